@@ -1,0 +1,42 @@
+#pragma once
+// One engine per top-level window: the entry arguments, the platform plugins lent to the app,
+// the method-channel messenger, and the root view that the app hands over with runApp().
+#include "engine/plugin_registry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+namespace tamrik {
+
+class Engine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Engine(QStringList entryArguments, QObject *parent = nullptr);
+    ~Engine() override;
+
+    const QStringList &entryArguments() const { return _arguments; }
+    PluginRegistry &plugins() { return _plugins; }
+
+    // Takes the app's UI root; the host window shows it.
+    void runApp(QWidget *root);
+    QWidget *rootView() const { return _root; }
+
+signals:
+    void appStarted(QWidget *root);
+
+private:
+    QStringList _arguments;
+    PluginRegistry _plugins;
+    QPointer<QWidget> _root;
+};
+
+} // namespace tamrik
+
+// The application library's one exported entry; returns 0 when the app started.
+extern "C" {
+using TamrikAppEntry = int (*)(tamrik::Engine *engine);
+}
+#define TAMRIK_APP_ENTRY_SYMBOL "tamrik_app_main"
