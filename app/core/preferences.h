@@ -2,8 +2,10 @@
 // The preferences store: one JSON object in "preferences.json" of the app-data folder, every key
 // stored under the prefix "tamrik.", rewritten whole through the atomic writer on each change.
 // Shared by every cashier of the machine: language, printer, kitchen and display settings.
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,8 +37,20 @@ public:
     void reload();
     QString filePath() const { return _path; }
 
+    bool contains(const QString &key) const { return _values.contains(prefixed(key)); }
+    // Every stored key of ours, without the prefix, sorted.
+    QStringList keys() const;
+
+    static constexpr QLatin1StringView kPrefix{"tamrik."};
+    static constexpr QLatin1StringView kFileName{"preferences.json"};
+
 private:
+    static QString prefixed(const QString &key) { return kPrefix + key; }
+    bool writeAll();
+
     QString _path;
+    // The whole file object, foreign keys included, so a rewrite keeps them.
+    QJsonObject _values;
 };
 
 } // namespace tamrik
