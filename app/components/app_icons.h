@@ -1,0 +1,45 @@
+#pragma once
+// The interface's line icons, drawn in code so that they carry any colour and need no icon theme.
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace tamrik {
+
+enum class AppIcon {
+    Error,
+    Check,
+    Globe,
+    Person,
+    Lock,
+    LockOpen,
+    Eye,
+    EyeOff,
+    Translate,
+    PointOfSale,
+    PlusCircle,
+    Plus,
+    Grid,
+    Receipt,
+    History,
+    Printer,
+    Monitor,
+    Power,
+    CloudSync,
+    CloudOff,
+    Report,
+    Search,
+    Close,
+    Box,
+    Hash,
+    Tag,
+    Percent,
+    Delete,
+    Refresh,
+};
+
+// A square picture of the icon, size logical pixels wide, for the screen's device pixel ratio.
+QPixmap appIconPixmap(AppIcon icon, const QColor &color, int size, qreal devicePixelRatio = 2.0);
+QIcon appIcon(AppIcon icon, const QColor &color, int size = 24);
+
+} // namespace tamrik

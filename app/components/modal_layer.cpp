@@ -1,0 +1,74 @@
+#include "components/modal_layer.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tamrik {
+
+namespace {
+constexpr int kScrimMargin = 16;
+}
+
+ModalLayer::ModalLayer(QWidget *window, QDialog *dialog, ModalOptions options)
+    : QWidget(window), _dialog(dialog), _options(options)
+{
+    setObjectName(QStringLiteral("modalLayer"));
+    setAttribute(Qt::WA_NoMousePropagation);
+    // The dialog becomes a plain child widget: it lives inside the window, not in a window of its own.
+    dialog->setParent(this, Qt::Widget);
+    dialog->setAutoFillBackground(true);
+    dialog->installEventFilter(this);
+    setGeometry(window->rect());
+}
+
+void ModalLayer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 115));
+}
+
+void ModalLayer::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (_dialog && _options.dismissOnScrimClick && !_dialog->geometry().contains(event->position().toPoint()))
+        _dialog->reject();
+}
+
+void ModalLayer::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ModalLayer::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+void ModalLayer::resizeEvent(QResizeEvent *)
+{
+    placeDialog();
+}
+
+bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _dialog && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        placeDialog();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalLayer::placeDialog()
+{
+    if (!_dialog)
+        return;
+    const QSize room = size() - QSize(2 * kScrimMargin, 2 * kScrimMargin);
+    QSize wanted = _dialog->sizeHint().expandedTo(_dialog->minimumSizeHint());
+    if (_dialog->minimumWidth() > 0)
+        wanted.setWidth(qMax(wanted.width(), _dialog->minimumWidth()));
+    const QSize s = wanted.boundedTo(room.expandedTo(QSize(1, 1)));
+    _dialog->resize(s);
+    _dialog->move((width() - s.width()) / 2, (height() - s.height()) / 2);
+}
+
+} // namespace tamrik

@@ -1,0 +1,172 @@
+#include "components/app_toast.h"
+#include "components/window_overlay.h"
+#include "ui_helpers.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+using tamrik::test::clickWindowAt;
+
+namespace {
+
+class ToastTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = toastDurations();
+        toastDurations() = {.slideMs = 60, .lifeMs = 400};
+        window.resize(900, 600);
+        headerButton = new QPushButton(QStringLiteral("header"), &window);
+        headerButton->setGeometry(0, 0, 120, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { toastDurations() = saved; }
+
+    QList<QWidget *> toasts() const { return window.findChildren<QWidget *>(QStringLiteral("appToast")); }
+    static double opacity(QWidget *toast)
+    {
+        return static_cast<QGraphicsOpacityEffect *>(toast->graphicsEffect())->opacity();
+    }
+
+    ToastDurations saved;
+    QWidget window;
+    QPushButton *headerButton = nullptr;
+};
+
+} // namespace
+
+TEST_F(ToastTest, CardComesUpAtTheTopCentreInItsColourAndLeavesByItself)
+{
+    showAppToast(headerButton, QStringLiteral("Saved"));
+    showAppToast(headerButton, QStringLiteral("Failed"), true);
+    ASSERT_EQ(toasts().size(), 2);
+    QWidget *green = toasts().at(0);
+    QWidget *red = toasts().at(1);
+    EXPECT_FALSE(green->property("error").toBool());
+    EXPECT_TRUE(red->property("error").toBool());
+    QTRY_COMPARE(opacity(red), 1.0);
+    QRect card = red->geometry();
+    EXPECT_NEAR(card.center().x(), window.width() / 2, 1);
+    EXPECT_LT(card.top(), 20);
+    EXPECT_EQ(QColor(test::pixelAt(red, QPoint(10, red->height() / 2))), QColor(0xDC, 0x26, 0x26));
+    EXPECT_EQ(QColor(test::pixelAt(green, QPoint(10, green->height() / 2))), QColor(0x16, 0xA3, 0x4A));
+
+    QPointer<QWidget> g(green), r(red);
+    QTRY_VERIFY_WITH_TIMEOUT(g.isNull() && r.isNull(), 3000);
+}
+
+TEST_F(ToastTest, SlidesDownIntoPlaceWhileFadingIn)
+{
+    toastDurations() = {.slideMs = 400, .lifeMs = 2000};
+    showAppToast(&window, QStringLiteral("Hello"));
+    QWidget *toast = toasts().value(0);
+    ASSERT_TRUE(toast);
+    const int startY = toast->y();
+    EXPECT_LT(opacity(toast), 0.2);
+    QTRY_COMPARE(opacity(toast), 1.0);
+    EXPECT_EQ(toast->y() - startY, kToastSlideDistance);
+}
+
+TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
+{
+    showAppToast(&window, QStringLiteral("Short"), true);
+    QWidget *toast = toasts().value(0);
+    ASSERT_TRUE(toast);
+    QTRY_COMPARE(opacity(toast), 1.0);
+    // The strip beside the card lets the header button beneath work.
+    QSignalSpy clicks(headerButton, &QPushButton::clicked);
+    ASSERT_FALSE(toast->geometry().intersects(headerButton->geometry()));
+    clickWindowAt(&window, QPoint(20, 20));
+    EXPECT_EQ(clicks.count(), 1);
+
+    QPointer<QWidget> guard(toast);
+    QWidget *hit = window.childAt(toast->geometry().center());
+    ASSERT_TRUE(hit == toast || toast->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "none");
+    clickWindowAt(&window, toast->geometry().center());
+    QTRY_VERIFY(guard.isNull() || opacity(toast) < 1.0);
+    ASSERT_FALSE(guard.isNull());
+    const double leaving = opacity(toast);
+    clickWindowAt(&window, toast->geometry().center()); // a second tap restarts from where it stands
+    EXPECT_LE(opacity(toast), leaving);
+    QTRY_VERIFY(guard.isNull());
+}
+
+TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
+{
+    toastDurations() = {.slideMs = 300, .lifeMs = 5000};
+    showAppToast(&window, QStringLiteral("Quick"));
+    QWidget *toast = toasts().value(0);
+    QPointer<QWidget> guard(toast);
+    QTest::qWait(100);
+    const double before = opacity(toast);
+    EXPECT_GT(before, 0.0);
+    EXPECT_LT(before, 1.0);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(toast, Qt::LeftButton);
+    QTRY_VERIFY(guard.isNull());
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
+{
+    toastDurations() = {.slideMs = 30, .lifeMs = 300};
+    showAppToast(&window, QStringLiteral("one"));
+    QTest::qWait(100);
+    showAppToast(&window, QStringLiteral("two"));
+    QTest::qWait(100);
+    showAppToast(&window, QStringLiteral("three"));
+    const QList<QWidget *> all = toasts();
+    ASSERT_EQ(all.size(), 3);
+    QList<QPointer<QWidget>> guards(all.begin(), all.end());
+    // The newest is on top of the stack.
+    QWidget *hit = window.childAt(all.at(2)->geometry().center());
+    EXPECT_TRUE(hit == all.at(2) || all.at(2)->isAncestorOf(hit));
+    QTRY_VERIFY(guards.at(0).isNull());
+    EXPECT_FALSE(guards.at(1).isNull());
+    EXPECT_FALSE(guards.at(2).isNull());
+    QTRY_VERIFY(guards.at(1).isNull());
+    EXPECT_FALSE(guards.at(2).isNull());
+    QTRY_VERIFY(guards.at(2).isNull());
+}
+
+TEST_F(ToastTest, LongMessagesWrapInsideTheMaximumWidth)
+{
+    showAppToast(&window, QStringLiteral("Ok"));
+    showAppToast(&window, QString(QStringLiteral("A rather long failure message ")).repeated(6), true);
+    QWidget *narrow = toasts().at(0);
+    QWidget *wide = toasts().at(1);
+    EXPECT_LT(narrow->width(), 200);
+    EXPECT_LE(wide->width(), kToastMaxWidth + 12);
+    EXPECT_GT(wide->width(), kToastMaxWidth - 10);
+    EXPECT_GT(wide->height(), narrow->height() * 1.5);
+}
+
+TEST_F(ToastTest, ComesUpAboveAnOpenDialog)
+{
+    auto *dialog = new QDialog;
+    dialog->setMinimumSize(860, 560); // covers the top strip of the window
+    WindowOverlay::of(&window)->openDialog(dialog);
+    showAppToast(dialog, QStringLiteral("Above"), true);
+    QWidget *toast = toasts().value(0);
+    ASSERT_TRUE(toast);
+    QTRY_COMPARE(opacity(toast), 1.0);
+    QWidget *hit = window.childAt(toast->geometry().center());
+    EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
+    // And a dialog opened after the toast does not cover it either.
+    auto *second = new QDialog;
+    second->setMinimumSize(860, 560);
+    WindowOverlay::of(&window)->openDialog(second);
+    hit = window.childAt(toast->geometry().center());
+    EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers for widget tests: real clicks through the window (so masks and stacking decide who gets them).
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace tamrik::test {
+
+inline void clickWindowAt(QWidget *window, QPoint pos)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos);
+}
+
+inline void clickWidget(QWidget *widget, QPoint pos = {})
+{
+    QWidget *window = widget->window();
+    const QPoint local = pos.isNull() ? widget->rect().center() : pos;
+    clickWindowAt(window, widget->mapTo(window, local));
+}
+
+inline QRgb pixelAt(QWidget *widget, QPoint pos)
+{
+    return widget->grab().toImage().pixel(pos * widget->devicePixelRatioF());
+}
+
+} // namespace tamrik::test

@@ -1,0 +1,121 @@
+#include "components/dialog_result.h"
+#include "components/window_overlay.h"
+#include "ui_helpers.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+using tamrik::test::clickWindowAt;
+
+namespace {
+
+struct Window {
+    QWidget window;
+    QPushButton *pageButton;
+    Window()
+    {
+        window.resize(800, 600);
+        pageButton = new QPushButton(QStringLiteral("page"), &window);
+        pageButton->setGeometry(20, 500, 120, 40);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+QDialog *makeDialog(QPushButton **okOut = nullptr)
+{
+    auto *dialog = new QDialog;
+    auto *layout = new QVBoxLayout(dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    layout->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->setMinimumSize(200, 120);
+    if (okOut)
+        *okOut = ok;
+    return dialog;
+}
+
+// A coroutine with parameters, not a capturing lambda: the lambda object would die before it resumes.
+QCoro::Task<void> record(QDialog *dialog, std::optional<int> *result, bool *done)
+{
+    *result = co_await dialogFinished(dialog);
+    *done = true;
+}
+
+} // namespace
+
+TEST(WindowOverlay, DialogLivesInsideTheWindowAndTheScrimTakesClicksBesideIt)
+{
+    Window w;
+    QSignalSpy pageClicks(w.pageButton, &QPushButton::clicked);
+    QPushButton *ok = nullptr;
+    QDialog *dialog = makeDialog(&ok);
+    QSignalSpy finished(dialog, &QDialog::finished);
+    QPointer<QDialog> guard(dialog);
+    WindowOverlay::of(w.pageButton)->openDialog(dialog, {.dismissOnScrimClick = false});
+
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->window(), &w.window);
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog);
+
+    // The page button beneath the scrim gets nothing, and a non-dismissible dialog stays.
+    clickWindowAt(&w.window, w.pageButton->geometry().center());
+    EXPECT_EQ(pageClicks.count(), 0);
+    EXPECT_EQ(finished.count(), 0);
+
+    test::clickWidget(ok);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
+    QTRY_VERIFY(guard.isNull());
+    clickWindowAt(&w.window, w.pageButton->geometry().center());
+    EXPECT_EQ(pageClicks.count(), 1);
+}
+
+TEST(WindowOverlay, ScrimClickRejectsADismissibleDialogAndTheAwaitSeesIt)
+{
+    Window w;
+    QDialog *dialog = makeDialog();
+    WindowOverlay::of(&w.window)->openDialog(dialog);
+    std::optional<int> result = -1;
+    bool done = false;
+    auto task = record(dialog, &result, &done);
+    EXPECT_EQ(WindowOverlay::of(&w.window)->openDialogs().size(), 1);
+    clickWindowAt(&w.window, QPoint(5, 5));
+    QTRY_VERIFY(done);
+    EXPECT_EQ(result, std::optional<int>(QDialog::Rejected));
+    QTRY_VERIFY(WindowOverlay::of(&w.window)->openDialogs().isEmpty());
+}
+
+TEST(WindowOverlay, AwaitEndsWithNoneWhenTheWindowGoesAway)
+{
+    auto *window = new QWidget;
+    window->resize(400, 300);
+    window->show();
+    QDialog *dialog = makeDialog();
+    WindowOverlay::of(window)->openDialog(dialog);
+    std::optional<int> result = 7;
+    bool done = false;
+    auto task = record(dialog, &result, &done);
+    delete window;
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST(WindowOverlay, LayersStayAbovePagesAddedLater)
+{
+    Window w;
+    QDialog *dialog = makeDialog();
+    WindowOverlay::of(&w.window)->openDialog(dialog);
+    auto *late = new QPushButton(QStringLiteral("late"), &w.window);
+    late->setGeometry(0, 0, 800, 600);
+    late->show();
+    QSignalSpy lateClicks(late, &QPushButton::clicked);
+    clickWindowAt(&w.window, QPoint(5, 5));
+    EXPECT_EQ(lateClicks.count(), 0);
+}
