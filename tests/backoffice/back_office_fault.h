@@ -1,0 +1,56 @@
+#pragma once
+// A failure that a test makes the back office produce for one path instead of (or before) its answer.
+#include <QByteArray>
+
+namespace tamrik {
+
+struct BackOfficeFault {
+    int status = 0;    // answer with this status and body instead of the route; 0 keeps the route's answer
+    QByteArray body;   // raw body of that answer (usually JSON text)
+    int delayMs = 0;   // wait this long before answering or dropping; the server keeps serving meanwhile
+    bool drop = false; // close the connection without any answer
+    // Applies only when the JSON body's "sales" array holds more than this many entries (the sync batches);
+    // -1 applies to every request.
+    int onlyForSalesBatchesAbove = -1;
+    // How many matching requests it still applies to; -1 for every one until cleared.
+    int times = -1;
+
+    static BackOfficeFault withStatus(int status, QByteArray body = {})
+    {
+        BackOfficeFault f;
+        f.status = status;
+        f.body = std::move(body);
+        return f;
+    }
+    static BackOfficeFault delayed(int ms)
+    {
+        BackOfficeFault f;
+        f.delayMs = ms;
+        return f;
+    }
+    static BackOfficeFault dropped()
+    {
+        BackOfficeFault f;
+        f.drop = true;
+        return f;
+    }
+    // The status only for /sales/sync batches of more than one sale.
+    static BackOfficeFault forBatches(int status, QByteArray body = {})
+    {
+        BackOfficeFault f = withStatus(status, std::move(body));
+        f.onlyForSalesBatchesAbove = 1;
+        return f;
+    }
+    BackOfficeFault &only(int count)
+    {
+        times = count;
+        return *this;
+    }
+    BackOfficeFault &after(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+};
+
+} // namespace tamrik

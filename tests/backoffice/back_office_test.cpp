@@ -1,0 +1,242 @@
+#include "backoffice/test_back_office.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+
+namespace {
+struct Answer {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QJsonValue data() const { return QJsonDocument::fromJson(body).object().value(QStringLiteral("data")); }
+};
+
+class BackOfficeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(office.start());
+        token = office.issueTokens(office.defaultUserId()).accessToken;
+    }
+
+    QNetworkReply *send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                        bool withBearer = true)
+    {
+        QNetworkRequest req(QUrl(office.baseUrl() + path));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (withBearer)
+            req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        return nam.sendCustomRequest(req, method, body);
+    }
+    static Answer finish(QNetworkReply *reply)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+        Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
+        reply->deleteLater();
+        return a;
+    }
+    Answer call(const QByteArray &method, const QString &path, const QByteArray &body = {}, bool withBearer = true)
+    {
+        return finish(send(method, path, body, withBearer));
+    }
+
+    TestBackOffice office;
+    QNetworkAccessManager nam;
+    QString token;
+};
+} // namespace
+
+TEST_F(BackOfficeTest, AnswersWrappedAndLogsTheRequestAsSent)
+{
+    EXPECT_TRUE(office.baseUrl().startsWith(QStringLiteral("http://127.0.0.1:")));
+    EXPECT_TRUE(office.baseUrl().endsWith(QStringLiteral("/api/v1")));
+
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("warehouseId"),
+                   QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("wh-north"))));
+    q.addQueryItem(QStringLiteral("note"), QStringLiteral("a%2Bb%20%D8%B9")); // "a+b ع", sent encoded
+    const Answer a = call("GET", QStringLiteral("/inventory?") + q.toString(QUrl::FullyEncoded));
+    ASSERT_EQ(a.status, 200) << a.body.toStdString();
+    const QJsonArray rows = a.data().toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const QJsonValue &r : rows)
+        EXPECT_EQ(r.toObject().value(QStringLiteral("warehouseId")).toString(), QStringLiteral("wh-north"));
+
+    const Answer post = call("POST", QStringLiteral("/customers"), R"({"name":"نورة","phone":"0501112223"})");
+    EXPECT_EQ(post.status, 201);
+    EXPECT_EQ(post.data().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("نورة"));
+
+    const QList<LoggedRequest> log = office.requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].path, QStringLiteral("/inventory"));
+    EXPECT_EQ(log[0].fullPath, QStringLiteral("/api/v1/inventory"));
+    EXPECT_EQ(log[0].queryValue(QStringLiteral("note")), QStringLiteral("a+b ع"));
+    EXPECT_EQ(log[0].header("authorization"), "Bearer " + token.toUtf8());
+    EXPECT_EQ(log[1].json().object().value(QStringLiteral("phone")).toString(), QStringLiteral("0501112223"));
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/customers")), 1);
+    EXPECT_EQ(office.requestCount("", QStringLiteral("*")), 2);
+}
+
+TEST_F(BackOfficeTest, PagesWithAndWithoutMeta)
+{
+    const Answer p2 = call("GET", QStringLiteral("/products?page=2&limit=4"));
+    const QJsonObject body = QJsonDocument::fromJson(p2.body).object();
+    const int total = int(office.collection(TestBackOffice::kProducts).size());
+    EXPECT_EQ(body.value(QStringLiteral("data")).toArray().size(), 4);
+    EXPECT_EQ(body.value(QStringLiteral("meta")).toObject().value(QStringLiteral("totalPages")).toInt(),
+              (total + 3) / 4);
+    EXPECT_EQ(body.value(QStringLiteral("data")).toArray().first().toObject().value(QStringLiteral("id")),
+              office.collection(TestBackOffice::kProducts).at(4).toObject().value(QStringLiteral("id")));
+
+    office.setPagingMeta(false);
+    const QJsonObject last =
+        QJsonDocument::fromJson(call("GET", QStringLiteral("/products?page=99&limit=4")).body).object();
+    EXPECT_FALSE(last.contains(QStringLiteral("meta")));
+    EXPECT_TRUE(last.value(QStringLiteral("data")).toArray().isEmpty());
+}
+
+TEST_F(BackOfficeTest, TokensLoginRefreshExpiryAndLogout)
+{
+    EXPECT_EQ(call("GET", QStringLiteral("/settings"), {}, false).status, 401);
+    const Answer wrong =
+        call("POST", QStringLiteral("/auth/login"), R"({"identifier":"cashier@tamrik.test","password":"nope"})", false);
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_EQ(QJsonDocument::fromJson(wrong.body).object().value(QStringLiteral("message")).toString(),
+              QStringLiteral("Invalid credentials"));
+    // The identifier is not trimmed by the server; the till must do it.
+    EXPECT_EQ(call("POST", QStringLiteral("/auth/login"),
+                   R"({"identifier":" cashier@tamrik.test","password":"cashier123"})", false)
+                  .status,
+              401);
+
+    const Answer login = call("POST", QStringLiteral("/auth/login"),
+                              R"({"identifier":"cashier@tamrik.test","password":"cashier123"})", false);
+    ASSERT_EQ(login.status, 200);
+    const QJsonObject session = login.data().toObject();
+    EXPECT_EQ(session.value(QStringLiteral("user")).toObject().value(QStringLiteral("role")).toString(),
+              QStringLiteral("cashier"));
+    EXPECT_FALSE(session.value(QStringLiteral("user")).toObject().contains(QStringLiteral("password")));
+    token = session.value(QStringLiteral("accessToken")).toString();
+    EXPECT_EQ(call("GET", QStringLiteral("/settings")).status, 200);
+
+    office.expireAccessTokens();
+    const Answer expired = call("GET", QStringLiteral("/settings"));
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_TRUE(expired.body.contains("Token expired"));
+
+    const QByteArray refreshBody =
+        QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), session.value(QStringLiteral("refreshToken"))}})
+            .toJson();
+    const Answer refreshed = call("POST", QStringLiteral("/auth/refresh"), refreshBody, false);
+    ASSERT_EQ(refreshed.status, 200);
+    token = refreshed.data().toObject().value(QStringLiteral("accessToken")).toString();
+    EXPECT_EQ(call("GET", QStringLiteral("/settings")).status, 200);
+    // Refresh tokens rotate: the old one is spent.
+    EXPECT_EQ(call("POST", QStringLiteral("/auth/refresh"), refreshBody, false).status, 401);
+
+    office.setAccessTokensExpired(true);
+    EXPECT_EQ(call("GET", QStringLiteral("/settings")).status, 401);
+    office.setAccessTokensExpired(false);
+
+    EXPECT_EQ(call("POST", QStringLiteral("/auth/logout")).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/settings")).status, 401);
+}
+
+TEST_F(BackOfficeTest, FaultsStatusDropAndBatchOnly)
+{
+    office.setFault(QStringLiteral("/products/:id"), BackOfficeFault::withStatus(503, R"({"message":"down"})").only(1));
+    const Answer faulted = call("GET", QStringLiteral("/products/prd-003"));
+    EXPECT_EQ(faulted.status, 503);
+    EXPECT_EQ(faulted.body, R"({"message":"down"})");
+    EXPECT_EQ(call("GET", QStringLiteral("/products/prd-003")).status, 200); // used up after one
+
+    office.setFault("GET", QStringLiteral("/warehouses"), BackOfficeFault::dropped());
+    const Answer dropped = call("GET", QStringLiteral("/warehouses"));
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_NE(dropped.error, QNetworkReply::NoError);
+    EXPECT_EQ(call("POST", QStringLiteral("/warehouses")).status, 404); // other methods unaffected
+
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::forBatches(500));
+    auto item = [](const QString &id) {
+        return QJsonObject{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("warehouseId"), QStringLiteral("wh-main")},
+            {QStringLiteral("paymentMethod"), QStringLiteral("cash")},
+            {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T09:00:00.000Z")},
+            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("productId"), QStringLiteral("prd-003")},
+                                                             {QStringLiteral("quantity"), 2},
+                                                             {QStringLiteral("unitPrice"), 7},
+                                                             {QStringLiteral("discountAmount"), 0},
+                                                             {QStringLiteral("notes"), QJsonValue::Null}}}}};
+    };
+    auto batch = [](const QJsonArray &sales) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("sales"), sales}}).toJson();
+    };
+    EXPECT_EQ(call("POST", QStringLiteral("/sales/sync"), batch({item("a"), item("b")})).status, 500);
+    EXPECT_TRUE(office.collection(TestBackOffice::kSales).isEmpty()); // the faulted batch stored nothing
+    const Answer single = call("POST", QStringLiteral("/sales/sync"), batch({item("a")}));
+    ASSERT_EQ(single.status, 200);
+    const QJsonArray results = single.data().toObject().value(QStringLiteral("results")).toArray();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("synced"));
+    office.clearFaults();
+    const QJsonArray again = call("POST", QStringLiteral("/sales/sync"), batch({item("a"), item("b")}))
+                                 .data()
+                                 .toObject()
+                                 .value(QStringLiteral("results"))
+                                 .toArray();
+    EXPECT_EQ(again[0].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("duplicate"));
+    EXPECT_EQ(again[1].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("synced"));
+}
+
+TEST_F(BackOfficeTest, DelayDoesNotHoldOtherRequestsAndSurvivesAGoneClient)
+{
+    office.setFault(QStringLiteral("/settings"), BackOfficeFault::delayed(400));
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *slow = send("GET", QStringLiteral("/settings"));
+    QTest::qWait(20); // the slow request reaches the server first
+    const Answer fast = call("GET", QStringLiteral("/modules"));
+    EXPECT_EQ(fast.status, 200);
+    EXPECT_FALSE(slow->isFinished());
+    EXPECT_LT(clock.elapsed(), 400);
+    const Answer late = finish(slow);
+    EXPECT_EQ(late.status, 200);
+    EXPECT_GE(clock.elapsed(), 390);
+    EXPECT_TRUE(late.data().toObject().contains(QStringLiteral("company")));
+
+    // The client gives up before the answer is due; the server must not write to a dead socket.
+    QNetworkReply *abandoned = send("GET", QStringLiteral("/settings"));
+    QTest::qWait(30);
+    abandoned->abort();
+    abandoned->deleteLater();
+    QTest::qWait(450);
+    EXPECT_EQ(call("GET", QStringLiteral("/modules")).status, 200);
+}
+
+TEST_F(BackOfficeTest, TestsCanAddRoutesAndPathSegmentsAreDecoded)
+{
+    office.router().get(QStringLiteral("/echo/:id"),
+                        [](BackOfficeRequest &req) { return BackOfficeReply::data(req.param(QStringLiteral("id"))); });
+    const Answer a =
+        call("GET", QStringLiteral("/echo/") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("a/b?c"))));
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.data().toString(), QStringLiteral("a/b?c"));
+    EXPECT_EQ(call("GET", QStringLiteral("/echo/a/b")).status, 404);
+    // A literal segment wins over a parameter.
+    EXPECT_EQ(call("GET", QStringLiteral("/products/lookup?code=6281000000035"))
+                  .data()
+                  .toObject()
+                  .value(QStringLiteral("id")),
+              QStringLiteral("prd-003"));
+}

@@ -1,0 +1,51 @@
+// tamrik_backoffice: the test back office as a program, for the demo. Prints its base URL on stdout
+// once it listens (on 127.0.0.1 only) and serves until it is stopped.
+#include "test_back_office.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tamrik_backoffice"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo back office for Tamrik POS on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption emptyOption(QStringLiteral("empty"), QStringLiteral("Start without the demo records."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Print every request on stderr."));
+    parser.addOptions({portOption, emptyOption, verboseOption});
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "tamrik_backoffice: --port needs a number from 0 to 65535\n");
+        return 2;
+    }
+
+    tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
+                                                            : tamrik::TestBackOffice::Seed::Demo);
+    if (!office.start(quint16(port))) {
+        std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    if (parser.isSet(verboseOption)) {
+        QObject::connect(&office, &tamrik::TestBackOffice::requestReceived, [](const tamrik::LoggedRequest &r) {
+            std::fprintf(stderr, "[backoffice] %s %s\n", r.method.constData(), qPrintable(r.fullPath));
+        });
+    }
+
+    std::printf("%s\n", qPrintable(office.baseUrl()));
+    std::fflush(stdout);
+    if (!parser.isSet(emptyOption))
+        std::fprintf(stderr, "tamrik_backoffice: demo cashier %s / %s\n",
+                     tamrik::TestBackOffice::kDemoCashierIdentifier.data(),
+                     tamrik::TestBackOffice::kDemoCashierPassword.data());
+    return app.exec();
+}

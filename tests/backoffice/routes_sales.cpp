@@ -1,0 +1,276 @@
+// Sales: the list since a start date, one sale, a checkout (POST /sales) and the offline sync batch.
+// The server prices the payload itself, lowers tracked stock and books the sale on the cashier's shift.
+#include "route_helpers.h"
+
+#include <QDateTime>
+
+using namespace tamrik;
+using namespace tamrik::routes;
+
+namespace {
+
+QString isoUtc(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QJsonObject> saleByClientRef(const TestBackOffice &office, const QString &ref)
+{
+    if (ref.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &v : office.collection(TestBackOffice::kSales))
+        if (v.toObject().value(QStringLiteral("clientRef")).toString() == ref)
+            return v.toObject();
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> openShiftOf(const TestBackOffice &office, const QString &userId)
+{
+    for (const QJsonValue &v : office.collection(TestBackOffice::kShifts)) {
+        const QJsonObject s = v.toObject();
+        if (s.value(QStringLiteral("status")).toString() == QLatin1String("open") &&
+            s.value(QStringLiteral("userId")).toString() == userId)
+            return s;
+    }
+    return std::nullopt;
+}
+
+void lowerStock(TestBackOffice &office, const QString &productId, const QString &warehouseId, double qty)
+{
+    QJsonArray rows = office.collection(TestBackOffice::kInventory);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        if (text(row.value(QStringLiteral("productId"))) == productId &&
+            text(row.value(QStringLiteral("warehouseId"))) == warehouseId) {
+            row.insert(QStringLiteral("currentQuantity"), number(row.value(QStringLiteral("currentQuantity"))) - qty);
+            rows.replace(i, row);
+        }
+    }
+    office.setCollection(TestBackOffice::kInventory, rows);
+}
+
+void bookOnShift(TestBackOffice &office, const QString &shiftId, const QString &method, double paid, double total,
+                 double cashPart)
+{
+    const auto shift = office.record(TestBackOffice::kShifts, shiftId);
+    if (!shift || shift->value(QStringLiteral("status")).toString() != QLatin1String("open"))
+        return;
+    QJsonObject totals = shift->value(QStringLiteral("totals")).toObject();
+    QJsonObject entry = totals.value(method).toObject();
+    entry.insert(QStringLiteral("count"), entry.value(QStringLiteral("count")).toInt() + 1);
+    entry.insert(QStringLiteral("paid"), cents(entry.value(QStringLiteral("paid")).toDouble() + paid));
+    totals.insert(method, entry);
+    office.updateRecord(
+        TestBackOffice::kShifts, shiftId,
+        {{QStringLiteral("totals"), totals},
+         {QStringLiteral("salesCount"), shift->value(QStringLiteral("salesCount")).toInt() + 1},
+         {QStringLiteral("totalSales"), cents(shift->value(QStringLiteral("totalSales")).toDouble() + total)},
+         {QStringLiteral("expectedCash"), cents(shift->value(QStringLiteral("expectedCash")).toDouble() + cashPart)}});
+}
+
+// Builds and stores the sale of a payload; the error text names what is wrong with the payload.
+std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject &payload, const QString &userId,
+                                      const QDateTime &createdAt, QString shiftId, QString *error)
+{
+    const QJsonValue itemsValue = payload.value(QStringLiteral("items"));
+    if (!itemsValue.isArray() || itemsValue.toArray().isEmpty()) {
+        *error = QStringLiteral("items must be a non-empty array");
+        return std::nullopt;
+    }
+    const QString method = payload.value(QStringLiteral("paymentMethod")).toString();
+    static const QStringList methods = {QStringLiteral("cash"), QStringLiteral("card"), QStringLiteral("mixed"),
+                                        QStringLiteral("bank_transfer"), QStringLiteral("credit")};
+    if (!methods.contains(method)) {
+        *error = QStringLiteral("unknown paymentMethod");
+        return std::nullopt;
+    }
+    const QString warehouseId = text(payload.value(QStringLiteral("warehouseId")));
+    const auto warehouse = office.record(TestBackOffice::kWarehouses, warehouseId);
+    if (!warehouse) {
+        *error = QStringLiteral("unknown warehouseId");
+        return std::nullopt;
+    }
+
+    QJsonArray lines;
+    double gross = 0;
+    for (const QJsonValue &v : itemsValue.toArray()) {
+        const QJsonObject item = v.toObject();
+        const double qty = number(item.value(QStringLiteral("quantity")));
+        const double unit = number(item.value(QStringLiteral("unitPrice")));
+        const double discount = number(item.value(QStringLiteral("discountAmount")));
+        if (qty <= 0) {
+            *error = QStringLiteral("quantity must be above 0");
+            return std::nullopt;
+        }
+        QJsonObject line{{QStringLiteral("quantity"), qty},
+                         {QStringLiteral("unitPrice"), unit},
+                         {QStringLiteral("discountAmount"), discount},
+                         {QStringLiteral("totalPrice"), cents(qty * unit - discount)},
+                         {QStringLiteral("notes"), item.value(QStringLiteral("notes"))}};
+        const QString productId = text(item.value(QStringLiteral("productId")));
+        if (!productId.isEmpty()) {
+            const auto product = office.record(TestBackOffice::kProducts, productId);
+            if (!product) {
+                *error = QStringLiteral("unknown productId %1").arg(productId);
+                return std::nullopt;
+            }
+            line.insert(QStringLiteral("productId"), productId);
+            line.insert(QStringLiteral("product"),
+                        QJsonObject{{QStringLiteral("id"), productId},
+                                    {QStringLiteral("name"), product->value(QStringLiteral("name"))},
+                                    {QStringLiteral("sku"), product->value(QStringLiteral("sku"))}});
+            if (product->value(QStringLiteral("trackInventory")).toBool(true))
+                lowerStock(office, productId, warehouseId, qty);
+        } else {
+            line.insert(QStringLiteral("name"), item.value(QStringLiteral("name")));
+        }
+        lines.append(line);
+        gross += qty * unit - discount;
+    }
+
+    const QJsonObject company = office.settings().value(QStringLiteral("company")).toObject();
+    const double rate = payload.contains(QStringLiteral("taxRate"))
+                            ? number(payload.value(QStringLiteral("taxRate")))
+                            : number(company.value(QStringLiteral("defaultTaxRate")), 15);
+    const double net = gross - number(payload.value(QStringLiteral("discountAmount")));
+    double subtotal, tax, total;
+    if (company.value(QStringLiteral("taxInclusivePricing")).toBool()) {
+        total = cents(net);
+        subtotal = cents(net / (1 + rate / 100));
+        tax = cents(total - subtotal);
+    } else {
+        subtotal = cents(net);
+        tax = cents(net * rate / 100);
+        total = cents(subtotal + tax);
+    }
+    const double paid =
+        payload.contains(QStringLiteral("paidAmount")) ? number(payload.value(QStringLiteral("paidAmount"))) : total;
+    const double membership = number(payload.value(QStringLiteral("membershipAmount")));
+
+    const int number_ = int(office.collection(TestBackOffice::kSales).size()) + 1;
+    QJsonObject sale{
+        {QStringLiteral("invoiceNumber"), QStringLiteral("INV-%1").arg(number_, 6, 10, QLatin1Char('0'))},
+        {QStringLiteral("clientRef"), payload.value(QStringLiteral("clientRef"))},
+        {QStringLiteral("subtotal"), subtotal},
+        {QStringLiteral("taxAmount"), tax},
+        {QStringLiteral("totalAmount"), total},
+        {QStringLiteral("taxRate"), rate},
+        {QStringLiteral("discountAmount"), number(payload.value(QStringLiteral("discountAmount")))},
+        {QStringLiteral("paidAmount"), paid},
+        {QStringLiteral("paymentMethod"), method},
+        {QStringLiteral("status"),
+         paid + membership + 0.009 >= total ? QStringLiteral("paid") : QStringLiteral("partially_paid")},
+        {QStringLiteral("createdAt"), isoUtc(createdAt)},
+        {QStringLiteral("warehouseId"), warehouseId},
+        {QStringLiteral("warehouse"), QJsonObject{{QStringLiteral("id"), warehouseId},
+                                                  {QStringLiteral("name"), warehouse->value(QStringLiteral("name"))}}},
+        {QStringLiteral("items"), lines},
+        {QStringLiteral("zatcaQrPayload"), QJsonValue::Null},
+        {QStringLiteral("notes"), QJsonValue::Null},
+        {QStringLiteral("userId"), userId},
+    };
+    const QString customerId = text(payload.value(QStringLiteral("customerId")));
+    if (const auto customer = office.record(TestBackOffice::kCustomers, customerId)) {
+        sale.insert(QStringLiteral("customerId"), customerId);
+        sale.insert(QStringLiteral("customer"),
+                    QJsonObject{{QStringLiteral("id"), customerId},
+                                {QStringLiteral("name"), customer->value(QStringLiteral("name"))},
+                                {QStringLiteral("phone"), customer->value(QStringLiteral("phone"))}});
+    } else {
+        sale.insert(QStringLiteral("customer"), QJsonValue::Null);
+    }
+    if (payload.value(QStringLiteral("customFields")).isObject())
+        sale.insert(QStringLiteral("customFields"), payload.value(QStringLiteral("customFields")));
+
+    if (shiftId.isEmpty())
+        if (const auto shift = openShiftOf(office, userId))
+            shiftId = shift->value(QStringLiteral("id")).toString();
+    if (!shiftId.isEmpty()) {
+        sale.insert(QStringLiteral("shiftId"), shiftId);
+        double cashPart = 0;
+        if (method == QLatin1String("cash"))
+            cashPart = std::min(paid, total);
+        else if (method == QLatin1String("mixed"))
+            cashPart = number(payload.value(QStringLiteral("cashAmount")));
+        bookOnShift(office, shiftId, method, paid, total, cashPart);
+    }
+    return office.addRecord(TestBackOffice::kSales, sale, QStringLiteral("sale"));
+}
+
+} // namespace
+
+TAMRIK_BACKOFFICE_ROUTES(sales)
+{
+    router.get(QStringLiteral("/sales"), [](BackOfficeRequest &req) {
+        QDateTime since;
+        if (const auto start = req.query(QStringLiteral("startDate"))) {
+            since = QDateTime::fromString(*start, Qt::ISODateWithMs);
+            if (!since.isValid())
+                return BackOfficeReply::error(400, QStringLiteral("startDate is not an ISO-8601 date-time"));
+        }
+        QJsonArray list;
+        const QJsonArray all = req.office.collection(TestBackOffice::kSales);
+        for (qsizetype i = all.size() - 1; i >= 0; --i) { // newest first
+            const QJsonObject s = all.at(i).toObject();
+            const QDateTime at =
+                QDateTime::fromString(s.value(QStringLiteral("createdAt")).toString(), Qt::ISODateWithMs);
+            if (since.isValid() && at.isValid() && at < since)
+                continue;
+            list.append(publicView(s));
+        }
+        return req.office.paged(req, list);
+    });
+
+    router.get(QStringLiteral("/sales/:id"), [](BackOfficeRequest &req) {
+        const auto sale = req.office.record(TestBackOffice::kSales, req.param(QStringLiteral("id")));
+        return sale ? BackOfficeReply::data(publicView(*sale)) : notFound(QStringLiteral("Sale"));
+    });
+
+    router.post(QStringLiteral("/sales"), [](BackOfficeRequest &req) {
+        const auto payload = req.bodyObject();
+        if (!payload)
+            return BackOfficeReply::error(400, QStringLiteral("A JSON object is required"));
+        // The same client reference twice is the same sale: answer it again instead of selling twice.
+        if (const auto existing = saleByClientRef(req.office, payload->value(QStringLiteral("clientRef")).toString()))
+            return BackOfficeReply::data(publicView(*existing));
+        QString error;
+        const auto sale = createSale(req.office, *payload, req.userId, req.office.now(), {}, &error);
+        return sale ? BackOfficeReply::data(publicView(*sale), 201) : BackOfficeReply::error(422, error);
+    });
+
+    router.post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &req) {
+        const auto body = req.bodyObject();
+        if (!body || !body->value(QStringLiteral("sales")).isArray())
+            return BackOfficeReply::error(422, QStringLiteral("sales must be an array"));
+        QJsonArray results;
+        for (const QJsonValue &v : body->value(QStringLiteral("sales")).toArray()) {
+            const QJsonObject item = v.toObject();
+            QString id = text(item.value(QStringLiteral("id")));
+            if (id.isEmpty())
+                id = item.value(QStringLiteral("clientRef")).toString();
+            QJsonObject result{{QStringLiteral("id"), id}};
+            if (saleByClientRef(req.office, id)) {
+                result.insert(QStringLiteral("status"), QStringLiteral("duplicate"));
+            } else {
+                QJsonObject payload = item;
+                payload.insert(QStringLiteral("clientRef"), id);
+                QDateTime at =
+                    QDateTime::fromString(item.value(QStringLiteral("createdAt")).toString(), Qt::ISODateWithMs);
+                if (!at.isValid())
+                    at = req.office.now();
+                QString error;
+                const auto sale = createSale(req.office, payload, req.userId, at,
+                                             item.value(QStringLiteral("shiftId")).toString(), &error);
+                if (sale) {
+                    result.insert(QStringLiteral("status"), QStringLiteral("synced"));
+                    result.insert(QStringLiteral("saleId"), sale->value(QStringLiteral("id")));
+                } else {
+                    result.insert(QStringLiteral("status"), QStringLiteral("failed"));
+                    result.insert(QStringLiteral("error"), error);
+                }
+            }
+            results.append(result);
+        }
+        return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
+    });
+}

@@ -1,0 +1,461 @@
+#include "test_back_office.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <exception>
+
+namespace tamrik {
+
+// Hands every request to the office; answers are written to the socket by the office itself, so a
+// delayed answer needs nothing from the request object after handleRequest returns.
+class BackOfficeHttpFrontend : public QAbstractHttpServer
+{
+public:
+    explicit BackOfficeHttpFrontend(TestBackOffice *office) : _office(office) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        _office->handle(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    TestBackOffice *_office;
+};
+
+namespace {
+const QString kBasePath = QStringLiteral("/api/v1");
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+void writeReply(QTcpSocket *socket, const BackOfficeReply &reply)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n";
+    for (const auto &h : reply.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "\r\n";
+    out += reply.body;
+    socket->write(out);
+}
+
+int salesBatchSize(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    return doc.isObject() ? int(doc.object().value(QStringLiteral("sales")).toArray().size()) : 0;
+}
+} // namespace
+
+TestBackOffice::TestBackOffice(Seed seed, QObject *parent) : QObject(parent)
+{
+    for (const auto &[name, fn] : backOfficeRouteGroups())
+        fn(_router);
+    if (seed == Seed::Demo)
+        seedDemo();
+}
+
+TestBackOffice::~TestBackOffice()
+{
+    stop();
+}
+
+bool TestBackOffice::start(quint16 port)
+{
+    stop();
+    auto server = std::make_unique<BackOfficeHttpFrontend>(this);
+    const quint16 bound = server->listen(QHostAddress::LocalHost, port);
+    if (bound == 0)
+        return false;
+    _server = std::move(server);
+    _port = bound;
+    return true;
+}
+
+void TestBackOffice::stop()
+{
+    _server.reset();
+    _port = 0;
+}
+
+bool TestBackOffice::isRunning() const
+{
+    return bool(_server);
+}
+
+QString TestBackOffice::origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
+
+QString TestBackOffice::baseUrl() const
+{
+    return origin() + kBasePath;
+}
+
+void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    LoggedRequest entry;
+    entry.method = methodName(request.method());
+    entry.fullPath = request.url().path(QUrl::FullyEncoded);
+    const bool underBase = entry.fullPath == kBasePath || entry.fullPath.startsWith(kBasePath + QLatin1Char('/'));
+    entry.path = underBase ? entry.fullPath.mid(kBasePath.size()) : entry.fullPath;
+    if (entry.path.isEmpty())
+        entry.path = QStringLiteral("/");
+    entry.query = request.query().queryItems(QUrl::FullyDecoded);
+    entry.headers = request.headers();
+    entry.body = request.body();
+    _log.append(entry);
+    emit requestReceived(entry);
+
+    const std::optional<BackOfficeFault> fault = takeFault(entry, underBase);
+    std::optional<BackOfficeReply> reply;
+    if (fault && fault->status != 0)
+        reply = BackOfficeReply::raw(fault->status, fault->body);
+    else if (!fault || !fault->drop)
+        reply = route(entry, underBase); // state changes now even when the answer waits
+
+    QPointer<QTcpSocket> guarded(socket);
+    auto deliver = [guarded, reply, drop = fault && fault->drop] {
+        if (!guarded)
+            return;
+        if (drop || !reply) {
+            guarded->abort();
+            return;
+        }
+        writeReply(guarded, *reply);
+    };
+    // Even an immediate drop waits for the loop: the server still holds the socket in this call.
+    QTimer::singleShot(fault ? fault->delayMs : 0, socket, deliver);
+}
+
+BackOfficeReply TestBackOffice::route(const LoggedRequest &entry, bool underBase)
+{
+    const auto match = _router.match(entry.method, entry.path, underBase);
+    if (!match)
+        return BackOfficeReply::error(
+            404, QStringLiteral("Not found: %1 %2").arg(QString::fromLatin1(entry.method), entry.fullPath));
+    BackOfficeRequest request{*this, entry, match->params, {}};
+    if (match->route->access == BackOfficeRouter::Access::Bearer) {
+        const QByteArray auth = entry.header("Authorization");
+        const QString token = auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)) : QString();
+        const auto user = userForAccessToken(token);
+        if (user) {
+            request.userId = *user;
+        } else if (_authRequired) {
+            const bool expired = !token.isEmpty() && (_expiredAccess.contains(token) ||
+                                                      (_allAccessExpired && _accessTokens.contains(token)));
+            return BackOfficeReply::error(401,
+                                          expired ? QStringLiteral("Token expired") : QStringLiteral("Unauthorized"));
+        } else {
+            request.userId = defaultUserId();
+        }
+    }
+    try {
+        return match->route->handler(request);
+    } catch (const std::exception &e) {
+        return BackOfficeReply::error(500, QString::fromUtf8(e.what()));
+    }
+}
+
+std::optional<BackOfficeFault> TestBackOffice::takeFault(const LoggedRequest &entry, bool underBase)
+{
+    for (qsizetype i = _faults.size() - 1; i >= 0; --i) {
+        FaultEntry &f = _faults[i];
+        if (!f.method.isEmpty() && f.method != entry.method)
+            continue;
+        const QString path = underBase ? entry.path : entry.fullPath;
+        if (f.pattern != QLatin1String("*") && !BackOfficeRouter::matches(f.pattern, path))
+            continue;
+        if (f.fault.onlyForSalesBatchesAbove >= 0 && salesBatchSize(entry.body) <= f.fault.onlyForSalesBatchesAbove)
+            continue;
+        const BackOfficeFault taken = f.fault;
+        if (f.fault.times > 0 && --f.fault.times == 0)
+            _faults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+void TestBackOffice::setFault(const QString &pathPattern, const BackOfficeFault &fault)
+{
+    setFault(QByteArray(), pathPattern, fault);
+}
+
+void TestBackOffice::setFault(const QByteArray &method, const QString &pathPattern, const BackOfficeFault &fault)
+{
+    for (qsizetype i = _faults.size() - 1; i >= 0; --i)
+        if (_faults[i].pattern == pathPattern && _faults[i].method == method.toUpper())
+            _faults.removeAt(i);
+    if (fault.times != 0)
+        _faults.append(FaultEntry{method.toUpper(), pathPattern, fault});
+}
+
+void TestBackOffice::clearFault(const QString &pathPattern)
+{
+    for (qsizetype i = _faults.size() - 1; i >= 0; --i)
+        if (_faults[i].pattern == pathPattern)
+            _faults.removeAt(i);
+}
+
+QList<LoggedRequest> TestBackOffice::requests(const QByteArray &method, const QString &pathPattern) const
+{
+    QList<LoggedRequest> out;
+    for (const LoggedRequest &r : _log) {
+        if (!method.isEmpty() && r.method != method.toUpper())
+            continue;
+        if (BackOfficeRouter::matches(pathPattern, r.path))
+            out.append(r);
+    }
+    return out;
+}
+
+int TestBackOffice::requestCount(const QByteArray &method, const QString &pathPattern) const
+{
+    return int(requests(method, pathPattern).size());
+}
+
+// --- records ---------------------------------------------------------------------------------------
+
+void TestBackOffice::clearData()
+{
+    const QJsonArray users = _collections.value(kUsers);
+    _collections.clear();
+    _collections.insert(kUsers, users);
+    _settings = {};
+    _modules = {};
+}
+
+QString TestBackOffice::newId(const QString &prefix)
+{
+    return QStringLiteral("%1-%2").arg(prefix.isEmpty() ? QStringLiteral("id") : prefix).arg(++_idCounter);
+}
+
+QJsonObject TestBackOffice::addRecord(const QString &name, QJsonObject record, const QString &idPrefix)
+{
+    const QJsonValue id = record.value(QStringLiteral("id"));
+    if (id.isUndefined() || id.isNull() || (id.isString() && id.toString().isEmpty()))
+        record.insert(QStringLiteral("id"), newId(idPrefix.isEmpty() ? name.left(4) : idPrefix));
+    QJsonArray &items = _collections[name];
+    items.append(record);
+    return record;
+}
+
+namespace {
+QString idText(const QJsonValue &v)
+{
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+}
+} // namespace
+
+std::optional<QJsonObject> TestBackOffice::record(const QString &name, const QString &id) const
+{
+    for (const QJsonValue &v : _collections.value(name))
+        if (idText(v.toObject().value(QStringLiteral("id"))) == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
+bool TestBackOffice::updateRecord(const QString &name, const QString &id, const QJsonObject &patch)
+{
+    QJsonArray &items = _collections[name];
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject obj = items.at(i).toObject();
+        if (idText(obj.value(QStringLiteral("id"))) != id)
+            continue;
+        for (auto it = patch.begin(); it != patch.end(); ++it)
+            obj.insert(it.key(), it.value());
+        items.replace(i, obj);
+        return true;
+    }
+    return false;
+}
+
+bool TestBackOffice::removeRecord(const QString &name, const QString &id)
+{
+    QJsonArray &items = _collections[name];
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (idText(items.at(i).toObject().value(QStringLiteral("id"))) == id) {
+            items.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- sign-in ---------------------------------------------------------------------------------------
+
+void TestBackOffice::addUser(const QJsonObject &userJson, const QString &password)
+{
+    const QJsonObject stored = addRecord(kUsers, userJson, QStringLiteral("user"));
+    _passwords.insert(stored.value(QStringLiteral("id")).toString(), password);
+}
+
+std::optional<QJsonObject> TestBackOffice::userByIdentifier(const QString &identifier) const
+{
+    if (identifier.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue &v : _collections.value(kUsers)) {
+        const QJsonObject u = v.toObject();
+        if (u.value(QStringLiteral("email")).toString().compare(identifier, Qt::CaseInsensitive) == 0 ||
+            u.value(QStringLiteral("phone")).toString() == identifier)
+            return u;
+    }
+    return std::nullopt;
+}
+
+bool TestBackOffice::checkPassword(const QString &userId, const QString &password) const
+{
+    const auto it = _passwords.constFind(userId);
+    return it != _passwords.constEnd() && it.value() == password;
+}
+
+TestBackOffice::Tokens TestBackOffice::issueTokens(const QString &userId)
+{
+    ++_tokenCounter;
+    Tokens t{QStringLiteral("access-%1-%2").arg(userId).arg(_tokenCounter),
+             QStringLiteral("refresh-%1-%2").arg(userId).arg(_tokenCounter)};
+    _accessTokens.insert(t.accessToken, userId);
+    _refreshTokens.insert(t.refreshToken, userId);
+    _pairs.insert(t.accessToken, t.refreshToken);
+    return t;
+}
+
+std::optional<QString> TestBackOffice::userForAccessToken(const QString &token) const
+{
+    if (_allAccessExpired || _expiredAccess.contains(token))
+        return std::nullopt;
+    const auto it = _accessTokens.constFind(token);
+    if (it == _accessTokens.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<QString> TestBackOffice::userForRefreshToken(const QString &token) const
+{
+    const auto it = _refreshTokens.constFind(token);
+    if (it == _refreshTokens.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+void TestBackOffice::revokeTokensOf(const QString &accessToken)
+{
+    _refreshTokens.remove(_pairs.take(accessToken));
+    _accessTokens.remove(accessToken);
+}
+
+void TestBackOffice::expireAccessTokens()
+{
+    for (auto it = _accessTokens.constBegin(); it != _accessTokens.constEnd(); ++it)
+        _expiredAccess.insert(it.key());
+}
+
+QString TestBackOffice::defaultUserId() const
+{
+    for (const QJsonValue &v : _collections.value(kUsers))
+        if (v.toObject().value(QStringLiteral("role")).toString() == QLatin1String("cashier"))
+            return v.toObject().value(QStringLiteral("id")).toString();
+    return {};
+}
+
+// --- paging ----------------------------------------------------------------------------------------
+
+BackOfficeReply TestBackOffice::paged(const BackOfficeRequest &request, const QJsonArray &items) const
+{
+    bool ok = false;
+    int page = request.query(QStringLiteral("page")).value_or(QString()).toInt(&ok);
+    if (!ok || page < 1)
+        page = 1;
+    int limit = request.query(QStringLiteral("limit")).value_or(QString()).toInt(&ok);
+    if (!ok || limit < 1)
+        limit = kDefaultPageLimit;
+    limit = std::min(limit, kMaxPageLimit);
+    const qsizetype total = items.size();
+    const int totalPages = int((total + limit - 1) / limit);
+    QJsonArray pageItems;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < total && i < qsizetype(page) * limit; ++i)
+        pageItems.append(items.at(i));
+    QJsonObject body{{QStringLiteral("data"), pageItems}};
+    if (_pagingMeta)
+        body.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("page"), page},
+                                                        {QStringLiteral("limit"), limit},
+                                                        {QStringLiteral("total"), double(total)},
+                                                        {QStringLiteral("totalPages"), totalPages}});
+    return BackOfficeReply::json(body);
+}
+
+} // namespace tamrik
