@@ -12,21 +12,22 @@ QString formatCents(double x, bool grouped)
 {
     if (!std::isfinite(x))
         x = 0;
-    double cents = std::round(x * 100 + std::copysign(1e-9, x));
-    if (cents == 0)
-        cents = 0; // drops -0
-    const bool negative = cents < 0;
-    const double absCents = std::fabs(cents);
-    // Beyond 2^53 cents a double has no exact cents left; print what it holds.
-    const double whole = std::floor(absCents / 100);
-    const int frac = int(absCents - whole * 100);
-    QString digits = QString::number(whole, 'f', 0);
+    const double cents = std::round(x * 100 + std::copysign(1e-9, x));
+    // Beyond 2^53 cents a double holds no exact cents; such amounts are not money we can show.
+    constexpr double kMaxCents = 9007199254740992.0;
+    if (std::fabs(cents) > kMaxCents)
+        return QString::number(x, 'f', 2);
+    const qint64 c = qint64(cents);
+    const bool negative = c < 0;
+    const qint64 absCents = negative ? -c : c;
+    QString digits = QString::number(absCents / 100);
     if (grouped) {
         for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
             digits.insert(i, QLatin1Char(','));
     }
+    const int frac = int(absCents % 100);
     QString out;
-    out.reserve(digits.size() + 4);
+    out.reserve(digits.size() + 8);
     if (negative)
         out.append(QLatin1Char('-'));
     out.append(digits);

@@ -19,6 +19,11 @@ inline QJsonObject publicView(QJsonObject record)
     return record;
 }
 
+inline QJsonValue publicValue(const QJsonValue &v)
+{
+    return publicView(v.toObject());
+}
+
 inline QJsonArray publicViews(const QJsonArray &records)
 {
     QJsonArray out;

@@ -26,14 +26,12 @@ std::optional<QJsonObject> findProduct(const TestBackOffice &office, const QStri
 TAMRIK_BACKOFFICE_ROUTES(catalog)
 {
     router.get(QStringLiteral("/products"), [](BackOfficeRequest &req) {
-        QJsonArray list;
-        for (const QJsonValue &v : req.office.collection(TestBackOffice::kProducts)) {
+        return req.office.paged(req, req.office.collection(TestBackOffice::kProducts), [](const QJsonValue &v) {
             QJsonObject p = v.toObject();
             if (p.value(QStringLiteral("_listOmitsModifierGroups")).toBool())
                 p.remove(QStringLiteral("modifierGroups"));
-            list.append(publicView(p));
-        }
-        return req.office.paged(req, list);
+            return QJsonValue(publicView(p));
+        });
     });
 
     router.get(QStringLiteral("/products/lookup"), [](BackOfficeRequest &req) {
@@ -75,7 +73,7 @@ TAMRIK_BACKOFFICE_ROUTES(catalog)
     });
 
     router.get(QStringLiteral("/categories"), [](BackOfficeRequest &req) {
-        return req.office.paged(req, publicViews(req.office.collection(TestBackOffice::kCategories)));
+        return req.office.paged(req, req.office.collection(TestBackOffice::kCategories), publicValue);
     });
 
     router.get(QStringLiteral("/warehouses"), [](BackOfficeRequest &req) {

@@ -15,9 +15,9 @@ TAMRIK_BACKOFFICE_ROUTES(customers)
                 !c.value(QStringLiteral("name")).toString().contains(search, Qt::CaseInsensitive) &&
                 !c.value(QStringLiteral("phone")).toString().contains(search))
                 continue;
-            list.append(publicView(c));
+            list.append(c);
         }
-        return req.office.paged(req, list);
+        return req.office.paged(req, list, publicValue);
     });
 
     router.post(QStringLiteral("/customers"), [](BackOfficeRequest &req) {

@@ -13,8 +13,8 @@ TAMRIK_BACKOFFICE_ROUTES(inventory)
             const QJsonObject row = v.toObject();
             if (warehouse && text(row.value(QStringLiteral("warehouseId"))) != *warehouse)
                 continue;
-            rows.append(publicView(row));
+            rows.append(row);
         }
-        return req.office.paged(req, rows);
+        return req.office.paged(req, rows, publicValue);
     });
 }

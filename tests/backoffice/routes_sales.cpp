@@ -216,9 +216,9 @@ TAMRIK_BACKOFFICE_ROUTES(sales)
                 QDateTime::fromString(s.value(QStringLiteral("createdAt")).toString(), Qt::ISODateWithMs);
             if (since.isValid() && at.isValid() && at < since)
                 continue;
-            list.append(publicView(s));
+            list.append(s);
         }
-        return req.office.paged(req, list);
+        return req.office.paged(req, list, publicValue);
     });
 
     router.get(QStringLiteral("/sales/:id"), [](BackOfficeRequest &req) {

@@ -110,6 +110,8 @@ void writeReply(QTcpSocket *socket, const BackOfficeReply &reply)
         out += h.first + ": " + h.second + "\r\n";
     out += "\r\n";
     out += reply.body;
+    // Without it, small answers can wait for the peer's delayed ACK (tens of ms per request).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(out);
 }
 
@@ -434,7 +436,8 @@ QString TestBackOffice::defaultUserId() const
 
 // --- paging ----------------------------------------------------------------------------------------
 
-BackOfficeReply TestBackOffice::paged(const BackOfficeRequest &request, const QJsonArray &items) const
+BackOfficeReply TestBackOffice::paged(const BackOfficeRequest &request, const QJsonArray &items,
+                                      const std::function<QJsonValue(const QJsonValue &)> &view) const
 {
     bool ok = false;
     int page = request.query(QStringLiteral("page")).value_or(QString()).toInt(&ok);
@@ -448,7 +451,7 @@ BackOfficeReply TestBackOffice::paged(const BackOfficeRequest &request, const QJ
     const int totalPages = int((total + limit - 1) / limit);
     QJsonArray pageItems;
     for (qsizetype i = qsizetype(page - 1) * limit; i < total && i < qsizetype(page) * limit; ++i)
-        pageItems.append(items.at(i));
+        pageItems.append(view ? view(items.at(i)) : items.at(i));
     QJsonObject body{{QStringLiteral("data"), pageItems}};
     if (_pagingMeta)
         body.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("page"), page},

@@ -116,7 +116,9 @@ public:
     // Off: paged answers carry no "meta" (the client then reads on after full pages).
     void setPagingMeta(bool withMeta) { _pagingMeta = withMeta; }
     // {"data": items of the page, "meta": {"page","limit","total","totalPages"}} from "page" and "limit".
-    BackOfficeReply paged(const BackOfficeRequest &request, const QJsonArray &items) const;
+    // view, when given, turns each item of the page (only) into what is served.
+    BackOfficeReply paged(const BackOfficeRequest &request, const QJsonArray &items,
+                          const std::function<QJsonValue(const QJsonValue &)> &view = {}) const;
 
     // --- images ------------------------------------------------------------------------------------
     // On: GET /products/{id}/image answers 302 to a public URL outside /api/v1 that serves the bytes.

@@ -1,0 +1,35 @@
+// Money formatting runs for every visible amount on every repaint of the cart and the product grid.
+#include "core/money.h"
+
+#include <benchmark/benchmark.h>
+
+static void BM_FormatMoneyWithCurrency(benchmark::State &state)
+{
+    double x = 0.005;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamrik::formatMoneyWithCurrency(x));
+        x = x * 1.37 + 0.01;
+        if (x > 1e7)
+            x = 0.005;
+    }
+}
+BENCHMARK(BM_FormatMoneyWithCurrency);
+
+static void BM_RoundMoneyCart(benchmark::State &state)
+{
+    double x = 0.005;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamrik::roundMoneyCart(x));
+        x += 0.001;
+    }
+}
+BENCHMARK(BM_RoundMoneyCart);
+
+static void BM_FormatMoneyPlain(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tamrik::formatMoneyPlain(1234.5));
+}
+BENCHMARK(BM_FormatMoneyPlain);
+
+BENCHMARK_MAIN();
