@@ -201,26 +201,30 @@ TEST_F(BackOfficeTest, FaultsStatusDropAndBatchOnly)
 
 TEST_F(BackOfficeTest, DelayDoesNotHoldOtherRequestsAndSurvivesAGoneClient)
 {
-    office.setFault(QStringLiteral("/settings"), BackOfficeFault::delayed(400));
-    QElapsedTimer clock;
-    clock.start();
-    QNetworkReply *slow = send("GET", QStringLiteral("/settings"));
-    QTest::qWait(20); // the slow request reaches the server first
+    // A request held far longer than the test runs: others are answered meanwhile.
+    office.setFault(QStringLiteral("/settings"), BackOfficeFault::delayed(60000));
+    QNetworkReply *held = send("GET", QStringLiteral("/settings"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return office.requestCount("GET", QStringLiteral("/settings")) == 1; }, 5000));
     const Answer fast = call("GET", QStringLiteral("/modules"));
     EXPECT_EQ(fast.status, 200);
-    EXPECT_FALSE(slow->isFinished());
-    EXPECT_LT(clock.elapsed(), 400);
-    const Answer late = finish(slow);
-    EXPECT_EQ(late.status, 200);
-    EXPECT_GE(clock.elapsed(), 390);
-    EXPECT_TRUE(late.data().toObject().contains(QStringLiteral("company")));
+    EXPECT_FALSE(held->isFinished());
+    held->abort(); // the server's timer outlives this client; the office must not write to the dead socket
+    held->deleteLater();
 
-    // The client gives up before the answer is due; the server must not write to a dead socket.
-    QNetworkReply *abandoned = send("GET", QStringLiteral("/settings"));
-    QTest::qWait(30);
+    office.setFault(QStringLiteral("/modules"), BackOfficeFault::delayed(150));
+    QElapsedTimer clock;
+    clock.start();
+    const Answer late = call("GET", QStringLiteral("/modules"));
+    EXPECT_EQ(late.status, 200);
+    EXPECT_GE(clock.elapsed(), 145);
+    EXPECT_EQ(late.data().toObject().value(QStringLiteral("pos")), true);
+
+    QNetworkReply *abandoned = send("GET", QStringLiteral("/modules"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return office.requestCount("GET", QStringLiteral("/modules")) == 3; }, 5000));
     abandoned->abort();
     abandoned->deleteLater();
-    QTest::qWait(450);
+    QTest::qWait(250); // past the answer's time: it finds its socket gone
+    office.clearFaults();
     EXPECT_EQ(call("GET", QStringLiteral("/modules")).status, 200);
 }
 
