@@ -1,0 +1,145 @@
+#include "theme/app_theme.h"
+
+#include "core/fonts.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace tamrik {
+
+namespace {
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+// Stylesheet borders are whole pixels; the text field's 1.6 px focus outline is painted here instead.
+class AppStyle final : public QProxyStyle
+{
+public:
+    AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_PanelLineEdit) {
+            const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+            if (frame && frame->lineWidth > 0) {
+                const bool focused = option->state & State_HasFocus;
+                const qreal width = focused ? AppTheme::kFocusBorderWidth : AppTheme::kBorderWidth;
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                const QRectF box = QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+                QPainterPath path;
+                path.addRoundedRect(box, AppTheme::kFieldRadius, AppTheme::kFieldRadius);
+                painter->fillPath(path,
+                                  option->state & State_Enabled ? AppTheme::kBackground : AppTheme::kLine.lighter(105));
+                painter->setPen(QPen(focused ? AppTheme::kPrimary : AppTheme::kLine, width));
+                painter->drawPath(path);
+                painter->restore();
+                return;
+            }
+        }
+        if (element == PE_FrameLineEdit)
+            return; // drawn with the panel above
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+QString buildStyleSheet()
+{
+    return QStringLiteral(R"(
+* { font-family: "Cairo"; }
+QFrame[tamrikCard="true"] {
+  background: %1; border: 1px solid %2; border-radius: %3px;
+}
+QPushButton {
+  background: %4; color: %5; border: none; border-radius: %6px;
+  font-weight: bold; font-size: %7px; padding: 8px 18px; min-height: 24px;
+}
+QPushButton:hover { background: %8; }
+QPushButton:pressed { background: %9; }
+QPushButton:disabled { background: %2; color: #9CA3AF; }
+QPushButton[tamrikOutlined="true"] {
+  background: transparent; color: %10; border: 1px solid %2; border-radius: %6px; font-weight: bold;
+}
+QPushButton[tamrikOutlined="true"]:hover { background: #FFF7ED; }
+QPushButton[tamrikOutlined="true"]:disabled { color: #9CA3AF; }
+QWidget[tamrikTitleBar="true"] { background: %1; color: %11; border: none; }
+QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %2; max-height: 1px; }
+QLineEdit { padding: 6px 10px; color: %11; }
+QToolTip { background: %11; color: %1; border: none; }
+)")
+        .arg(hex(AppTheme::kSurface), hex(AppTheme::kLine), QString::number(AppTheme::kCardRadius),
+             hex(AppTheme::kPrimary), hex(AppTheme::kOnPrimary), QString::number(AppTheme::kButtonRadius),
+             QString::number(AppTheme::kFilledButtonFontPx), hex(AppTheme::kPrimary.darker(108)),
+             hex(AppTheme::kPrimary.darker(118)))
+        .arg(hex(AppTheme::kOutlinedText), hex(AppTheme::kText));
+}
+
+} // namespace
+
+AppTheme AppTheme::light()
+{
+    AppTheme theme;
+    QPalette &p = theme.palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, kBackground);
+        p.setColor(group, QPalette::WindowText, kText);
+        p.setColor(group, QPalette::Base, kSurface);
+        p.setColor(group, QPalette::AlternateBase, kBackground);
+        p.setColor(group, QPalette::Text, kText);
+        p.setColor(group, QPalette::Button, kSurface);
+        p.setColor(group, QPalette::ButtonText, kText);
+        p.setColor(group, QPalette::Highlight, kPrimary);
+        p.setColor(group, QPalette::HighlightedText, kOnPrimary);
+        p.setColor(group, QPalette::Light, kSurface);
+        p.setColor(group, QPalette::Midlight, kLine);
+        p.setColor(group, QPalette::Mid, kLine);
+        p.setColor(group, QPalette::Dark, kLine.darker(120));
+        p.setColor(group, QPalette::PlaceholderText, QColor(0x6B, 0x72, 0x80));
+        p.setColor(group, QPalette::ToolTipBase, kText);
+        p.setColor(group, QPalette::ToolTipText, kSurface);
+        p.setColor(group, QPalette::Link, kOutlinedText);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9C, 0xA3, 0xAF));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9C, 0xA3, 0xAF));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9C, 0xA3, 0xAF));
+    theme.styleSheet = buildStyleSheet();
+    theme.font = QFont(kAppFontFamily, 10);
+    return theme;
+}
+
+void AppTheme::apply(QApplication &app) const
+{
+    registerAppFonts();
+    QApplication::setStyle(new AppStyle); // the application owns the style
+    app.setPalette(palette);
+    app.setFont(font);
+    app.setStyleSheet(styleSheet);
+}
+
+void AppTheme::markCard(QFrame *frame)
+{
+    frame->setProperty("tamrikCard", true);
+}
+
+void AppTheme::markOutlined(QPushButton *button)
+{
+    button->setProperty("tamrikOutlined", true);
+}
+
+void AppTheme::markTitleBar(QWidget *bar)
+{
+    bar->setProperty("tamrikTitleBar", true);
+    bar->setAttribute(Qt::WA_StyledBackground);
+}
+
+} // namespace tamrik

@@ -1,0 +1,54 @@
+#pragma once
+// The one light theme of every screen: a palette, a stylesheet and a proxy style that draws text fields,
+// all in the Cairo font. main applies it once; widgets opt into the card and outlined-button looks by
+// property (markCard, markOutlined, markTitleBar). Colours that carry a meaning are set by the screens.
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace tamrik {
+
+class AppTheme
+{
+public:
+    static inline const QColor kPrimary{0xF9, 0x73, 0x16}; // brand orange
+    static inline const QColor kOnPrimary{Qt::white};
+    static inline const QColor kSecondary{0xFB, 0x71, 0x85};
+    static inline const QColor kOnSecondary{Qt::black};
+    static inline const QColor kError{0xDC, 0x26, 0x26};
+    static inline const QColor kOnError{Qt::white};
+    static inline const QColor kSurface{Qt::white};
+    static inline const QColor kOnSurface{Qt::black};
+    static inline const QColor kBackground{0xF5, 0xF6, 0xFA}; // page background, text field fill
+    static inline const QColor kText{0x1F, 0x24, 0x30};
+    static inline const QColor kLine{0xE5, 0xE7, 0xEB}; // lines, borders, dividers
+    static inline const QColor kOutlinedText{0xEA, 0x58, 0x0C};
+
+    static constexpr int kCardRadius = 12;
+    static constexpr int kButtonRadius = 10;
+    static constexpr int kFilledButtonFontPx = 15;
+    static constexpr qreal kBorderWidth = 1.0;
+    static constexpr qreal kFocusBorderWidth = 1.6;
+    static constexpr int kFieldRadius = 10;
+
+    QPalette palette;
+    QString styleSheet;
+    QFont font;
+
+    static AppTheme light();
+
+    // Registers the fonts if needed and sets palette, font, style and stylesheet on the application.
+    void apply(QApplication &app) const;
+
+    static void markCard(QFrame *frame);
+    static void markOutlined(QPushButton *button);
+    static void markTitleBar(QWidget *bar);
+};
+
+} // namespace tamrik

@@ -1,0 +1,103 @@
+#include "theme/app_theme.h"
+
+#include "core/fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tamrik {
+namespace {
+
+QImage grab(QWidget *w)
+{
+    QImage img(w->size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    w->render(&img);
+    return img;
+}
+
+bool hasColourNear(const QImage &img, const QColor &want, int tolerance = 24)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - want.red()) <= tolerance &&
+                std::abs(c.green() - want.green()) <= tolerance && std::abs(c.blue() - want.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+class AppThemeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppTheme::light().apply(*qApp); }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
+
+TEST_F(AppThemeTest, EveryFaceOfCairoIsRegisteredAndUsed)
+{
+    ASSERT_TRUE(registerAppFonts());
+    const QStringList styles = QFontDatabase::styles(QString(kAppFontFamily));
+    for (const char *s : {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold"})
+        EXPECT_TRUE(styles.contains(QString::fromLatin1(s))) << s << " missing from " << styles.join(',').toStdString();
+
+    QLabel label(QStringLiteral("مرحبا"));
+    QPushButton button(QStringLiteral("دفع"));
+    label.ensurePolished();
+    button.ensurePolished();
+    EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("Cairo"));
+    EXPECT_EQ(QFontInfo(button.font()).family(), QStringLiteral("Cairo"));
+    EXPECT_TRUE(button.font().bold());
+    EXPECT_EQ(button.font().pixelSize(), AppTheme::kFilledButtonFontPx);
+}
+
+TEST_F(AppThemeTest, CardsButtonsAndFieldsDrawInTheThemeColours)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&page);
+    auto *card = new QFrame;
+    AppTheme::markCard(card);
+    card->setFixedSize(120, 60);
+    auto *filled = new QPushButton(QStringLiteral("Pay"));
+    auto *outlined = new QPushButton(QStringLiteral("Cancel"));
+    AppTheme::markOutlined(outlined);
+    auto *field = new QLineEdit;
+    for (QWidget *w : {static_cast<QWidget *>(card), static_cast<QWidget *>(filled), static_cast<QWidget *>(outlined),
+                       static_cast<QWidget *>(field)})
+        layout->addWidget(w);
+    page.resize(220, 260);
+    page.show();
+
+    const QImage pageImg = grab(&page);
+    const QPoint corner = card->geometry().topLeft();
+    EXPECT_EQ(pageImg.pixelColor(corner + QPoint(1, 1)), AppTheme::kBackground); // rounded corner shows the page
+    const QImage cardImg = grab(card);
+    EXPECT_EQ(cardImg.pixelColor(60, 30), AppTheme::kSurface);
+    EXPECT_EQ(cardImg.pixelColor(60, 0), AppTheme::kLine); // 1 px border in the line colour
+    EXPECT_EQ(grab(filled).pixelColor(4, filled->height() / 2), AppTheme::kPrimary);
+    EXPECT_TRUE(hasColourNear(grab(outlined), AppTheme::kOutlinedText));
+    EXPECT_FALSE(hasColourNear(grab(outlined), AppTheme::kPrimary, 4));
+
+    const QImage idle = grab(field);
+    EXPECT_EQ(idle.pixelColor(field->width() / 2, field->height() / 2), AppTheme::kBackground);
+    EXPECT_FALSE(hasColourNear(idle, AppTheme::kPrimary, 10));
+    page.activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(hasColourNear(grab(field), AppTheme::kPrimary, 10)); // orange outline when focused
+}
+
+} // namespace
+} // namespace tamrik
