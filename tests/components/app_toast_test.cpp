@@ -128,16 +128,15 @@ TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
     showAppToast(&window, QStringLiteral("three"));
     const QList<QWidget *> all = toasts();
     ASSERT_EQ(all.size(), 3);
-    QList<QPointer<QWidget>> guards(all.begin(), all.end());
+    // The order they leave in, recorded as it happens so a slow machine cannot blur it.
+    QStringList left;
+    for (int i = 0; i < all.size(); ++i)
+        QObject::connect(all.at(i), &QObject::destroyed, [&left, i] { left.append(QString::number(i)); });
     // The newest is on top of the stack.
     QWidget *hit = window.childAt(all.at(2)->geometry().center());
     EXPECT_TRUE(hit == all.at(2) || all.at(2)->isAncestorOf(hit));
-    QTRY_VERIFY(guards.at(0).isNull());
-    EXPECT_FALSE(guards.at(1).isNull());
-    EXPECT_FALSE(guards.at(2).isNull());
-    QTRY_VERIFY(guards.at(1).isNull());
-    EXPECT_FALSE(guards.at(2).isNull());
-    QTRY_VERIFY(guards.at(2).isNull());
+    QTRY_COMPARE(left.size(), 3);
+    EXPECT_EQ(left, QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(ToastTest, LongMessagesWrapInsideTheMaximumWidth)
