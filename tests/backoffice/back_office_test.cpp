@@ -244,3 +244,68 @@ TEST_F(BackOfficeTest, TestsCanAddRoutesAndPathSegmentsAreDecoded)
                   .value(QStringLiteral("id")),
               QStringLiteral("prd-003"));
 }
+
+TEST_F(BackOfficeTest, SaleMovesStockShiftWalletAndKitchenAndCanBeReturned)
+{
+    auto qty = [&](const QString &product) {
+        for (const QJsonValue &v : office.collection(TestBackOffice::kInventory))
+            if (v[QStringLiteral("productId")] == product &&
+                v[QStringLiteral("warehouseId")] == QStringLiteral("wh-main"))
+                return v[QStringLiteral("currentQuantity")].toDouble();
+        return -1.0;
+    };
+    const double teaBefore = qty(QStringLiteral("prd-003"));
+    ASSERT_EQ(call("POST", QStringLiteral("/pos-shifts/open"), R"({"openingFloat":100})").status, 201);
+
+    // A payload with one bad line is refused whole: nothing moves.
+    const Answer refused = call("POST", QStringLiteral("/sales"), R"({"clientRef":"r0","warehouseId":"wh-main",
+        "paymentMethod":"cash","taxRate":15,"discountAmount":0,"items":[
+        {"productId":"prd-003","quantity":1,"unitPrice":7,"discountAmount":0,"notes":null},
+        {"productId":"nope","quantity":1,"unitPrice":1,"discountAmount":0,"notes":null}]})");
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(qty(QStringLiteral("prd-003")), teaBefore);
+
+    const Answer sold = call("POST", QStringLiteral("/sales"), R"({"clientRef":"r1","warehouseId":"wh-main",
+        "paymentMethod":"cash","taxRate":15,"discountAmount":0,"customerId":"cus-001",
+        "membershipId":"mem-001","membershipAmount":10,"paidAmount":6.1,"sendToKitchen":true,"orderType":"dine_in",
+        "tableNumber":"4","items":[
+        {"productId":"prd-003","quantity":2,"unitPrice":7,"discountAmount":0,"notes":null}]})");
+    ASSERT_EQ(sold.status, 201) << sold.body.toStdString();
+    const QJsonObject sale = sold.data().toObject();
+    EXPECT_EQ(sale[QStringLiteral("subtotal")].toDouble(), 14);
+    EXPECT_EQ(sale[QStringLiteral("taxAmount")].toDouble(), 2.1);
+    EXPECT_EQ(sale[QStringLiteral("totalAmount")].toDouble(), 16.1);
+    EXPECT_EQ(sale[QStringLiteral("status")].toString(), QStringLiteral("paid"));
+    EXPECT_EQ(sale[QStringLiteral("customer")][QStringLiteral("name")].toString(), QStringLiteral("محمد العتيبي"));
+    EXPECT_EQ(qty(QStringLiteral("prd-003")), teaBefore - 2);
+    EXPECT_EQ(
+        office.record(TestBackOffice::kMemberships, QStringLiteral("mem-001"))->value(QStringLiteral("walletBalance")),
+        40);
+    const QJsonArray kitchen = call("GET", QStringLiteral("/kds/orders")).data().toArray();
+    ASSERT_EQ(kitchen.size(), 1);
+    EXPECT_EQ(kitchen[0][QStringLiteral("tableNumber")].toString(), QStringLiteral("4"));
+    // The same client reference again is the same sale.
+    EXPECT_EQ(call("POST", QStringLiteral("/sales"), R"({"clientRef":"r1"})").data()[QStringLiteral("id")],
+              sale[QStringLiteral("id")]);
+
+    const QJsonObject shift = call("GET", QStringLiteral("/pos-shifts/current")).data().toObject();
+    EXPECT_EQ(shift[QStringLiteral("live")][QStringLiteral("salesCount")].toInt(), 1);
+    EXPECT_EQ(shift[QStringLiteral("live")][QStringLiteral("expectedCash")].toDouble(), 106.1);
+
+    const QString saleId = sale[QStringLiteral("id")].toString();
+    const QJsonArray returnable = call("GET", QStringLiteral("/returns/returnable?saleId=") + saleId).data().toArray();
+    ASSERT_EQ(returnable.size(), 1);
+    const QString lineId = returnable[0][QStringLiteral("lineId")].toString();
+    const QByteArray ret =
+        QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("sale")},
+                                  {QStringLiteral("saleId"), saleId},
+                                  {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("lineId"), lineId},
+                                                                                   {QStringLiteral("quantity"), 2}}}}})
+            .toJson();
+    EXPECT_EQ(call("POST", QStringLiteral("/returns"), ret).status, 201);
+    EXPECT_EQ(call("POST", QStringLiteral("/returns"), ret).status, 422); // nothing left to return
+    EXPECT_EQ(call("GET", QStringLiteral("/returns/returnable?saleId=") + saleId)
+                  .data()[0][QStringLiteral("returnableQuantity")]
+                  .toDouble(),
+              0);
+}

@@ -220,6 +220,58 @@ void TestBackOffice::seedDemo()
     _modules = QJsonObject{{QStringLiteral("pos"), true},        {QStringLiteral("inventory"), true},
                            {QStringLiteral("crm"), true},        {QStringLiteral("kds"), false},
                            {QStringLiteral("einvoicing"), true}, {QStringLiteral("returns"), true}};
+
+    // Customer relations: a wallet for the first customer that covers drinks only, and one open item of each kind.
+    _collections.insert(
+        kMemberships, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("mem-001")},
+                                             {QStringLiteral("customerId"), QStringLiteral("cus-001")},
+                                             {QStringLiteral("customer"),
+                                              QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-001")},
+                                                          {QStringLiteral("name"), QStringLiteral("محمد العتيبي")}}},
+                                             {QStringLiteral("planName"), QStringLiteral("باقة القهوة")},
+                                             {QStringLiteral("status"), QStringLiteral("active")},
+                                             {QStringLiteral("walletBalance"), 50},
+                                             {QStringLiteral("categoryIds"), QJsonArray{QStringLiteral("cat-drinks")}},
+                                             {QStringLiteral("startDate"), QStringLiteral("2026-01-01T00:00:00.000Z")},
+                                             {QStringLiteral("endDate"), QStringLiteral("2026-12-31T00:00:00.000Z")}}});
+    _collections.insert(kLeads, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("lead-001")},
+                                                       {QStringLiteral("name"), QStringLiteral("فهد القحطاني")},
+                                                       {QStringLiteral("phone"), QStringLiteral("0554443332")},
+                                                       {QStringLiteral("source"), QStringLiteral("walk_in")},
+                                                       {QStringLiteral("status"), QStringLiteral("new")}}});
+    _collections.insert(
+        kFollowUps, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fu-001")},
+                                           {QStringLiteral("customerId"), QStringLiteral("cus-002")},
+                                           {QStringLiteral("customer"),
+                                            QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-002")},
+                                                        {QStringLiteral("name"), QStringLiteral("Sarah Johnson")}}},
+                                           {QStringLiteral("note"), QStringLiteral("Call about the catering order")},
+                                           {QStringLiteral("dueDate"), QStringLiteral("2026-01-20T09:00:00.000Z")},
+                                           {QStringLiteral("status"), QStringLiteral("pending")}}});
+    _collections.insert(kAppointments,
+                        QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("apt-001")},
+                                               {QStringLiteral("customerId"), QStringLiteral("cus-001")},
+                                               {QStringLiteral("customer"),
+                                                QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-001")},
+                                                            {QStringLiteral("name"), QStringLiteral("محمد العتيبي")}}},
+                                               {QStringLiteral("title"), QStringLiteral("تذوق القهوة")},
+                                               {QStringLiteral("startsAt"), QStringLiteral("2026-01-18T16:00:00.000Z")},
+                                               {QStringLiteral("status"), QStringLiteral("scheduled")}}});
+
+    _documents.insert(kEInvoiceStatusDoc, QJsonObject{{QStringLiteral("enabled"), true},
+                                                      {QStringLiteral("phase"), 2},
+                                                      {QStringLiteral("environment"), QStringLiteral("simulation")},
+                                                      {QStringLiteral("status"), QStringLiteral("connected")},
+                                                      {QStringLiteral("pendingCount"), 0},
+                                                      {QStringLiteral("lastSubmissionAt"), QJsonValue::Null}});
+    _documents.insert(
+        kPrintTemplatesDoc,
+        QJsonObject{
+            {QStringLiteral("version"), QStringLiteral("1")},
+            {QStringLiteral("tax_html"), QStringLiteral("<!doctype html><html dir=\"rtl\"><body><h1>فاتورة ضريبية</h1>"
+                                                        "<p>{{invoiceNumber}}</p></body></html>")},
+            {QStringLiteral("normal_html"), QStringLiteral("<!doctype html><html dir=\"rtl\"><body><h1>فاتورة</h1>"
+                                                           "<p>{{invoiceNumber}}</p></body></html>")}});
 }
 
 } // namespace tamrik

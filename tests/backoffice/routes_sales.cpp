@@ -91,7 +91,9 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
         return std::nullopt;
     }
 
+    // Everything is checked before anything changes, so a refused sale leaves stock and wallets alone.
     QJsonArray lines;
+    QList<std::pair<QString, double>> stockMoves;
     double gross = 0;
     for (const QJsonValue &v : itemsValue.toArray()) {
         const QJsonObject item = v.toObject();
@@ -120,13 +122,37 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
                                     {QStringLiteral("name"), product->value(QStringLiteral("name"))},
                                     {QStringLiteral("sku"), product->value(QStringLiteral("sku"))}});
             if (product->value(QStringLiteral("trackInventory")).toBool(true))
-                lowerStock(office, productId, warehouseId, qty);
+                stockMoves.append({productId, qty});
         } else {
             line.insert(QStringLiteral("name"), item.value(QStringLiteral("name")));
         }
         lines.append(line);
         gross += qty * unit - discount;
     }
+
+    const QString membershipId = text(payload.value(QStringLiteral("membershipId")));
+    const double membershipAmount = number(payload.value(QStringLiteral("membershipAmount")));
+    std::optional<QJsonObject> membership;
+    if (!membershipId.isEmpty() && membershipAmount > 0) {
+        membership = office.record(TestBackOffice::kMemberships, membershipId);
+        if (!membership || number(membership->value(QStringLiteral("walletBalance"))) + 1e-9 < membershipAmount) {
+            *error = QStringLiteral("the membership wallet does not cover %1").arg(membershipAmount);
+            return std::nullopt;
+        }
+    }
+
+    const QString saleId = office.newId(QStringLiteral("sale"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        line.insert(QStringLiteral("id"), QStringLiteral("%1-l%2").arg(saleId).arg(i + 1));
+        lines.replace(i, line);
+    }
+    for (const auto &[productId, qty] : stockMoves)
+        lowerStock(office, productId, warehouseId, qty);
+    if (membership)
+        office.updateRecord(TestBackOffice::kMemberships, membershipId,
+                            {{QStringLiteral("walletBalance"),
+                              cents(number(membership->value(QStringLiteral("walletBalance"))) - membershipAmount)}});
 
     const QJsonObject company = office.settings().value(QStringLiteral("company")).toObject();
     const double rate = payload.contains(QStringLiteral("taxRate"))
@@ -145,10 +171,10 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
     }
     const double paid =
         payload.contains(QStringLiteral("paidAmount")) ? number(payload.value(QStringLiteral("paidAmount"))) : total;
-    const double membership = number(payload.value(QStringLiteral("membershipAmount")));
 
     const int number_ = int(office.collection(TestBackOffice::kSales).size()) + 1;
     QJsonObject sale{
+        {QStringLiteral("id"), saleId},
         {QStringLiteral("invoiceNumber"), QStringLiteral("INV-%1").arg(number_, 6, 10, QLatin1Char('0'))},
         {QStringLiteral("clientRef"), payload.value(QStringLiteral("clientRef"))},
         {QStringLiteral("subtotal"), subtotal},
@@ -159,7 +185,7 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
         {QStringLiteral("paidAmount"), paid},
         {QStringLiteral("paymentMethod"), method},
         {QStringLiteral("status"),
-         paid + membership + 0.009 >= total ? QStringLiteral("paid") : QStringLiteral("partially_paid")},
+         paid + membershipAmount + 0.009 >= total ? QStringLiteral("paid") : QStringLiteral("partially_paid")},
         {QStringLiteral("createdAt"), isoUtc(createdAt)},
         {QStringLiteral("warehouseId"), warehouseId},
         {QStringLiteral("warehouse"), QJsonObject{{QStringLiteral("id"), warehouseId},
@@ -181,6 +207,22 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
     }
     if (payload.value(QStringLiteral("customFields")).isObject())
         sale.insert(QStringLiteral("customFields"), payload.value(QStringLiteral("customFields")));
+    if (membership) {
+        sale.insert(QStringLiteral("membershipId"), membershipId);
+        sale.insert(QStringLiteral("membershipAmount"), membershipAmount);
+    }
+    if (payload.value(QStringLiteral("sendToKitchen")).toBool()) {
+        office.addRecord(TestBackOffice::kKdsOrders,
+                         {{QStringLiteral("saleId"), saleId},
+                          {QStringLiteral("invoiceNumber"), sale.value(QStringLiteral("invoiceNumber"))},
+                          {QStringLiteral("kitchenStatus"), QStringLiteral("pending")},
+                          {QStringLiteral("orderType"), payload.value(QStringLiteral("orderType"))},
+                          {QStringLiteral("tableNumber"), payload.value(QStringLiteral("tableNumber"))},
+                          {QStringLiteral("createdAt"), sale.value(QStringLiteral("createdAt"))},
+                          {QStringLiteral("warehouse"), sale.value(QStringLiteral("warehouse"))},
+                          {QStringLiteral("items"), lines}},
+                         QStringLiteral("kds"));
+    }
 
     if (shiftId.isEmpty())
         if (const auto shift = openShiftOf(office, userId))

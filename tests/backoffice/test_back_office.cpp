@@ -299,6 +299,15 @@ void TestBackOffice::clearData()
     _collections.insert(kUsers, users);
     _settings = {};
     _modules = {};
+    _documents.clear();
+}
+
+std::optional<QJsonObject> TestBackOffice::document(const QString &name) const
+{
+    const auto it = _documents.constFind(name);
+    if (it == _documents.constEnd())
+        return std::nullopt;
+    return it.value();
 }
 
 QString TestBackOffice::newId(const QString &prefix)

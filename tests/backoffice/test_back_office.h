@@ -38,7 +38,20 @@ public:
     static constexpr QLatin1StringView kInventory{"inventory"}; // {"id","productId","warehouseId","currentQuantity"}
     static constexpr QLatin1StringView kSales{"sales"};
     static constexpr QLatin1StringView kShifts{"shifts"};
-    static constexpr QLatin1StringView kUsers{"users"}; // AppUser JSON plus "password" (never served)
+    static constexpr QLatin1StringView kUsers{"users"}; // AppUser JSON; passwords are kept apart
+    static constexpr QLatin1StringView kKdsOrders{"kdsOrders"};
+    static constexpr QLatin1StringView kReturns{"returns"};
+    static constexpr QLatin1StringView kFollowUps{"followups"}; // the CRM kinds, named as in their paths
+    static constexpr QLatin1StringView kAppointments{"appointments"};
+    static constexpr QLatin1StringView kMemberships{"memberships"};
+    static constexpr QLatin1StringView kLeads{"leads"};
+    static constexpr QLatin1StringView kEInvoiceSubmissions{"einvoiceSubmissions"};
+    static constexpr QLatin1StringView kEInvoices{"einvoices"};
+
+    // Single objects that routes serve whole.
+    static constexpr QLatin1StringView kEInvoiceStatusDoc{"einvoicingStatus"};
+    static constexpr QLatin1StringView kPrintTemplatesDoc{"printTemplates"}; // {"version","tax_html","normal_html"}
+    static constexpr QLatin1StringView kUpdateFeedDoc{"updateFeed"};         // served at /downloads/latest.json
 
     // The demo cashier of the seed (role "cashier"), and a manager who may not sign in at the till.
     static constexpr QLatin1StringView kDemoCashierIdentifier{"cashier@tamrik.test"};
@@ -81,6 +94,10 @@ public:
     void setSettings(const QJsonObject &settings) { _settings = settings; }
     QJsonObject modules() const { return _modules; }
     void setModules(const QJsonObject &modules) { _modules = modules; }
+    // None when never set (its route then answers 404).
+    std::optional<QJsonObject> document(const QString &name) const;
+    void setDocument(const QString &name, const QJsonObject &doc) { _documents.insert(name, doc); }
+    void removeDocument(const QString &name) { _documents.remove(name); }
 
     // The server's "now" (sale and shift stamps); tests may pin it.
     QDateTime now() const { return _clock ? _clock() : QDateTime::currentDateTimeUtc(); }
@@ -161,6 +178,7 @@ private:
     QHash<QString, QJsonArray> _collections;
     QJsonObject _settings;
     QJsonObject _modules;
+    QHash<QString, QJsonObject> _documents;
     QHash<QString, QString> _passwords;     // user id -> password
     QHash<QString, QString> _accessTokens;  // token -> user id
     QHash<QString, QString> _refreshTokens; // token -> user id
