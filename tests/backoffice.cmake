@@ -1,0 +1,2 @@
+# The program test starts tamrik_backoffice itself.
+add_dependencies(tests_backoffice tamrik_backoffice)
