@@ -109,6 +109,17 @@ bool Preferences::remove(const QString &key)
     return writeAll();
 }
 
+bool Preferences::setValues(const QJsonObject &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.value().isNull())
+            _values.remove(prefixed(it.key()));
+        else
+            _values.insert(prefixed(it.key()), it.value());
+    }
+    return writeAll();
+}
+
 QStringList Preferences::keys() const
 {
     QStringList out;

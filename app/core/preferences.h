@@ -32,6 +32,8 @@ public:
     bool setInt(const QString &key, qint64 value) { return setValue(key, value); }
     bool setDouble(const QString &key, double value) { return setValue(key, value); }
     bool remove(const QString &key);
+    // Several keys (without the prefix) in one rewrite of the file; a null value removes its key.
+    bool setValues(const QJsonObject &values);
 
     // Rereads the file (tests; another process changed it).
     void reload();

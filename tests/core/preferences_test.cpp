@@ -67,6 +67,20 @@ TEST(Preferences, PersistsUnderPrefixInNestedDirAndKeepsForeignKeys)
     EXPECT_EQ(QJsonDocument::fromJson(readAll(path)).object().value(QStringLiteral("other")).toInt(), 1);
 }
 
+TEST(Preferences, SetValuesWritesSeveralKeysAtOnceAndNullRemoves)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.json"));
+    Preferences prefs(path);
+    prefs.setString(QStringLiteral("printer.ip"), QStringLiteral("10.0.0.5"));
+    ASSERT_TRUE(prefs.setValues({{QStringLiteral("printer.port"), 9100},
+                                 {QStringLiteral("printer.ip"), QJsonValue::Null},
+                                 {QStringLiteral("kitchen.enabled"), false}}));
+    const QJsonObject onDisk = QJsonDocument::fromJson(readAll(path)).object();
+    EXPECT_EQ(onDisk, (QJsonObject{{QStringLiteral("tamrik.printer.port"), 9100},
+                                   {QStringLiteral("tamrik.kitchen.enabled"), false}}));
+}
+
 TEST(Preferences, TypedGettersRefuseOtherKinds)
 {
     QTemporaryDir dir;
