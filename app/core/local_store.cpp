@@ -1,0 +1,409 @@
+#include "core/local_store.h"
+
+#include "core/clock.h"
+#include "core/format_error.h"
+#include "core/local_store_error.h"
+#include "engine/atomic_file.h"
+#include "engine/log.h"
+#include "models/iso_date_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <coroutine>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+namespace tamrik {
+
+// One step of the serial chain: done once the change it stands for has finished, successfully or not.
+class LocalStore::ChainLink
+{
+public:
+    void complete()
+    {
+        _done = true;
+        auto waiters = std::move(_waiters);
+        for (auto handle : waiters)
+            handle.resume();
+    }
+
+    auto operator co_await()
+    {
+        struct Awaiter {
+            ChainLink &link;
+            bool await_ready() const noexcept { return link._done; }
+            void await_suspend(std::coroutine_handle<> handle) { link._waiters.push_back(handle); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{*this};
+    }
+
+private:
+    bool _done = false;
+    std::vector<std::coroutine_handle<>> _waiters;
+};
+
+namespace {
+
+QString sanitizedScope(const std::optional<QString> &scope)
+{
+    if (!scope || scope->isEmpty())
+        return QStringLiteral("shared");
+    QString kept;
+    kept.reserve(scope->size());
+    for (const QChar c : *scope) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-')
+            kept.append(c);
+    }
+    return kept;
+}
+
+QJsonArray salesArray(const QList<PendingSale> &sales)
+{
+    QJsonArray items;
+    for (const PendingSale &sale : sales)
+        items.append(sale.toJson());
+    return items;
+}
+
+QString nowText()
+{
+    return toIsoUtc(Clock::system().now());
+}
+
+template <typename T> QList<T> readStrictList(const QJsonObject &json, const QString &key)
+{
+    QList<T> out;
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return out;
+    if (!value.isArray())
+        throw FormatError(QStringLiteral("catalog \"%1\" is not an array").arg(key));
+    const QJsonArray array = value.toArray();
+    out.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            throw FormatError(QStringLiteral("catalog \"%1\" holds an element that is not an object").arg(key));
+        out.append(T::fromJson(element.toObject()));
+    }
+    return out;
+}
+
+void removeQuietly(const QString &path)
+{
+    std::error_code ec;
+    std::filesystem::remove(QFile::encodeName(path).toStdString(), ec);
+}
+
+} // namespace
+
+LocalStore::LocalStore(const QString &scope, const QString &directory)
+    : _dir(directory), _scope(sanitizedScope(scope)), _chain(std::make_shared<ChainLink>())
+{
+    _chain->complete();
+}
+
+LocalStore::~LocalStore() = default;
+
+void LocalStore::setScope(const std::optional<QString> &scope)
+{
+    _scope = sanitizedScope(scope);
+}
+
+QString LocalStore::_base()
+{
+    if (_dir.isEmpty())
+        _dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!QDir(_dir).exists())
+        QDir().mkpath(_dir);
+    return _dir;
+}
+
+QString LocalStore::_file(const QString &name)
+{
+    return _base() + QLatin1Char('/') + _scope + QStringLiteral("__") + name;
+}
+
+QString LocalStore::filePath(const QString &name)
+{
+    return _file(name);
+}
+
+void LocalStore::_writeJson(const QString &path, const QJsonObject &object)
+{
+    // Synchronous on purpose: no suspension point between the .tmp write and the rename, so two saves of
+    // the same file can never share a half-written .tmp.
+    _base();
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QString error;
+    if (!writeFileAtomically(path, bytes, {.keepBackup = true}, &error))
+        throw LocalStoreError(QStringLiteral("cannot write %1: %2").arg(QFileInfo(path).fileName(), error));
+}
+
+std::optional<QJsonObject> LocalStore::_tryReadJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+std::optional<QJsonObject> LocalStore::_readJson(const QString &path, const QString &name)
+{
+    _base();
+    if (auto primary = _tryReadJson(path))
+        return primary;
+    if (auto backup = _tryReadJson(path + QStringLiteral(".bak"))) {
+        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
+        return backup;
+    }
+    return std::nullopt;
+}
+
+QList<PendingSale> LocalStore::_readSales(const QString &path, const QString &name, const QString &kind)
+{
+    QList<PendingSale> sales;
+    const auto json = _readJson(path, name);
+    if (!json)
+        return sales;
+    const QJsonValue items = json->value(QStringLiteral("items"));
+    if (items.isUndefined() || items.isNull())
+        return sales;
+    if (!items.isArray())
+        throw FormatError(QStringLiteral("\"items\" of %1 is not an array").arg(name));
+    const QJsonArray array = items.toArray();
+    sales.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        QString error;
+        if (!element.isObject()) {
+            error = QStringLiteral("record is not an object");
+        } else {
+            try {
+                sales.append(PendingSale::fromJson(element.toObject()));
+                continue;
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        logLine(QStringLiteral("[LocalStore] skipping undecodable %1 sale: %2").arg(kind, error));
+    }
+    return sales;
+}
+
+void LocalStore::_writeSales(const QString &path, const QList<PendingSale> &sales)
+{
+    _writeJson(path, QJsonObject{{QStringLiteral("items"), salesArray(sales)}});
+}
+
+template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Action action)
+{
+    // The action lives in this frame until its task has finished, so a capturing lambda stays valid.
+    std::shared_ptr<ChainLink> previous = std::exchange(_chain, std::make_shared<ChainLink>());
+    std::shared_ptr<ChainLink> mine = _chain;
+    co_await *previous;
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await action();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        mine->complete();
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<T> result;
+        try {
+            result.emplace(co_await action());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        mine->complete();
+        if (error)
+            std::rethrow_exception(error);
+        co_return std::move(*result);
+    }
+}
+
+// Readers ------------------------------------------------------------------------------------------------
+
+QCoro::Task<QList<PendingSale>> LocalStore::loadQueue()
+{
+    co_return _readSales(_file(kQueueFile), kQueueFile, QStringLiteral("queued"));
+}
+
+QCoro::Task<QList<PendingSale>> LocalStore::loadFailed()
+{
+    co_return _readSales(_file(kFailedFile), kFailedFile, QStringLiteral("failed"));
+}
+
+QCoro::Task<std::optional<CachedCatalog>> LocalStore::loadCatalog()
+{
+    const auto json = _readJson(_file(kCatalogFile), kCatalogFile);
+    if (!json)
+        co_return std::nullopt;
+    CachedCatalog catalog;
+    catalog.products = readStrictList<Product>(*json, QStringLiteral("products"));
+    catalog.categories = readStrictList<Category>(*json, QStringLiteral("categories"));
+    catalog.warehouses = readStrictList<Warehouse>(*json, QStringLiteral("warehouses"));
+    const QJsonValue company = json->value(QStringLiteral("company"));
+    if (company.isObject())
+        catalog.company = Company::fromJson(company.toObject());
+    co_return catalog;
+}
+
+QCoro::Task<StockMap> LocalStore::loadStock()
+{
+    StockMap stock;
+    const auto json = _readJson(_file(kStockFile), kStockFile);
+    if (!json)
+        co_return stock;
+    const QJsonValue value = json->value(QStringLiteral("stock"));
+    if (!value.isObject())
+        co_return stock;
+    const QJsonObject entries = value.toObject();
+    stock.reserve(entries.size());
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        if (it.value().isDouble())
+            stock.insert(it.key(), it.value().toDouble());
+    co_return stock;
+}
+
+QCoro::Task<std::optional<PosShift>> LocalStore::loadLocalShift()
+{
+    const auto json = _readJson(_file(kShiftFile), kShiftFile);
+    if (!json)
+        co_return std::nullopt;
+    co_return PosShift::fromJson(*json);
+}
+
+// Writers of whole files -----------------------------------------------------------------------------------
+
+QCoro::Task<void> LocalStore::saveQueue(QList<PendingSale> sales)
+{
+    _writeSales(_file(kQueueFile), sales);
+    co_return;
+}
+
+QCoro::Task<void> LocalStore::saveCatalog(QList<Product> products, QList<Category> categories,
+                                          QList<Warehouse> warehouses, std::optional<Company> company)
+{
+    QJsonArray productArray, categoryArray, warehouseArray;
+    for (const Product &p : products)
+        productArray.append(p.toJson());
+    for (const Category &c : categories)
+        categoryArray.append(c.toJson());
+    for (const Warehouse &w : warehouses)
+        warehouseArray.append(w.toJson());
+    QJsonObject json{{QStringLiteral("savedAt"), nowText()},
+                     {QStringLiteral("products"), productArray},
+                     {QStringLiteral("categories"), categoryArray},
+                     {QStringLiteral("warehouses"), warehouseArray}};
+    if (company)
+        json.insert(QStringLiteral("company"), company->toJson());
+    _writeJson(_file(kCatalogFile), json);
+    co_return;
+}
+
+QCoro::Task<void> LocalStore::saveStock(StockMap stock)
+{
+    QJsonObject entries;
+    for (auto it = stock.constBegin(); it != stock.constEnd(); ++it)
+        entries.insert(it.key(), it.value());
+    _writeJson(_file(kStockFile),
+               QJsonObject{{QStringLiteral("savedAt"), nowText()}, {QStringLiteral("stock"), entries}});
+    co_return;
+}
+
+QCoro::Task<void> LocalStore::saveShift(std::optional<PosShift> shift)
+{
+    const QString path = _file(kShiftFile);
+    if (shift) {
+        _writeJson(path, shift->toJson());
+        co_return;
+    }
+    // The reader falls back to ".bak" when the file is missing: a reconciled shift would come back.
+    removeQuietly(path);
+    removeQuietly(path + QStringLiteral(".bak"));
+    removeQuietly(path + QStringLiteral(".tmp"));
+    co_return;
+}
+
+// Changes on the serial chain --------------------------------------------------------------------------------
+
+QCoro::Task<void> LocalStore::enqueue(PendingSale sale)
+{
+    const QString path = _file(kQueueFile);
+    // A named action: gcc 12 destroys lambda temporaries of a co_await expression twice.
+    auto action = [this, path, sale]() -> QCoro::Task<void> {
+        QList<PendingSale> queue = _readSales(path, kQueueFile, QStringLiteral("queued"));
+        queue.append(sale);
+        _writeSales(path, queue);
+        co_return;
+    };
+    co_await _serialize<void>(std::move(action));
+}
+
+QCoro::Task<void> LocalStore::removeIds(QSet<QString> ids)
+{
+    const QString path = _file(kQueueFile);
+    auto action = [this, path, ids]() -> QCoro::Task<void> {
+        QList<PendingSale> queue = _readSales(path, kQueueFile, QStringLiteral("queued"));
+        queue.removeIf([&ids](const PendingSale &s) { return ids.contains(s.id); });
+        _writeSales(path, queue);
+        co_return;
+    };
+    co_await _serialize<void>(std::move(action));
+}
+
+QCoro::Task<QList<PendingSale>> LocalStore::mutateQueue(QueueChange change)
+{
+    const QString path = _file(kQueueFile);
+    auto action = [this, path, change]() -> QCoro::Task<QList<PendingSale>> {
+        QList<PendingSale> changed = change(_readSales(path, kQueueFile, QStringLiteral("queued")));
+        _writeSales(path, changed);
+        co_return changed;
+    };
+    co_return co_await _serialize<QList<PendingSale>>(std::move(action));
+}
+
+QCoro::Task<void> LocalStore::addFailed(PendingSale sale)
+{
+    const QString path = _file(kFailedFile);
+    auto action = [this, path, sale]() -> QCoro::Task<void> {
+        QList<PendingSale> failed = _readSales(path, kFailedFile, QStringLiteral("failed"));
+        for (const PendingSale &s : failed)
+            if (s.id == sale.id)
+                co_return;
+        failed.append(sale);
+        _writeSales(path, failed);
+    };
+    co_await _serialize<void>(std::move(action));
+}
+
+QCoro::Task<void> LocalStore::removeFailedIds(QSet<QString> ids)
+{
+    const QString path = _file(kFailedFile);
+    auto action = [this, path, ids]() -> QCoro::Task<void> {
+        QList<PendingSale> failed = _readSales(path, kFailedFile, QStringLiteral("failed"));
+        failed.removeIf([&ids](const PendingSale &s) { return ids.contains(s.id); });
+        _writeSales(path, failed);
+        co_return;
+    };
+    co_await _serialize<void>(std::move(action));
+}
+
+} // namespace tamrik

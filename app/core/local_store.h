@@ -1,0 +1,90 @@
+#pragma once
+// LocalStore keeps one cashier's offline data on disk: the sale queue, the failed-sales list, the cached
+// catalog and stock, and a shift opened offline. One store serves the process; the UI root re-scopes it to
+// each cashier who signs in, and PosController is its only other user.
+//
+// Files are "<app-data>/<scope>__<name>", each written whole through "<file>.tmp" with the previous
+// version kept as "<file>.bak", which readers fall back to. Changes of the queue and the failed list run
+// one after the other on a serial chain. Every operation fixes its file paths (the scope) when it is called.
+#include "core/cached_catalog.h"
+#include "models/pending_sale.h"
+#include "models/pos_shift.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tamrik {
+
+using StockMap = QHash<QString, double>;
+
+class LocalStore
+{
+public:
+    // directory: the folder of the files; empty means the app-data location, looked up on first use.
+    explicit LocalStore(const QString &scope = QStringLiteral("shared"), const QString &directory = {});
+    ~LocalStore();
+    LocalStore(const LocalStore &) = delete;
+    LocalStore &operator=(const LocalStore &) = delete;
+
+    // Keeps only A-Z, a-z, 0-9, "_" and "-"; none or "" gives "shared".
+    void setScope(const std::optional<QString> &scope);
+    QString scope() const { return _scope; }
+    // The path of a file under the current scope (creates the directory when missing).
+    QString filePath(const QString &name);
+
+    // Readers. loadQueue/loadFailed skip undecodable records with a log line and throw FormatError when
+    // "items" is not an array; loadCatalog and loadLocalShift throw FormatError on any bad element.
+    QCoro::Task<QList<PendingSale>> loadQueue();
+    QCoro::Task<QList<PendingSale>> loadFailed();
+    QCoro::Task<std::optional<CachedCatalog>> loadCatalog();
+    QCoro::Task<StockMap> loadStock();
+    QCoro::Task<std::optional<PosShift>> loadLocalShift();
+
+    // Writers of whole files (not on the chain). Throw LocalStoreError when the file could not be written.
+    QCoro::Task<void> saveQueue(QList<PendingSale> sales);
+    QCoro::Task<void> saveCatalog(QList<Product> products, QList<Category> categories, QList<Warehouse> warehouses,
+                                  std::optional<Company> company);
+    QCoro::Task<void> saveStock(StockMap stock);
+    // None removes the offline shift: the file and its ".bak"/".tmp", so that it cannot come back.
+    QCoro::Task<void> saveShift(std::optional<PosShift> shift);
+
+    // Changes on the serial chain, run in call order; a failure reaches only its own caller.
+    QCoro::Task<void> enqueue(PendingSale sale);
+    QCoro::Task<void> removeIds(QSet<QString> ids);
+    using QueueChange = std::function<QList<PendingSale>(QList<PendingSale>)>;
+    QCoro::Task<QList<PendingSale>> mutateQueue(QueueChange change);
+    QCoro::Task<void> addFailed(PendingSale sale);
+    QCoro::Task<void> removeFailedIds(QSet<QString> ids);
+
+    static inline const QString kQueueFile = QStringLiteral("queue.json");
+    static inline const QString kFailedFile = QStringLiteral("failed.json");
+    static inline const QString kCatalogFile = QStringLiteral("catalog.json");
+    static inline const QString kStockFile = QStringLiteral("stock.json");
+    static inline const QString kShiftFile = QStringLiteral("shift.json");
+
+private:
+    class ChainLink;
+
+    QString _base();
+    QString _file(const QString &name);
+    void _writeJson(const QString &path, const QJsonObject &object);
+    std::optional<QJsonObject> _readJson(const QString &path, const QString &name);
+    static std::optional<QJsonObject> _tryReadJson(const QString &path);
+    QList<PendingSale> _readSales(const QString &path, const QString &name, const QString &kind);
+    void _writeSales(const QString &path, const QList<PendingSale> &sales);
+    template <typename T, typename Action> QCoro::Task<T> _serialize(Action action);
+
+    QString _dir;
+    QString _scope;
+    std::shared_ptr<ChainLink> _chain;
+};
+
+} // namespace tamrik

@@ -1,0 +1,360 @@
+#include "core/format_error.h"
+#include "core/local_store.h"
+#include "core/local_store_error.h"
+#include "support/async.h"
+#include "support/await_throwing.h"
+#include "support/log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+using test::awaitThrowing;
+
+namespace {
+
+PendingSale sale(const QString &id, int attempts = 0)
+{
+    PendingSale s;
+    s.id = id;
+    s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 15, 0, 250), Qt::UTC);
+    s.payload = QJsonObject{{"clientRef", id}, {"items", QJsonArray{QJsonObject{{"productId", "p1"}}}}};
+    s.subtotal = 10;
+    s.taxAmount = 1.5;
+    s.totalAmount = 11.5;
+    s.shiftId = QStringLiteral("shift-1");
+    s.attempts = attempts;
+    return s;
+}
+
+QStringList ids(const QList<PendingSale> &sales)
+{
+    QStringList out;
+    for (const PendingSale &s : sales)
+        out.append(s.id);
+    return out;
+}
+
+class LocalStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    LocalStore store{QStringLiteral("shared"), dir.path()};
+
+    QString path(const QString &fileName) const { return dir.filePath(fileName); }
+    QByteArray bytes(const QString &fileName) const
+    {
+        QFile f(path(fileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QJsonObject json(const QString &fileName) const { return QJsonDocument::fromJson(bytes(fileName)).object(); }
+    void put(const QString &fileName, const QByteArray &content) const
+    {
+        QFile f(path(fileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    static QByteArray itemsFile(const QStringList &saleIds)
+    {
+        QJsonArray items;
+        for (const QString &id : saleIds)
+            items.append(sale(id).toJson());
+        return QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
+    }
+};
+
+} // namespace
+
+TEST_F(LocalStoreTest, ScopeKeepsOnlyLettersDigitsUnderscoreAndDash)
+{
+    const std::vector<std::pair<std::optional<QString>, QString>> cases = {
+        {QStringLiteral("u-42_A"), "u-42_A__queue.json"}, {QStringLiteral("u.42/x"), "u42x__queue.json"},
+        {QStringLiteral("مستخدم7"), "7__queue.json"},     {QStringLiteral("../.."), "__queue.json"},
+        {QStringLiteral(""), "shared__queue.json"},       {std::nullopt, "shared__queue.json"},
+    };
+    for (const auto &[scope, fileName] : cases) {
+        store.setScope(scope);
+        awaitThrowing(store.enqueue(sale("s1")));
+        EXPECT_TRUE(QFile::exists(path(fileName))) << fileName.toStdString();
+        EXPECT_EQ(store.filePath("queue.json"), path(fileName));
+    }
+    // Nothing else was made, in the folder or beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"7__queue.json", "__queue.json", "shared__queue.json", "shared__queue.json.bak",
+                           "u-42_A__queue.json", "u42x__queue.json"}));
+}
+
+TEST(LocalStoreLocation, DefaultDirectoryIsAppDataCreatedWithItsParents)
+{
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(appData.endsWith("com.tamrik/Tamrik POS")) << appData.toStdString();
+    QDir(appData).removeRecursively();
+    LocalStore store;
+    awaitThrowing(store.saveStock({{"p1", 2}}));
+    EXPECT_TRUE(QFile::exists(appData + "/shared__stock.json"));
+    // Removed behind the store's back: the next access creates it again.
+    QDir(appData).removeRecursively();
+    awaitThrowing(store.enqueue(sale("a")));
+    EXPECT_TRUE(QFile::exists(appData + "/shared__queue.json"));
+}
+
+TEST_F(LocalStoreTest, SecondWriteKeepsFirstVersionInBakAndLeavesNoTmp)
+{
+    Product tea;
+    tea.id = "p1";
+    tea.name = "Tea";
+    tea.sellingPrice = 3;
+    Product coffee = tea;
+    coffee.id = "p2";
+    coffee.name = "Coffee";
+    awaitThrowing(store.saveCatalog({tea}, {}, {}, std::nullopt));
+    const QByteArray first = bytes("shared__catalog.json");
+    EXPECT_FALSE(QFile::exists(path("shared__catalog.json.bak")));
+    awaitThrowing(store.saveCatalog({tea, coffee}, {}, {}, std::nullopt));
+
+    EXPECT_EQ(bytes("shared__catalog.json.bak"), first);
+    EXPECT_EQ(json("shared__catalog.json")["products"].toArray().size(), 2);
+    EXPECT_FALSE(QFile::exists(path("shared__catalog.json.tmp")));
+    EXPECT_FALSE(first.contains('\n')) << "compact JSON";
+}
+
+TEST_F(LocalStoreTest, FailedTmpWriteFailsAndLeavesFileAndBakUntouched)
+{
+    awaitThrowing(store.saveStock({{"p1", 1}}));
+    awaitThrowing(store.saveStock({{"p1", 2}}));
+    const QByteArray file = bytes("shared__stock.json"), bak = bytes("shared__stock.json.bak");
+    ASSERT_TRUE(QDir().mkpath(path("shared__stock.json.tmp")));
+
+    EXPECT_THROW(awaitThrowing(store.saveStock({{"p1", 3}})), LocalStoreError);
+    EXPECT_EQ(bytes("shared__stock.json"), file);
+    EXPECT_EQ(bytes("shared__stock.json.bak"), bak);
+    EXPECT_EQ(awaitThrowing(store.loadStock()).value("p1"), 2);
+}
+
+TEST_F(LocalStoreTest, UnreadablePrimaryFallsBackToBakWithItsLogLine)
+{
+    const std::vector<std::pair<const char *, std::optional<QByteArray>>> primaries = {
+        {"missing", std::nullopt}, {"empty", QByteArray()}, {"truncated", "{"}, {"array", "[1,2]"}};
+    for (const auto &[label, primary] : primaries) {
+        QFile::remove(path("shared__queue.json"));
+        if (primary)
+            put("shared__queue.json", *primary);
+        put("shared__queue.json.bak", itemsFile({"b1", "b2"}));
+        test::LogCapture log;
+        EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"b1", "b2"})) << label;
+        EXPECT_EQ(log.lines(), QStringList{"[STORE] recovered queue.json from .bak (primary unreadable)"}) << label;
+    }
+}
+
+TEST_F(LocalStoreTest, BothUnreadableGiveEmptyWithoutLogAndTmpIsNeverRead)
+{
+    put("shared__queue.json", "{");
+    put("shared__queue.json.bak", "garbage");
+    put("shared__queue.json.tmp", itemsFile({"t1"}));
+    put("shared__stock.json.tmp", R"({"stock":{"a":1}})");
+    put("shared__shift.json.tmp", R"({"id":"s"})");
+    test::LogCapture log;
+    EXPECT_TRUE(awaitThrowing(store.loadQueue()).isEmpty());
+    EXPECT_TRUE(awaitThrowing(store.loadFailed()).isEmpty());
+    EXPECT_TRUE(awaitThrowing(store.loadStock()).isEmpty());
+    EXPECT_FALSE(awaitThrowing(store.loadCatalog()).has_value());
+    EXPECT_FALSE(awaitThrowing(store.loadLocalShift()).has_value());
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(LocalStoreTest, QueueAndFailedReadersSkipBadRecordsAndRejectNonArrayItems)
+{
+    QJsonObject textAttempts = sale("bad").toJson();
+    textAttempts["attempts"] = "2";
+    const QJsonArray items{sale("a").toJson(), 5, sale("b", 3).toJson(), textAttempts};
+    const QByteArray content = QJsonDocument(QJsonObject{{"items", items}}).toJson();
+    put("shared__queue.json", content);
+    put("shared__failed.json", content);
+    {
+        test::LogCapture log;
+        const QList<PendingSale> queue = awaitThrowing(store.loadQueue());
+        EXPECT_EQ(queue, (QList<PendingSale>{sale("a"), sale("b", 3)}));
+        ASSERT_EQ(log.lines().size(), 2);
+        EXPECT_TRUE(log.lines()[0].startsWith("[LocalStore] skipping undecodable queued sale: "));
+        EXPECT_TRUE(log.lines()[1].startsWith("[LocalStore] skipping undecodable queued sale: "));
+    }
+    {
+        test::LogCapture log;
+        EXPECT_EQ(ids(awaitThrowing(store.loadFailed())), QStringList({"a", "b"}));
+        ASSERT_EQ(log.lines().size(), 2);
+        EXPECT_TRUE(log.lines()[0].startsWith("[LocalStore] skipping undecodable failed sale: "));
+    }
+
+    put("shared__queue.json", R"({"items":null})");
+    EXPECT_TRUE(awaitThrowing(store.loadQueue()).isEmpty());
+    put("shared__queue.json", R"({"items":{"0":{}}})");
+    EXPECT_THROW(awaitThrowing(store.loadQueue()), FormatError);
+    put("shared__failed.json", R"({"items":"x"})");
+    EXPECT_THROW(awaitThrowing(store.loadFailed()), FormatError);
+}
+
+TEST_F(LocalStoreTest, CatalogRoundTripsAndFailsWholeOnAnyBadElement)
+{
+    Product p;
+    p.id = "p1";
+    p.name = "شاي";
+    p.sellingPrice = 4.5;
+    p.taxRate = 15;
+    p.barcode = "628000";
+    Category c{"c1", "Drinks"};
+    Warehouse w;
+    w.id = "w1";
+    w.name = "Main";
+    w.isDefault = true;
+    Company company;
+    company.name = "Tamrik";
+    company.taxNumber = "300000000000003";
+    awaitThrowing(store.saveCatalog({p}, {c}, {w}, company));
+
+    const QJsonObject written = json("shared__catalog.json");
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)")
+                    .match(written["savedAt"].toString())
+                    .hasMatch())
+        << written["savedAt"].toString().toStdString();
+    const auto catalog = awaitThrowing(store.loadCatalog());
+    ASSERT_TRUE(catalog.has_value());
+    EXPECT_EQ(catalog->products, QList<Product>{p});
+    EXPECT_EQ(catalog->categories, QList<Category>{c});
+    EXPECT_EQ(catalog->warehouses, QList<Warehouse>{w});
+    EXPECT_EQ(catalog->company, company);
+
+    awaitThrowing(store.saveCatalog({p}, {}, {}, std::nullopt));
+    EXPECT_FALSE(json("shared__catalog.json").contains("company"));
+    EXPECT_FALSE(awaitThrowing(store.loadCatalog())->company.has_value());
+
+    put("shared__catalog.json", R"({"products":null,"company":"x"})");
+    const auto sparse = awaitThrowing(store.loadCatalog());
+    ASSERT_TRUE(sparse.has_value());
+    EXPECT_TRUE(sparse->products.isEmpty());
+    EXPECT_FALSE(sparse->company.has_value());
+
+    for (const char *bad : {R"({"products":[{"id":"a"},7]})", R"({"categories":{}})", R"({"warehouses":["w"]})",
+                            R"({"products":[{"id":"a","category":"x"}]})"}) {
+        put("shared__catalog.json", bad);
+        EXPECT_THROW(awaitThrowing(store.loadCatalog()), FormatError) << bad;
+    }
+}
+
+TEST_F(LocalStoreTest, StockKeepsNumericEntriesOnly)
+{
+    put("shared__stock.json", R"({"savedAt":"x","stock":{"a":3,"b":"x","7":1.5,"n":null}})");
+    EXPECT_EQ(awaitThrowing(store.loadStock()), (StockMap{{"a", 3}, {"7", 1.5}}));
+    put("shared__stock.json", R"({"stock":[1,2]})");
+    EXPECT_TRUE(awaitThrowing(store.loadStock()).isEmpty());
+
+    awaitThrowing(store.saveStock({{"p1", 2.5}, {"p2", -1}}));
+    EXPECT_EQ(json("shared__stock.json")["stock"].toObject(), (QJsonObject{{"p1", 2.5}, {"p2", -1}}));
+    EXPECT_EQ(awaitThrowing(store.loadStock()), (StockMap{{"p1", 2.5}, {"p2", -1}}));
+}
+
+TEST_F(LocalStoreTest, RemovedShiftDoesNotComeBackFromBak)
+{
+    const PosShift first = PosShift::localOpen("s1", 100);
+    const PosShift second = PosShift::localOpen("s2", 50);
+    awaitThrowing(store.saveShift(first));
+    awaitThrowing(store.saveShift(second));
+    EXPECT_EQ(json("shared__shift.json")["id"].toString(), "s2");
+    EXPECT_EQ(awaitThrowing(store.loadLocalShift())->id, "s2");
+    ASSERT_TRUE(QFile::exists(path("shared__shift.json.bak")));
+
+    awaitThrowing(store.saveShift(std::nullopt));
+    EXPECT_FALSE(QFile::exists(path("shared__shift.json")));
+    EXPECT_FALSE(QFile::exists(path("shared__shift.json.bak")));
+    EXPECT_FALSE(awaitThrowing(store.loadLocalShift()).has_value());
+    EXPECT_NO_THROW(awaitThrowing(store.saveShift(std::nullopt)));
+
+    put("shared__shift.json", R"({"id":"s3","live":5})");
+    EXPECT_THROW(awaitThrowing(store.loadLocalShift()), FormatError);
+}
+
+TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)
+{
+    // Started back to back without waiting.
+    auto a = store.enqueue(sale("a"));
+    auto b = store.enqueue(sale("b"));
+    auto removeA = store.removeIds({"a"});
+    auto c = store.enqueue(sale("c"));
+    auto bumped = store.mutateQueue([](QList<PendingSale> queue) {
+        for (PendingSale &s : queue)
+            s = s.withAttempts(s.attempts + 1);
+        return queue;
+    });
+    awaitThrowing(std::move(a));
+    awaitThrowing(std::move(b));
+    awaitThrowing(std::move(removeA));
+    awaitThrowing(std::move(c));
+    const QList<PendingSale> result = awaitThrowing(std::move(bumped));
+    EXPECT_EQ(result, (QList<PendingSale>{sale("b", 1), sale("c", 1)}));
+    EXPECT_EQ(awaitThrowing(store.loadQueue()), result);
+
+    // Nothing removed still rewrites the file (here: the indented file comes back compact).
+    put("shared__queue.json", QJsonDocument(json("shared__queue.json")).toJson(QJsonDocument::Indented));
+    awaitThrowing(store.removeIds({"zzz"}));
+    EXPECT_FALSE(bytes("shared__queue.json").contains('\n'));
+    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"b", "c"}));
+}
+
+TEST_F(LocalStoreTest, FailedListAddsOnceAndRemovesById)
+{
+    awaitThrowing(store.addFailed(sale("x")));
+    awaitThrowing(store.addFailed(sale("y")));
+    const QByteArray indented = QJsonDocument(json("shared__failed.json")).toJson(QJsonDocument::Indented);
+    put("shared__failed.json", indented);
+
+    awaitThrowing(store.addFailed(sale("x", 7)));
+    EXPECT_EQ(bytes("shared__failed.json"), indented) << "a duplicate id must not write";
+
+    awaitThrowing(store.removeFailedIds({"nope"}));
+    EXPECT_NE(bytes("shared__failed.json"), indented) << "removal writes even when nothing matched";
+    awaitThrowing(store.removeFailedIds({"x"}));
+    EXPECT_EQ(awaitThrowing(store.loadFailed()), QList<PendingSale>{sale("y")});
+}
+
+TEST_F(LocalStoreTest, FailedChangeReachesOnlyItsCallerAndTheChainGoesOn)
+{
+    awaitThrowing(store.enqueue(sale("a")));
+    ASSERT_TRUE(QDir().mkpath(path("shared__queue.json.tmp")));
+    auto failing = store.enqueue(sale("b"));
+    auto next = store.addFailed(sale("f"));
+    EXPECT_THROW(awaitThrowing(std::move(failing)), LocalStoreError);
+    EXPECT_NO_THROW(awaitThrowing(std::move(next)));
+    EXPECT_EQ(ids(awaitThrowing(store.loadFailed())), QStringList{"f"});
+    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList{"a"});
+
+    QDir(path("shared__queue.json.tmp")).removeRecursively();
+    awaitThrowing(store.enqueue(sale("c")));
+    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"a", "c"}));
+}
+
+TEST_F(LocalStoreTest, ChangeWaitingOnTheChainKeepsTheScopeItWasCalledUnder)
+{
+    store.setScope(QStringLiteral("A"));
+    std::optional<QCoro::Task<void>> waiting;
+    // While this change holds the chain, a flush for cashier A is queued and the cashier switches to B.
+    auto mutate = store.mutateQueue([&](QList<PendingSale> queue) {
+        waiting.emplace(store.enqueue(sale("late")));
+        store.setScope(QStringLiteral("B"));
+        queue.append(sale("first"));
+        return queue;
+    });
+    awaitThrowing(std::move(mutate));
+    ASSERT_TRUE(waiting.has_value());
+    awaitThrowing(std::move(*waiting));
+
+    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList{}) << "B's queue must stay untouched";
+    EXPECT_FALSE(QFile::exists(path("B__queue.json")));
+    store.setScope(QStringLiteral("A"));
+    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"first", "late"}));
+}
