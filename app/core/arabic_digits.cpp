@@ -52,36 +52,76 @@ QString toAsciiDigits(const QString &text)
     return out;
 }
 
-QString foldArabic(const QString &text)
+namespace {
+
+// The letter table; false when the code point is dropped.
+inline bool foldLetter(char16_t c, char16_t &out)
 {
-    const QString lowered = toAsciiDigits(text).toLower();
+    if ((c >= 0x064B && c <= 0x0652) || c == 0x0670 || c == 0x0640)
+        return false;
+    switch (c) {
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
+        out = 0x0627;
+        break;
+    case 0x0624:
+        out = 0x0648;
+        break;
+    case 0x0626:
+    case 0x0649:
+        out = 0x064A;
+        break;
+    case 0x0629:
+        out = 0x0647;
+        break;
+    default:
+        out = c;
+    }
+    return true;
+}
+
+QString foldLetters(const QString &lowered)
+{
     QString out;
     out.reserve(lowered.size());
     for (const QChar ch : lowered) {
-        const char16_t c = ch.unicode();
-        if ((c >= 0x064B && c <= 0x0652) || c == 0x0670 || c == 0x0640)
-            continue;
-        switch (c) {
-        case 0x0622:
-        case 0x0623:
-        case 0x0625:
-        case 0x0671:
-            out.append(QChar(char16_t(0x0627)));
-            break;
-        case 0x0624:
-            out.append(QChar(char16_t(0x0648)));
-            break;
-        case 0x0626:
-        case 0x0649:
-            out.append(QChar(char16_t(0x064A)));
-            break;
-        case 0x0629:
-            out.append(QChar(char16_t(0x0647)));
-            break;
-        default:
-            out.append(ch);
-        }
+        char16_t mapped;
+        if (foldLetter(ch.unicode(), mapped))
+            out.append(QChar(mapped));
     }
+    return out.trimmed();
+}
+
+} // namespace
+
+QString foldArabic(const QString &text)
+{
+    // One pass for ASCII and the Arabic block, which is what names are made of; anything else takes the
+    // general path, since Unicode lower-casing can change the length of a text.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    qsizetype n = 0;
+    for (const QChar ch : text) {
+        char16_t c = ch.unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c = char16_t(c + 32);
+        } else if (c >= 0x0600 && c <= 0x06FF) {
+            QChar digit;
+            if (mapDigit(c, digit))
+                c = digit.unicode();
+            else if (c == 0x066C)
+                continue;
+            else if (!foldLetter(c, c))
+                continue;
+        } else {
+            return foldLetters(toAsciiDigits(text).toLower());
+        }
+        dst[n++] = QChar(c);
+    }
+    out.truncate(n);
     return out.trimmed();
 }
 

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FoldArabic,
                                            FoldCase{"شاطئ", "شاطي"},
                                            // tanween, shadda, sukun, superscript alef, tatweel
                                            FoldCase{"كتاباً مُحمّد هٰذا سـلام عْ", "كتابا محمد هذا سلام ع"},
-                                           FoldCase{"\t ١٢ \n", "12"}));
+                                           FoldCase{"\t ١٢ \n", "12"},
+                                           // outside ASCII and the Arabic block: general lower-casing
+                                           FoldCase{"\u00A0ÀÉ أحمدة١\u00A0", "àé احمده1"}));
 
 } // namespace
 } // namespace tamrik
