@@ -121,22 +121,30 @@ TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
 TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
 {
     toastDurations() = {.slideMs = 30, .lifeMs = 300};
-    showAppToast(&window, QStringLiteral("one"));
-    QTest::qWait(100);
-    showAppToast(&window, QStringLiteral("two"));
-    QTest::qWait(100);
-    showAppToast(&window, QStringLiteral("three"));
-    const QList<QWidget *> all = toasts();
-    ASSERT_EQ(all.size(), 3);
-    // The order they leave in, recorded as it happens so a slow machine cannot blur it.
-    QStringList left;
-    for (int i = 0; i < all.size(); ++i)
-        QObject::connect(all.at(i), &QObject::destroyed, [&left, i] { left.append(QString::number(i)); });
-    // The newest is on top of the stack.
-    QWidget *hit = window.childAt(all.at(2)->geometry().center());
-    EXPECT_TRUE(hit == all.at(2) || all.at(2)->isAncestorOf(hit));
-    QTRY_COMPARE(left.size(), 3);
-    EXPECT_EQ(left, QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+    QStringList gone;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> shownAt;
+    for (const QString &text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+        showAppToast(&window, text);
+        shownAt.append(clock.elapsed());
+        QWidget *toast = toasts().constLast();
+        QObject::connect(toast, &QObject::destroyed, [&gone, text, &clock, &shownAt, n = shownAt.size() - 1] {
+            EXPECT_GE(clock.elapsed() - shownAt.at(n), 300);
+            gone.append(text);
+        });
+        if (text == QStringLiteral("three")) {
+            // The newest is on top of the stack, at the same place as the others.
+            QWidget *hit = window.childAt(toast->geometry().center());
+            EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
+            EXPECT_EQ(toasts().at(0)->x(),
+                      toasts().at(1)->x() + (toasts().at(1)->width() - toasts().at(0)->width()) / 2);
+        } else {
+            QTest::qWait(60);
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 3, 5000);
+    EXPECT_EQ(gone, QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
 TEST_F(ToastTest, LongMessagesWrapInsideTheMaximumWidth)

@@ -54,14 +54,14 @@ TEST(SplashScreen, CallsOnDoneOnceAfterItsDelayWithTheMarkAtFullSize)
 TEST(SplashScreen, NeverCallsOnDoneOnceRemoved)
 {
     int calls = 0;
-    auto *deleted = new SplashScreen([&] { ++calls; }, kFast);
+    constexpr SplashDurations slow{.animationMs = 120, .doneMs = 400};
+    auto *deleted = new SplashScreen([&] { ++calls; }, slow);
     deleted->show();
-    auto *hidden = new SplashScreen([&] { ++calls; }, kFast);
+    auto *hidden = new SplashScreen([&] { ++calls; }, slow);
     hidden->show();
-    QTest::qWait(50);
     delete deleted;
     hidden->hide();
-    QTest::qWait(kFast.doneMs + 100);
+    QTest::qWait(slow.doneMs + 100);
     EXPECT_EQ(calls, 0);
     delete hidden;
 }
