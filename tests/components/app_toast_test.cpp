@@ -1,6 +1,6 @@
 #include "components/app_toast.h"
+#include "components/ui_helpers.h"
 #include "components/window_overlay.h"
-#include "ui_helpers.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 
 using namespace tamrik;
 using tamrik::test::clickWindowAt;
+using tamrik::test::kSlowMachineMs;
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ToastTest, CardComesUpAtTheTopCentreInItsColourAndLeavesByItself)
     QWidget *red = toasts().at(1);
     EXPECT_FALSE(green->property("error").toBool());
     EXPECT_TRUE(red->property("error").toBool());
-    QTRY_COMPARE(opacity(red), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(opacity(red), 1.0, kSlowMachineMs);
     QRect card = red->geometry();
     EXPECT_NEAR(card.center().x(), window.width() / 2, 1);
     EXPECT_LT(card.top(), 20);
@@ -62,7 +63,7 @@ TEST_F(ToastTest, CardComesUpAtTheTopCentreInItsColourAndLeavesByItself)
     EXPECT_EQ(QColor(test::pixelAt(green, QPoint(10, green->height() / 2))), QColor(0x16, 0xA3, 0x4A));
 
     QPointer<QWidget> g(green), r(red);
-    QTRY_VERIFY_WITH_TIMEOUT(g.isNull() && r.isNull(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(g.isNull() && r.isNull(), kSlowMachineMs);
 }
 
 TEST_F(ToastTest, SlidesDownIntoPlaceWhileFadingIn)
@@ -73,16 +74,17 @@ TEST_F(ToastTest, SlidesDownIntoPlaceWhileFadingIn)
     ASSERT_TRUE(toast);
     const int startY = toast->y();
     EXPECT_LT(opacity(toast), 0.2);
-    QTRY_COMPARE(opacity(toast), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
     EXPECT_EQ(toast->y() - startY, kToastSlideDistance);
 }
 
 TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
 {
+    toastDurations() = {.slideMs = 1500, .lifeMs = 60000}; // slow enough to catch it half way out
     showAppToast(&window, QStringLiteral("Short"), true);
     QWidget *toast = toasts().value(0);
     ASSERT_TRUE(toast);
-    QTRY_COMPARE(opacity(toast), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
     // The strip beside the card lets the header button beneath work.
     QSignalSpy clicks(headerButton, &QPushButton::clicked);
     ASSERT_FALSE(toast->geometry().intersects(headerButton->geometry()));
@@ -93,12 +95,12 @@ TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
     QWidget *hit = window.childAt(toast->geometry().center());
     ASSERT_TRUE(hit == toast || toast->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "none");
     clickWindowAt(&window, toast->geometry().center());
-    QTRY_VERIFY(guard.isNull() || opacity(toast) < 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || opacity(toast) < 1.0, kSlowMachineMs);
     ASSERT_FALSE(guard.isNull());
     const double leaving = opacity(toast);
     clickWindowAt(&window, toast->geometry().center()); // a second tap restarts from where it stands
     EXPECT_LE(opacity(toast), leaving);
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
 }
 
 TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
@@ -114,7 +116,7 @@ TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(toast, Qt::LeftButton);
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
     EXPECT_LT(clock.elapsed(), 1500);
 }
 
@@ -143,7 +145,7 @@ TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
             QTest::qWait(60);
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 3, kSlowMachineMs);
     EXPECT_EQ(gone, QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
@@ -167,7 +169,7 @@ TEST_F(ToastTest, ComesUpAboveAnOpenDialog)
     showAppToast(dialog, QStringLiteral("Above"), true);
     QWidget *toast = toasts().value(0);
     ASSERT_TRUE(toast);
-    QTRY_COMPARE(opacity(toast), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
     QWidget *hit = window.childAt(toast->geometry().center());
     EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
     // And a dialog opened after the toast does not cover it either.

@@ -1,4 +1,5 @@
 #include "components/language_switch.h"
+#include "components/ui_helpers.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace tamrik;
+using tamrik::test::kSlowMachineMs;
 
 TEST(LanguageToggleButton, MenuNamesBothLanguagesChecksTheCurrentOneAndSwitches)
 {
@@ -43,7 +45,7 @@ TEST(LanguageToggleButton, MenuNamesBothLanguagesChecksTheCurrentOneAndSwitches)
     EXPECT_TRUE(button.arabicAction()->isChecked());
 
     button.findChild<QAction *>(QStringLiteral("lang_en"))->trigger();
-    QTRY_COMPARE(changes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, kSlowMachineMs);
     EXPECT_FALSE(locale.isArabic());
     EXPECT_EQ(prefs.getString(QStringLiteral("app_locale")), QStringLiteral("en"));
     Shown en = shown();

@@ -1,6 +1,6 @@
 #include "components/dialog_result.h"
+#include "components/ui_helpers.h"
 #include "components/window_overlay.h"
-#include "ui_helpers.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -11,6 +11,7 @@
 
 using namespace tamrik;
 using tamrik::test::clickWindowAt;
+using tamrik::test::kSlowMachineMs;
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(WindowOverlay, DialogLivesInsideTheWindowAndTheScrimTakesClicksBesideIt)
     test::clickWidget(ok);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
     clickWindowAt(&w.window, w.pageButton->geometry().center());
     EXPECT_EQ(pageClicks.count(), 1);
 }
@@ -87,9 +88,9 @@ TEST(WindowOverlay, ScrimClickRejectsADismissibleDialogAndTheAwaitSeesIt)
     auto task = record(dialog, &result, &done);
     EXPECT_EQ(WindowOverlay::of(&w.window)->openDialogs().size(), 1);
     clickWindowAt(&w.window, QPoint(5, 5));
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, kSlowMachineMs);
     EXPECT_EQ(result, std::optional<int>(QDialog::Rejected));
-    QTRY_VERIFY(WindowOverlay::of(&w.window)->openDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(WindowOverlay::of(&w.window)->openDialogs().isEmpty(), kSlowMachineMs);
 }
 
 TEST(WindowOverlay, AwaitEndsWithNoneWhenTheWindowGoesAway)

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "components/ui_helpers.h"
+
 using namespace tamrik;
+using tamrik::test::kSlowMachineMs;
 
 namespace {
 constexpr SplashDurations kFast{.animationMs = 120, .doneMs = 200};
@@ -35,7 +38,9 @@ TEST(SplashScreen, CallsOnDoneOnceAfterItsDelayWithTheMarkAtFullSize)
 
     auto *fade = static_cast<QGraphicsOpacityEffect *>(content->graphicsEffect());
     double largest = 0;
-    for (int i = 0; i < 400 && (fade->opacity() < 1.0 || mark->markScale() != 1.0); ++i) {
+    QElapsedTimer deadline;
+    deadline.start();
+    while (deadline.elapsed() < kSlowMachineMs && (fade->opacity() < 1.0 || mark->markScale() != 1.0)) {
         QTest::qWait(2);
         largest = std::max(largest, mark->markScale());
     }
@@ -43,7 +48,7 @@ TEST(SplashScreen, CallsOnDoneOnceAfterItsDelayWithTheMarkAtFullSize)
     EXPECT_DOUBLE_EQ(mark->markScale(), 1.0);
     EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
 
-    QTRY_COMPARE(calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, kSlowMachineMs);
     EXPECT_GE(calledAt, kFast.doneMs);
     splash.hide();
     splash.show(); // showing again neither restarts nor repeats it
