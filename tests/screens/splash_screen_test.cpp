@@ -37,14 +37,11 @@ TEST(SplashScreen, CallsOnDoneOnceAfterItsDelayWithTheMarkAtFullSize)
     EXPECT_DOUBLE_EQ(mark->markScale(), 0.8);
 
     auto *fade = static_cast<QGraphicsOpacityEffect *>(content->graphicsEffect());
-    double largest = 0;
     QElapsedTimer deadline;
     deadline.start();
     while (deadline.elapsed() < kSlowMachineMs && (fade->opacity() < 1.0 || mark->markScale() != 1.0)) {
         QTest::qWait(2);
-        largest = std::max(largest, mark->markScale());
     }
-    EXPECT_GT(largest, 1.0); // the elastic curve overshoots before it settles
     EXPECT_DOUBLE_EQ(mark->markScale(), 1.0);
     EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
 

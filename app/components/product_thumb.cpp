@@ -1,0 +1,96 @@
+#include "components/product_thumb.h"
+
+#include "components/app_icons.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+
+namespace tamrik {
+
+namespace {
+
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() > 0)
+        reader.setScaledSize(QSize(kThumbDecodeWidth, qMax(1, size.height() * kThumbDecodeWidth / size.width())));
+    return reader.read();
+}
+
+} // namespace
+
+ProductThumb::ProductThumb(ProductImageFetch fetch, QWidget *parent) : QWidget(parent), _fetch(std::move(fetch))
+{
+    setObjectName(QStringLiteral("productThumb"));
+}
+
+void ProductThumb::setProduct(const QString &id, const std::optional<QString> &updatedAt, bool hasImage)
+{
+    const QString key = ProductImageCache::key(id, updatedAt);
+    _hasImage = hasImage;
+    if (key == _key)
+        return;
+    _id = id;
+    _updatedAt = updatedAt;
+    _key = key;
+    _image = QImage();
+    update();
+    _load();
+}
+
+void ProductThumb::_load()
+{
+    ProductImageCache &cache = ProductImageCache::instance();
+    if (const auto known = cache.memory(_key)) {
+        if (*known)
+            show(**known);
+        return;
+    }
+    // Bytes on disk that do not decode (a torn or foreign file) count as a miss.
+    if (const auto disk = cache.readDisk(_key); disk && show(*disk)) {
+        cache._cachePut(_key, *disk);
+        return;
+    }
+    if (!_hasImage) {
+        cache._cachePut(_key, std::nullopt);
+        return;
+    }
+    QPointer<ProductThumb> self(this);
+    const QString key = _key;
+    cache.fetch(key, _id, _updatedAt, _fetch, [self, key](const std::optional<QByteArray> &bytes) {
+        if (self && self->_key == key && bytes)
+            self->show(*bytes);
+    });
+}
+
+bool ProductThumb::show(const QByteArray &bytes)
+{
+    _image = decode(bytes);
+    update();
+    return !_image.isNull();
+}
+
+void ProductThumb::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (_image.isNull()) {
+        const QPixmap box = appIconPixmap(AppIcon::Box, QColor::fromRgba(kThumbPlaceholderColor), kThumbPlaceholderSize,
+                                          devicePixelRatioF());
+        const QRect target(QPoint(0, 0), QSize(kThumbPlaceholderSize, kThumbPlaceholderSize));
+        p.drawPixmap(target.translated(rect().center() - target.center()), box);
+        return;
+    }
+    const QSize fitted = _image.size().scaled(size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), fitted);
+    target.moveCenter(rect().center());
+    p.drawImage(target, _image);
+}
+
+} // namespace tamrik
