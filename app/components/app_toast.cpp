@@ -75,6 +75,7 @@ public:
 
         _timer = new QTimer(this);
         _timer->setSingleShot(true);
+        _timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
         _timer->setInterval(durations.lifeMs);
         connect(_timer, &QTimer::timeout, this, &Toast::dismiss);
 

@@ -1,0 +1,270 @@
+#include "components/modifier_picker.h"
+
+#include "components/dialog_result.h"
+#include "components/ui_text.h"
+#include "components/window_overlay.h"
+#include "core/money.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tamrik {
+
+namespace {
+
+constexpr QRgb kOrange = 0xFFF97316;
+constexpr QRgb kAmber = 0xFFD97706;
+constexpr QRgb kRed = 0xFFDC2626;
+constexpr QRgb kGrey = 0xFF6B7280;
+
+QString colour(QRgb rgb)
+{
+    return QColor::fromRgba(rgb).name();
+}
+
+// The radio mark or check box in front of an option.
+class Mark : public QWidget
+{
+public:
+    Mark(bool multiple, QWidget *parent) : QWidget(parent), _multiple(multiple) { setFixedSize(20, 20); }
+    void setChecked(bool checked)
+    {
+        _checked = checked;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        const QColor on = QColor::fromRgba(kOrange);
+        if (_multiple) {
+            p.setPen(QPen(_checked ? on : QColor::fromRgba(kGrey), 2));
+            p.setBrush(_checked ? on : Qt::transparent);
+            p.drawRoundedRect(box, 3, 3);
+            if (_checked) {
+                p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPolyline(QPolygonF({{6, 10}, {9, 13}, {14, 7}}));
+            }
+        } else {
+            p.setPen(QPen(_checked ? on : QColor::fromRgba(kGrey), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box);
+            if (_checked) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(on);
+                p.drawEllipse(box.adjusted(4, 4, -4, -4));
+            }
+        }
+    }
+
+private:
+    bool _multiple;
+    bool _checked = false;
+};
+
+// One option row; the whole row is tappable.
+class OptionRow : public QFrame
+{
+public:
+    OptionRow(const ModifierOption &option, bool multiple, std::function<void()> onTap, QWidget *parent)
+        : QFrame(parent), _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 6, 4, 6);
+        _mark = new Mark(multiple, this);
+        row->addWidget(_mark);
+        auto *name = new QLabel(option.name, this);
+        row->addWidget(name, 1);
+        if (option.priceDelta != 0) {
+            const bool up = option.priceDelta > 0;
+            auto *price =
+                new QLabel((up ? QStringLiteral("+") : QString()) + formatMoneyWithCurrency(option.priceDelta), this);
+            price->setObjectName(QStringLiteral("modOptionPrice"));
+            price->setStyleSheet(QStringLiteral("color: %1;").arg(colour(up ? kOrange : kRed)));
+            row->addWidget(price);
+        }
+    }
+    void setChecked(bool checked)
+    {
+        setProperty("checked", checked);
+        _mark->setChecked(checked);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+    Mark *_mark;
+};
+
+} // namespace
+
+ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidget *parent)
+    : QDialog(parent), _product(std::move(product)), _groups(_product.modifierGroups), _base(_product.sellingPrice)
+{
+    setObjectName(QStringLiteral("modifierPicker"));
+    auto t = [english](const char16_t *en, const char16_t *ar) {
+        return english ? QString::fromUtf16(en) : QString::fromUtf16(ar);
+    };
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 18, 20, 14);
+    auto *title = new QLabel(_product.name, this);
+    title->setObjectName(QStringLiteral("modTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    outer->addWidget(title);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setFixedWidth(380);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (const ModifierGroup &group : _groups) {
+        const bool multiple = group.selectionType == QStringLiteral("multiple");
+        auto *header = new QHBoxLayout;
+        auto *name = new QLabel(group.name, content);
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        header->addWidget(name);
+        if (group.required) {
+            auto *pill = new QLabel(t(u"Required", u"مطلوب"), content);
+            pill->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 9px; padding: 0 8px;")
+                                    .arg(colour(kAmber)));
+            header->addWidget(pill);
+        }
+        header->addStretch(1);
+        auto *hint = new QLabel(
+            multiple ? t(u"Choose what you want", u"اختر ما تريد") : t(u"Choose one", u"اختر واحداً"), content);
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(colour(kGrey)));
+        header->addWidget(hint);
+        column->addLayout(header);
+        for (const ModifierOption &option : group.options) {
+            auto *row = new OptionRow(
+                option, multiple, [this, group, id = option.id] { _toggle(group, id); }, content);
+            row->setObjectName(QStringLiteral("modOption_%1_%2").arg(group.id, option.id));
+            column->addWidget(row);
+        }
+        auto *divider = new QFrame(content);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: #E5E7EB;"));
+        column->addWidget(divider);
+    }
+    auto *priceRow = new QHBoxLayout;
+    auto *priceLabel = new QLabel(t(u"Unit price", u"سعر الوحدة"), content);
+    priceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour(kGrey)));
+    priceRow->addWidget(priceLabel);
+    priceRow->addStretch(1);
+    _unitPrice = new QLabel(content);
+    _unitPrice->setObjectName(QStringLiteral("modUnitPrice"));
+    _unitPrice->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(colour(kOrange)));
+    priceRow->addWidget(_unitPrice);
+    column->addLayout(priceRow);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(380 + 4);
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
+    outer->addWidget(scroll, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(t(u"Cancel", u"إلغاء"), this);
+    cancel->setObjectName(QStringLiteral("modCancel"));
+    cancel->setFlat(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    actions->addWidget(cancel);
+    _add = new QPushButton(t(u"Add to invoice", u"إضافة للفاتورة"), this);
+    _add->setObjectName(QStringLiteral("modAdd"));
+    _add->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px 18px;"
+                       " font-weight: bold; } QPushButton:disabled { background: #FDBA74; }")
+            .arg(colour(kOrange)));
+    connect(_add, &QPushButton::clicked, this, &QDialog::accept);
+    actions->addWidget(_add);
+    outer->addLayout(actions);
+    refresh();
+}
+
+void ModifierPickerDialog::_toggle(const ModifierGroup &group, const QString &optionId)
+{
+    QStringList current = _chosen.value(group.id);
+    if (group.selectionType == QStringLiteral("multiple")) {
+        if (current.contains(optionId))
+            current.removeAll(optionId);
+        else
+            current.append(optionId);
+    } else {
+        current = current.contains(optionId) ? QStringList() : QStringList{optionId};
+    }
+    _chosen.insert(group.id, current);
+    refresh();
+}
+
+ModifierPickerDialog::Calc ModifierPickerDialog::_calc() const
+{
+    Calc calc;
+    for (const ModifierGroup &group : _groups) {
+        const QStringList chosen = _chosen.value(group.id);
+        if (group.required && chosen.isEmpty())
+            calc.missing = true;
+        for (const ModifierOption &option : group.options) {
+            if (chosen.contains(option.id)) {
+                calc.labels.append(option.name);
+                calc.delta += option.priceDelta;
+            }
+        }
+    }
+    return calc;
+}
+
+ModifierChoice ModifierPickerDialog::choice() const
+{
+    const Calc calc = _calc();
+    return {std::max(0.0, _base + calc.delta), calc.labels.join(QStringLiteral(" · "))};
+}
+
+void ModifierPickerDialog::refresh()
+{
+    for (const ModifierGroup &group : _groups) {
+        const QStringList chosen = _chosen.value(group.id);
+        for (const ModifierOption &option : group.options) {
+            auto *row = findChild<QFrame *>(QStringLiteral("modOption_%1_%2").arg(group.id, option.id));
+            if (auto *optionRow = static_cast<OptionRow *>(row))
+                optionRow->setChecked(chosen.contains(option.id));
+        }
+    }
+    const Calc calc = _calc();
+    _unitPrice->setText(formatMoneyWithCurrency(std::max(0.0, _base + calc.delta)));
+    _add->setEnabled(!calc.missing);
+}
+
+QCoro::Task<std::optional<ModifierChoice>> showModifierPicker(QWidget *context, Product product)
+{
+    WindowOverlay *overlay = WindowOverlay::of(context);
+    if (!overlay)
+        co_return std::nullopt;
+    QPointer<ModifierPickerDialog> dialog = new ModifierPickerDialog(std::move(product), uiIsEnglish(context));
+    overlay->openDialog(dialog);
+    const std::optional<int> result = co_await dialogFinished(dialog);
+    if (result != QDialog::Accepted || !dialog)
+        co_return std::nullopt;
+    co_return dialog->choice();
+}
+
+} // namespace tamrik

@@ -1,0 +1,127 @@
+#include "components/modifier_picker.h"
+#include "components/ui_helpers.h"
+#include "components/window_overlay.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+using tamrik::test::kSlowMachineMs;
+
+namespace {
+
+// The worked example: 20.00 with a required Size (Small -2, Large +5) and optional Extras (Cheese +3, Sauce 0).
+Product burger()
+{
+    Product p;
+    p.id = QStringLiteral("p1");
+    p.name = QStringLiteral("Burger");
+    p.sellingPrice = 20;
+    p.hasModifiers = true;
+    ModifierGroup size{
+        QStringLiteral("size"),
+        QStringLiteral("Size"),
+        QStringLiteral("single"),
+        true,
+        {{QStringLiteral("s"), QStringLiteral("Small"), -2}, {QStringLiteral("l"), QStringLiteral("Large"), 5}}};
+    ModifierGroup extras{
+        QStringLiteral("ext"),
+        QStringLiteral("Extras"),
+        QStringLiteral("multiple"),
+        false,
+        {{QStringLiteral("c"), QStringLiteral("Cheese"), 3}, {QStringLiteral("u"), QStringLiteral("Sauce"), 0}}};
+    p.modifierGroups = {size, extras};
+    return p;
+}
+
+struct Picker {
+    QWidget window;
+    ModifierPickerDialog *dialog = nullptr; // owned by the window overlay
+    std::optional<std::optional<ModifierChoice>> result;
+    QCoro::Task<void> task;
+
+    explicit Picker(Product product)
+    {
+        window.resize(900, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        task = run(this, std::move(product));
+        dialog = window.findChild<ModifierPickerDialog *>(QStringLiteral("modifierPicker"));
+    }
+    static QCoro::Task<void> run(Picker *self, Product product)
+    {
+        self->result = co_await showModifierPicker(&self->window, std::move(product));
+    }
+    void tap(const QString &group, const QString &option)
+    {
+        auto *row = dialog->findChild<QWidget *>(QStringLiteral("modOption_%1_%2").arg(group, option));
+        ASSERT_TRUE(row) << option.toStdString();
+        test::clickWidget(row);
+    }
+    QString unitPrice() const { return dialog->findChild<QLabel *>(QStringLiteral("modUnitPrice"))->text(); }
+    QPushButton *add() const { return dialog->findChild<QPushButton *>(QStringLiteral("modAdd")); }
+};
+
+} // namespace
+
+TEST(ModifierPicker, WorkedExampleSumsTheChoicesAndLabelsThemInCatalogOrder)
+{
+    Picker picker(burger());
+    ASSERT_TRUE(picker.dialog);
+    EXPECT_EQ(picker.unitPrice(), QStringLiteral("20.00 ر.س"));
+    EXPECT_FALSE(picker.add()->isEnabled());
+    picker.tap(QStringLiteral("ext"), QStringLiteral("u"));
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("c"));
+    EXPECT_EQ(picker.unitPrice(), QStringLiteral("28.00 ر.س"));
+    ASSERT_TRUE(picker.add()->isEnabled());
+    test::clickWidget(picker.add());
+    QTRY_VERIFY_WITH_TIMEOUT(picker.result.has_value(), kSlowMachineMs);
+    ASSERT_TRUE(picker.result->has_value());
+    EXPECT_DOUBLE_EQ((*picker.result)->unitPrice, 28.0);
+    EXPECT_EQ((*picker.result)->label, QStringLiteral("Large · Cheese · Sauce"));
+}
+
+TEST(ModifierPicker, ASecondTapClearsAOneChoiceGroupAndOnlyMultipleGroupsTakeSeveral)
+{
+    Product p = burger();
+    p.modifierGroups[1].selectionType = QStringLiteral("whatever"); // anything but "multiple" is one-choice
+    Picker picker(p);
+    picker.tap(QStringLiteral("size"), QStringLiteral("s"));
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    EXPECT_EQ(picker.dialog->choice().label, QStringLiteral("Large"));
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    EXPECT_FALSE(picker.add()->isEnabled());
+    EXPECT_EQ(picker.unitPrice(), QStringLiteral("20.00 ر.س"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("c"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("u"));
+    EXPECT_EQ(picker.dialog->choice().label, QStringLiteral("Sauce"));
+}
+
+TEST(ModifierPicker, PriceNeverGoesBelowZeroAndZeroDeltasShowNoPrice)
+{
+    Product p = burger();
+    p.sellingPrice = 1;
+    Picker picker(p);
+    picker.tap(QStringLiteral("size"), QStringLiteral("s"));
+    EXPECT_EQ(picker.unitPrice(), QStringLiteral("0.00 ر.س"));
+    auto priceOf = [&](const QString &row) {
+        auto *label = picker.dialog->findChild<QWidget *>(row)->findChild<QLabel *>(QStringLiteral("modOptionPrice"));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(priceOf(QStringLiteral("modOption_size_s")), QStringLiteral("-2.00 ر.س"));
+    EXPECT_EQ(priceOf(QStringLiteral("modOption_size_l")), QStringLiteral("+5.00 ر.س"));
+    EXPECT_EQ(priceOf(QStringLiteral("modOption_ext_u")), QString());
+}
+
+TEST(ModifierPicker, ATapBesideTheDialogCancels)
+{
+    Picker picker(burger());
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    test::clickWindowAt(&picker.window, QPoint(3, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(picker.result.has_value(), kSlowMachineMs);
+    EXPECT_FALSE(picker.result->has_value());
+}
