@@ -1,13 +1,12 @@
-// Entry and composition root of the application library.
+// The one exported entry of the application library; the composition lives in startup/.
+#include "core/detached_task.h"
 #include "engine/engine.h"
-#include "engine/log.h"
-
-#include <QLabel>
+#include "startup/app_main.h"
 
 extern "C" Q_DECL_EXPORT int tamrik_app_main(tamrik::Engine *engine)
 {
-    auto *root = new QLabel(QStringLiteral("Tamrik POS"));
-    root->setAlignment(Qt::AlignCenter);
-    engine->runApp(root);
+    if (!engine)
+        return 1;
+    tamrik::startDetached(tamrik::main(*engine));
     return 0;
 }

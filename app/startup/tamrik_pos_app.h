@@ -1,0 +1,52 @@
+#pragma once
+// The UI root of the cashier window. It owns the start-up objects, follows the language controller (texts,
+// direction, Qt's own translations) and shows the splash once, then the signed-in switch.
+//
+// Stand-in until sign-in and the selling screen land: the switch shows LoginPlaceholder, a page that only
+// says that signing in is not available yet.
+#include "startup/app_objects.h"
+
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <optional>
+
+namespace tamrik {
+
+class SplashScreen;
+
+class TamrikPosApp : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("تمريك — الكاشير");
+    static constexpr double kMaxTextScale = 1.2;
+
+    explicit TamrikPosApp(AppObjects objects, QWidget *parent = nullptr);
+    ~TamrikPosApp() override;
+
+    AppObjects &objects() { return _objects; }
+    bool splashDone() const { return _splashDone; }
+    QWidget *currentPage() const { return _pages->currentWidget(); }
+
+    // The system's text scale, limited to kMaxTextScale; none counts as 1.
+    static double clampTextScale(std::optional<double> systemScale);
+    void setTextScale(std::optional<double> systemScale);
+    double textScale() const { return _textScale; }
+
+    // Ends the splash at once (tests; the splash calls it when its animation is done).
+    void finishSplash();
+
+private:
+    void _applyLocale();
+
+    AppObjects _objects;
+    QStackedWidget *_pages = nullptr;
+    SplashScreen *_splash = nullptr;
+    QWidget *_signedInSwitch = nullptr;
+    bool _splashDone = false;
+    double _textScale = 1;
+    QFont _baseFont;
+};
+
+} // namespace tamrik

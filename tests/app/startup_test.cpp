@@ -1,0 +1,275 @@
+#include "core/preferences.h"
+#include "engine/engine.h"
+#include "engine/secure_storage.h"
+#include "l10n/app_localizations.h"
+#include "startup/app_main.h"
+#include "startup/multi_window_args.h"
+#include "startup/preload.h"
+#include "startup/startup_error_app.h"
+#include "startup/tamrik_pos_app.h"
+#include "support/await_throwing.h"
+#include "support/log_capture.h"
+
+#include <QAbstractButton>
+#include <QCoroTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <coroutine>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+using namespace std::chrono_literals;
+using test::awaitThrowing;
+
+namespace {
+
+// A secure store that never answers until released (or destroyed).
+class HangingStorage : public SecureStorage
+{
+public:
+    ~HangingStorage() override { release(); }
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        co_await Hold{this};
+        ++finishedReads;
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+    void release()
+    {
+        auto waiting = std::move(_waiting);
+        for (auto handle : waiting)
+            handle.resume();
+    }
+    int finishedReads = 0;
+
+private:
+    struct Hold {
+        HangingStorage *storage;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { storage->_waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    std::vector<std::coroutine_handle<>> _waiting;
+};
+
+// Runs the entry and returns the root it handed over, or null when it handed none.
+QWidget *start(Engine &engine, std::chrono::milliseconds deadline = 2s)
+{
+    QSignalSpy started(&engine, &Engine::appStarted);
+    awaitThrowing(tamrik::main(engine, StartupOptions{deadline}));
+    return engine.rootView();
+}
+
+QCoro::Task<int> after(std::chrono::milliseconds delay, int value, bool *finished = nullptr)
+{
+    co_await QCoro::sleepFor(delay);
+    if (finished)
+        *finished = true;
+    co_return value;
+}
+
+QCoro::Task<void> failingAfter(std::chrono::milliseconds delay)
+{
+    co_await QCoro::sleepFor(delay);
+    throw std::runtime_error("load broke");
+}
+
+} // namespace
+
+TEST(MultiWindowArgs, ParsesWindowIdAndObjectArguments)
+{
+    struct Case {
+        QStringList arguments;
+        std::optional<qint64> windowId; // none: no window starts
+        QJsonObject args;
+        bool logs;
+    };
+    const std::vector<Case> cases = {
+        {{"multi_window", "3", ""}, 3, {}, false},
+        {{"multi_window", "3"}, 3, {}, false},
+        {{"multi_window", "7", R"({"seed":"{\"phase\":\"idle\"}"})"}, 7, {{"seed", R"({"phase":"idle"})"}}, false},
+        {{"multi_window", "7", "[1,2]"}, 7, {}, false},
+        {{"multi_window", "7", "5"}, 7, {}, false},
+        {{"multi_window", "7", "{bad"}, 7, {}, true},
+        {{"multi_window", "abc"}, std::nullopt, {}, true},
+        {{"multi_window", ""}, std::nullopt, {}, true},
+        {{"multi_window"}, std::nullopt, {}, true},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.arguments.join(' ').toStdString();
+        test::LogCapture log;
+        const auto start = parseMultiWindowArgs(c.arguments);
+        ASSERT_EQ(start.has_value(), c.windowId.has_value()) << label;
+        if (start) {
+            EXPECT_EQ(start->windowId, *c.windowId) << label;
+            EXPECT_EQ(start->args, c.args) << label;
+        }
+        ASSERT_EQ(log.lines().size(), c.logs ? 1 : 0) << label;
+        if (c.logs) {
+            EXPECT_TRUE(log.lines()[0].startsWith(
+                QStringLiteral("[main] bad multi_window args ([%1]): ").arg(c.arguments.join(", "))))
+                << log.lines()[0].toStdString();
+        }
+    }
+    EXPECT_FALSE(isMultiWindowStart({}));
+    EXPECT_FALSE(isMultiWindowStart({"Multi_Window", "3"}));
+    EXPECT_TRUE(isMultiWindowStart({"multi_window"}));
+}
+
+TEST(Startup, BadMultiWindowArgumentsStartNothing)
+{
+    test::LogCapture log;
+    Engine engine({"multi_window", "abc"});
+    EXPECT_EQ(start(engine), nullptr);
+    EXPECT_TRUE(log.contains("[main] bad multi_window args ([multi_window, abc]): "));
+}
+
+TEST(Startup, MultiWindowStartsTheDisplayWindowWithItsArguments)
+{
+    Engine engine({"multi_window", "4", R"({"seed":"x"})"});
+    std::unique_ptr<QWidget> root(start(engine));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->objectName(), "customerDisplayPlaceholder");
+    EXPECT_EQ(root->property("windowId").toLongLong(), 4);
+    EXPECT_EQ(root->property("args").toMap().value("seed").toString(), "x");
+}
+
+TEST(Startup, HangingSecureStoreEndsOnTheArabicErrorRootAtTheDeadline)
+{
+    HangingStorage storage;
+    Engine engine({});
+    engine.plugins().registerPlugin("secure_storage", &storage);
+    test::LogCapture log;
+    std::unique_ptr<QWidget> root(start(engine, 50ms));
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(qobject_cast<StartupErrorApp *>(root.get()), nullptr);
+    ASSERT_EQ(log.lines().filter("[main] fatal startup error: ").size(), 1);
+    EXPECT_TRUE(log.lines().filter("[main] fatal startup error: ").first().contains("did not finish within 50 ms"));
+    storage.release();
+    EXPECT_EQ(storage.finishedReads, 1);
+}
+
+TEST(Startup, NormalStartShowsTheRootWithSplashThenTheSignedInSwitch)
+{
+    // A first argument that differs only in case is a normal start.
+    Engine engine({"Multi_Window", "1"});
+    std::unique_ptr<QWidget> root(start(engine));
+    auto *app = qobject_cast<TamrikPosApp *>(root.get());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->windowTitle(), "تمريك — الكاشير");
+    EXPECT_EQ(app->objects().store->scope(), "shared");
+    EXPECT_FALSE(app->splashDone());
+    EXPECT_EQ(app->currentPage()->metaObject()->className(), QByteArray("tamrik::SplashScreen"));
+    app->finishSplash();
+    EXPECT_EQ(app->currentPage()->objectName(), "loginPlaceholder");
+    app->finishSplash(); // once only
+    EXPECT_TRUE(app->splashDone());
+}
+
+TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)
+{
+    bool slowFinished = false;
+    EXPECT_THROW(awaitThrowing(loadAllWithin(2s, failingAfter(0ms), after(30ms, 1, &slowFinished))),
+                 std::runtime_error);
+    EXPECT_TRUE(slowFinished) << "a failed load fails the start only after all have finished";
+
+    const auto [a, b] = awaitThrowing(loadAllWithin(2s, after(20ms, 1), after(0ms, 2)));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+
+    bool hangFinished = false;
+    EXPECT_THROW(awaitThrowing(loadAllWithin(40ms, after(0ms, 1), after(400ms, 2, &hangFinished))), StartupTimeout);
+    EXPECT_FALSE(hangFinished);
+    // Let the slow load end so that its frame is freed.
+    awaitThrowing(QCoro::sleepFor(450ms));
+    EXPECT_TRUE(hangFinished);
+}
+
+TEST(StartupErrorApp, FixedArabicRightToLeftWithoutControls)
+{
+    StartupErrorApp screen;
+    EXPECT_EQ(screen.layoutDirection(), Qt::RightToLeft);
+    QStringList texts;
+    for (QLabel *label : screen.findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    EXPECT_EQ(texts,
+              QStringList({"تعذّر بدء التطبيق", "الرجاء إغلاق التطبيق وإعادة فتحه. إذا تكرّر الأمر، أعد تشغيل الجهاز."}));
+    EXPECT_TRUE(screen.findChild<QLabel *>("startupErrorTitle")->font().bold());
+    EXPECT_FALSE(screen.findChild<QLabel *>("startupErrorIcon")->pixmap().isNull());
+    EXPECT_TRUE(screen.findChildren<QAbstractButton *>().isEmpty());
+    EXPECT_TRUE(screen.findChildren<QLineEdit *>().isEmpty());
+}
+
+namespace {
+// Records what the global texts said when it was told the language changed.
+class LanguageProbe : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QList<bool> englishAtChange;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            englishAtChange.append(globalIsEnglish());
+        QWidget::changeEvent(event);
+    }
+};
+} // namespace
+
+TEST(TamrikPosApp, FollowsTheLanguageControllerBeforePagesRelabel)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath("preferences.json"));
+    AppObjects objects;
+    objects.locale = std::make_unique<LocaleController>(prefs, "ar");
+    LocaleController *locale = objects.locale.get();
+    TamrikPosApp app(std::move(objects));
+    EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
+    EXPECT_FALSE(globalIsEnglish());
+    ASSERT_NE(globalLocalizations, nullptr);
+
+    auto *probe = new LanguageProbe(&app);
+    awaitThrowing(locale->toggle());
+    EXPECT_TRUE(globalIsEnglish());
+    EXPECT_EQ(app.layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(&AppLocalizations::of(probe), globalLocalizations);
+    ASSERT_FALSE(probe->englishAtChange.isEmpty());
+    EXPECT_TRUE(probe->englishAtChange.first());
+
+    awaitThrowing(locale->toggle());
+    EXPECT_FALSE(globalIsEnglish());
+    EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
+}
+
+TEST(TamrikPosApp, TextScaleIsLimitedTo1Point2)
+{
+    const std::vector<std::pair<std::optional<double>, double>> cases = {
+        {2.0, 1.2}, {1.2, 1.2}, {0.9, 0.9}, {std::nullopt, 1.0}};
+    for (const auto &[system, shown] : cases)
+        EXPECT_DOUBLE_EQ(TamrikPosApp::clampTextScale(system), shown);
+
+    AppObjects objects;
+    TamrikPosApp app(std::move(objects));
+    const double base = app.font().pointSizeF();
+    app.setTextScale(2.0);
+    EXPECT_NEAR(app.font().pointSizeF(), base * 1.2, 0.01);
+    app.setTextScale(0.9);
+    EXPECT_NEAR(app.font().pointSizeF(), base * 0.9, 0.01);
+}
+
+TEST(FrameworkErrorHook, QtWarningsBecomeOneLogLine)
+{
+    Engine engine({"multi_window", "x"}); // installs the hooks, starts nothing
+    test::LogCapture log;
+    start(engine);
+    qWarning("something broke");
+    EXPECT_EQ(log.lines().filter("[Qt warning] something broke").size(), 1);
+}
