@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -74,16 +77,22 @@ void BM_Enqueue(benchmark::State &state)
     for (int i = 0; i < state.range(0); ++i)
         queue.append(sampleSale(i));
     QCoro::waitFor(store.saveQueue(queue));
+    // Each round starts from the same queue: the file is copied back, which is much cheaper than saving.
+    const std::filesystem::path file = QFile::encodeName(store.filePath(LocalStore::kQueueFile)).toStdString();
+    std::filesystem::path pristine = file;
+    pristine += ".pristine";
+    std::filesystem::copy_file(file, pristine, std::filesystem::copy_options::overwrite_existing);
     const PendingSale extra = sampleSale(999999);
     for (auto _ : state) {
         QCoro::waitFor(store.enqueue(extra));
         state.PauseTiming();
-        QCoro::waitFor(store.saveQueue(queue));
+        std::filesystem::copy_file(pristine, file, std::filesystem::copy_options::overwrite_existing);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Enqueue)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Both catalog benchmarks use one file: loading reads what the save wrote.
 void BM_SaveCatalog(benchmark::State &state)
 {
     LocalStore store(QStringLiteral("bench_catalog"), benchDir());
@@ -95,10 +104,11 @@ BENCHMARK(BM_SaveCatalog)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCatalog(benchmark::State &state)
 {
-    LocalStore store(QStringLiteral("bench_catalog_load"), benchDir());
-    QCoro::waitFor(store.saveCatalog(sampleProducts(int(state.range(0))), {}, {}, std::nullopt));
+    LocalStore store(QStringLiteral("bench_catalog"), benchDir());
     for (auto _ : state) {
         auto catalog = QCoro::waitFor(store.loadCatalog());
+        if (!catalog || catalog->products.size() != state.range(0))
+            state.SkipWithError("the catalog file of the save benchmark is missing");
         benchmark::DoNotOptimize(catalog);
     }
 }

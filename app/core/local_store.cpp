@@ -64,14 +64,6 @@ QString sanitizedScope(const std::optional<QString> &scope)
     return kept;
 }
 
-QJsonArray salesArray(const QList<PendingSale> &sales)
-{
-    QJsonArray items;
-    for (const PendingSale &sale : sales)
-        items.append(sale.toJson());
-    return items;
-}
-
 QString nowText()
 {
     return toIsoUtc(Clock::system().now());
@@ -137,10 +129,14 @@ QString LocalStore::filePath(const QString &name)
 
 void LocalStore::_writeJson(const QString &path, const QJsonObject &object)
 {
+    _writeBytes(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void LocalStore::_writeBytes(const QString &path, const QByteArray &bytes)
+{
     // Synchronous on purpose: no suspension point between the .tmp write and the rename, so two saves of
     // the same file can never share a half-written .tmp.
     _base();
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
     QString error;
     if (!writeFileAtomically(path, bytes, {.keepBackup = true}, &error))
         throw LocalStoreError(QStringLiteral("cannot write %1: %2").arg(QFileInfo(path).fileName(), error));
@@ -205,7 +201,16 @@ QList<PendingSale> LocalStore::_readSales(const QString &path, const QString &na
 
 void LocalStore::_writeSales(const QString &path, const QList<PendingSale> &sales)
 {
-    _writeJson(path, QJsonObject{{QStringLiteral("items"), salesArray(sales)}});
+    // Joined from each record's own compact text: one big QJsonArray grows by copying and made a queue
+    // of thousands of sales slow to rewrite.
+    QByteArray bytes = QByteArrayLiteral("{\"items\":[");
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        if (i > 0)
+            bytes += ',';
+        bytes += QJsonDocument(sales.at(i).toJson()).toJson(QJsonDocument::Compact);
+    }
+    bytes += "]}";
+    _writeBytes(path, bytes);
 }
 
 template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Action action)

@@ -76,6 +76,7 @@ private:
     QString _base();
     QString _file(const QString &name);
     void _writeJson(const QString &path, const QJsonObject &object);
+    void _writeBytes(const QString &path, const QByteArray &bytes);
     std::optional<QJsonObject> _readJson(const QString &path, const QString &name);
     static std::optional<QJsonObject> _tryReadJson(const QString &path);
     QList<PendingSale> _readSales(const QString &path, const QString &name, const QString &kind);
