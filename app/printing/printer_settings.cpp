@@ -1,6 +1,13 @@
 #include "printing/printer_settings.h"
 
+#include "core/preferences.h"
+#include "l10n/app_localizations.h"
+
+#include <QJsonValue>
 #include <QList>
+
+#include <cmath>
+#include <limits>
 
 #include <utility>
 
@@ -70,12 +77,10 @@ template <typename E> std::optional<E> named(const QList<Named<E>> &table, const
     return std::nullopt;
 }
 
-bool englishTexts();
-
 template <typename E> QString labelOf(const QList<Named<E>> &table, E value)
 {
     const auto &e = entry(table, value);
-    return QString::fromUtf8(englishTexts() ? e.english : e.arabic);
+    return QString::fromUtf8(globalIsEnglish() ? e.english : e.arabic);
 }
 
 } // namespace
@@ -184,10 +189,180 @@ PrinterSettings SecondaryPrinterConfig::toPrinterSettings() const
 }
 
 namespace {
-bool englishTexts()
+
+// A key that holds a value of another kind than its field abandons the whole reading.
+struct WrongKind {
+};
+
+class Reader
 {
-    return false; // TODO(l10n): read currentTexts once it lands
-}
+public:
+    explicit Reader(const Preferences &store) : _store(store) {}
+
+    QString text(const QString &key, const QString &fallback) const
+    {
+        const auto v = _store.value(key);
+        if (!v)
+            return fallback;
+        if (!v->isString())
+            throw WrongKind{};
+        return v->toString();
+    }
+    bool flag(const QString &key, bool fallback) const
+    {
+        const auto v = _store.value(key);
+        if (!v)
+            return fallback;
+        if (!v->isBool())
+            throw WrongKind{};
+        return v->toBool();
+    }
+    int integer(const QString &key, int fallback) const
+    {
+        const auto v = _store.value(key);
+        if (!v)
+            return fallback;
+        const double d = v->isDouble() ? v->toDouble() : 0.5;
+        if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            throw WrongKind{};
+        return int(d);
+    }
+    // An unknown name falls back for this field only.
+    template <typename E> E choice(const QString &key, std::optional<E> (*named)(const QString &), E fallback) const
+    {
+        return named(text(key, QString())).value_or(fallback);
+    }
+
+private:
+    const Preferences &_store;
+};
+
+class Writer
+{
+public:
+    explicit Writer(Preferences &store) : _store(store) {}
+    void put(const QString &key, const QJsonValue &value)
+    {
+        if (!_store.setValue(key, value))
+            throw PrinterSettingsSaveError(QStringLiteral("preferences could not be written (%1)").arg(key));
+    }
+
+private:
+    Preferences &_store;
+};
+
 } // namespace
+
+PrinterSettingsSaveError::PrinterSettingsSaveError(const QString &message) : std::runtime_error(message.toStdString())
+{
+}
+
+QCoro::Task<PrinterSettings> PrinterSettings::load(Preferences &store)
+{
+    const PrinterSettings d;
+    try {
+        const Reader r(store);
+        PrinterSettings s;
+        s.format = r.choice(QStringLiteral("printer.format"), printFormatNamed, d.format);
+        s.a4Format = r.choice(QStringLiteral("printer.a4format"), a4FormatNamed, d.a4Format);
+        s.a4PrinterName = r.text(QStringLiteral("printer.a4printer"), d.a4PrinterName);
+        s.backend = r.choice(QStringLiteral("printer.backend"), printerBackendNamed, d.backend);
+        s.paperWidth = r.choice(QStringLiteral("printer.width"), paperWidthNamed, d.paperWidth);
+        s.openDrawer = r.flag(QStringLiteral("printer.drawer"), d.openDrawer);
+        s.host = r.text(QStringLiteral("printer.host"), d.host);
+        s.port = r.integer(QStringLiteral("printer.port"), d.port);
+        s.btAddress = r.text(QStringLiteral("printer.bt.address"), d.btAddress);
+        s.btName = r.text(QStringLiteral("printer.bt.name"), d.btName);
+        s.bleId = r.text(QStringLiteral("printer.ble.id"), d.bleId);
+        s.bleName = r.text(QStringLiteral("printer.ble.name"), d.bleName);
+        s.bleService = r.text(QStringLiteral("printer.ble.service"), d.bleService);
+        s.bleChar = r.text(QStringLiteral("printer.ble.char"), d.bleChar);
+        co_return s;
+    } catch (const WrongKind &) {
+        co_return d;
+    }
+}
+
+QCoro::Task<PrinterSettings> PrinterSettings::load()
+{
+    co_return co_await load(Preferences::instance());
+}
+
+QCoro::Task<> PrinterSettings::save(Preferences &store) const
+{
+    const PrinterSettings s = *this; // the record outlives a caller's temporary
+    Writer w(store);
+    w.put(QStringLiteral("printer.format"), nameOf(s.format));
+    w.put(QStringLiteral("printer.a4format"), nameOf(s.a4Format));
+    w.put(QStringLiteral("printer.a4printer"), s.a4PrinterName);
+    w.put(QStringLiteral("printer.backend"), nameOf(s.backend));
+    w.put(QStringLiteral("printer.width"), nameOf(s.paperWidth));
+    w.put(QStringLiteral("printer.drawer"), s.openDrawer);
+    w.put(QStringLiteral("printer.host"), s.host);
+    w.put(QStringLiteral("printer.port"), s.port);
+    w.put(QStringLiteral("printer.bt.address"), s.btAddress);
+    w.put(QStringLiteral("printer.bt.name"), s.btName);
+    w.put(QStringLiteral("printer.ble.id"), s.bleId);
+    w.put(QStringLiteral("printer.ble.name"), s.bleName);
+    w.put(QStringLiteral("printer.ble.service"), s.bleService);
+    w.put(QStringLiteral("printer.ble.char"), s.bleChar);
+    co_return;
+}
+
+QCoro::Task<> PrinterSettings::save() const
+{
+    co_await save(Preferences::instance());
+}
+
+QCoro::Task<SecondaryPrinterConfig> SecondaryPrinterConfig::load(Preferences &store)
+{
+    const SecondaryPrinterConfig d;
+    try {
+        const Reader r(store);
+        SecondaryPrinterConfig c;
+        c.enabled = r.flag(QStringLiteral("kitchen.enabled"), d.enabled);
+        c.backend = r.choice(QStringLiteral("kitchen.backend"), printerBackendNamed, d.backend);
+        c.paperWidth = r.choice(QStringLiteral("kitchen.width"), paperWidthNamed, d.paperWidth);
+        c.host = r.text(QStringLiteral("kitchen.host"), d.host);
+        c.port = r.integer(QStringLiteral("kitchen.port"), d.port);
+        c.btAddress = r.text(QStringLiteral("kitchen.bt.address"), d.btAddress);
+        c.btName = r.text(QStringLiteral("kitchen.bt.name"), d.btName);
+        c.bleId = r.text(QStringLiteral("kitchen.ble.id"), d.bleId);
+        c.bleName = r.text(QStringLiteral("kitchen.ble.name"), d.bleName);
+        c.bleService = r.text(QStringLiteral("kitchen.ble.service"), d.bleService);
+        c.bleChar = r.text(QStringLiteral("kitchen.ble.char"), d.bleChar);
+        co_return c;
+    } catch (const WrongKind &) {
+        co_return d;
+    }
+}
+
+QCoro::Task<SecondaryPrinterConfig> SecondaryPrinterConfig::load()
+{
+    co_return co_await load(Preferences::instance());
+}
+
+QCoro::Task<> SecondaryPrinterConfig::save(Preferences &store) const
+{
+    const SecondaryPrinterConfig c = *this;
+    Writer w(store);
+    w.put(QStringLiteral("kitchen.enabled"), c.enabled);
+    w.put(QStringLiteral("kitchen.backend"), nameOf(c.backend));
+    w.put(QStringLiteral("kitchen.width"), nameOf(c.paperWidth));
+    w.put(QStringLiteral("kitchen.host"), c.host);
+    w.put(QStringLiteral("kitchen.port"), c.port);
+    w.put(QStringLiteral("kitchen.bt.address"), c.btAddress);
+    w.put(QStringLiteral("kitchen.bt.name"), c.btName);
+    w.put(QStringLiteral("kitchen.ble.id"), c.bleId);
+    w.put(QStringLiteral("kitchen.ble.name"), c.bleName);
+    w.put(QStringLiteral("kitchen.ble.service"), c.bleService);
+    w.put(QStringLiteral("kitchen.ble.char"), c.bleChar);
+    co_return;
+}
+
+QCoro::Task<> SecondaryPrinterConfig::save() const
+{
+    co_await save(Preferences::instance());
+}
 
 } // namespace tamrik

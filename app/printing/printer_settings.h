@@ -5,10 +5,18 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace tamrik {
 
 class Preferences;
+
+// The preferences store refused a write while saving printer settings.
+class PrinterSettingsSaveError : public std::runtime_error
+{
+public:
+    explicit PrinterSettingsSaveError(const QString &message);
+};
 
 enum class PrintFormat { thermal, a4 };
 enum class A4Format { simplified, normal };
@@ -51,16 +59,16 @@ struct PrinterSettings {
     QString bleChar;
 
     struct Changes {
-        std::optional<PrintFormat> format;
-        std::optional<A4Format> a4Format;
-        std::optional<QString> a4PrinterName;
-        std::optional<PrinterBackend> backend;
-        std::optional<PaperWidth> paperWidth;
-        std::optional<bool> openDrawer;
-        std::optional<QString> host;
-        std::optional<int> port;
-        std::optional<QString> btAddress;
-        std::optional<QString> btName;
+        std::optional<PrintFormat> format = {};
+        std::optional<A4Format> a4Format = {};
+        std::optional<QString> a4PrinterName = {};
+        std::optional<PrinterBackend> backend = {};
+        std::optional<PaperWidth> paperWidth = {};
+        std::optional<bool> openDrawer = {};
+        std::optional<QString> host = {};
+        std::optional<int> port = {};
+        std::optional<QString> btAddress = {};
+        std::optional<QString> btName = {};
     };
     // The Bluetooth LE fields are not among the changes: they keep what was loaded.
     PrinterSettings copyWith(const Changes &changes) const;
@@ -68,7 +76,7 @@ struct PrinterSettings {
     // Never fails: a missing or unknown value takes its default, a value of the wrong kind resets the record.
     static QCoro::Task<PrinterSettings> load(Preferences &store);
     static QCoro::Task<PrinterSettings> load();
-    // Writes every key in table order; throws PreferencesWriteError when the store cannot be written.
+    // Writes every key in table order; throws PrinterSettingsSaveError when the store cannot be written.
     QCoro::Task<> save(Preferences &store) const;
     QCoro::Task<> save() const;
 
@@ -89,11 +97,11 @@ struct SecondaryPrinterConfig {
     QString bleChar;
 
     struct Changes {
-        std::optional<bool> enabled;
-        std::optional<PrinterBackend> backend;
-        std::optional<PaperWidth> paperWidth;
-        std::optional<QString> host;
-        std::optional<int> port;
+        std::optional<bool> enabled = {};
+        std::optional<PrinterBackend> backend = {};
+        std::optional<PaperWidth> paperWidth = {};
+        std::optional<QString> host = {};
+        std::optional<int> port = {};
     };
     SecondaryPrinterConfig copyWith(const Changes &changes) const;
 

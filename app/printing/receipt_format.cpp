@@ -13,11 +13,6 @@ bool isWhole(double v)
 }
 } // namespace
 
-QString receiptMoney(double amount)
-{
-    return QLocale(QLocale::English).toString(amount, 'f', 2) + QStringLiteral(" ر.س");
-}
-
 QString receiptQty(double qty)
 {
     if (isWhole(qty))

@@ -5,8 +5,6 @@
 
 namespace tamrik {
 
-// "#,##0.00" of the "en" locale, a blank and "ر.س".
-QString receiptMoney(double amount);
 // Whole numbers without decimals, else up to three decimals without trailing zeros.
 QString receiptQty(double qty);
 // Whole rates without decimals, else two decimals.

@@ -1,5 +1,6 @@
 #include "printing/receipt_raster.h"
 
+#include "core/money.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster_detail.h"
 
@@ -244,27 +245,28 @@ Ops _layout(const ReceiptData &data, int W, const std::optional<QImage> &logo)
     ops.push_back(_separator(W));
 
     for (const ReceiptLine &line : data.lines) {
-        row(line.name, receiptMoney(line.lineTotal), 22, true);
+        row(line.name, formatMoneyWithCurrency(line.lineTotal), 22, true);
         if (!line.notes.isEmpty())
             text(line.notes, Qt::AlignRight, 17, false, 0xFF666666);
-        text(receiptQty(line.qty) + QStringLiteral(" × ") + receiptMoney(line.unitPrice), Qt::AlignRight, 18, false,
-             0xFF444444);
+        text(receiptQty(line.qty) + QStringLiteral(" × ") + formatMoneyWithCurrency(line.unitPrice), Qt::AlignRight, 18,
+             false, 0xFF444444);
         if (line.lineDiscount > 0)
-            text(QStringLiteral("خصم البند: ") + kLrm + QStringLiteral("- ") + receiptMoney(line.lineDiscount),
+            text(QStringLiteral("خصم البند: ") + kLrm + QStringLiteral("- ") +
+                     formatMoneyWithCurrency(line.lineDiscount),
                  Qt::AlignRight, 17, false, 0xFF666666);
         ops.push_back(_gap(4));
     }
     ops.push_back(_separator(W));
 
-    row(QStringLiteral("الإجمالي الفرعي"), receiptMoney(data.subtotalGross), 20);
+    row(QStringLiteral("الإجمالي الفرعي"), formatMoneyWithCurrency(data.subtotalGross), 20);
     if (data.discount > 0)
-        row(QStringLiteral("الخصم"), kLrm + QStringLiteral("- ") + receiptMoney(data.discount), 20);
+        row(QStringLiteral("الخصم"), kLrm + QStringLiteral("- ") + formatMoneyWithCurrency(data.discount), 20);
     if (tax) {
         row(QStringLiteral("ضريبة القيمة المضافة (") + receiptVatRate(data.vatRate) + QStringLiteral("%)"),
-            receiptMoney(data.vatAmount), 20);
+            formatMoneyWithCurrency(data.vatAmount), 20);
         ops.push_back(_gap(4));
     }
-    row(QStringLiteral("الإجمالي"), receiptMoney(data.total), 28, true);
+    row(QStringLiteral("الإجمالي"), formatMoneyWithCurrency(data.total), 28, true);
     ops.push_back(_separator(W));
     text(QStringLiteral("طريقة الدفع: ") + data.paymentLabel, Qt::AlignHCenter, 20);
     if (!textOf(data.notes).isEmpty()) {

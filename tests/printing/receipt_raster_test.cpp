@@ -1,3 +1,4 @@
+#include "core/money.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster.h"
 #include "printing/receipt_raster_detail.h"
@@ -71,8 +72,6 @@ bool rowsWhite(const QImage &img, int from, int to)
 
 TEST(ReceiptFormatTest, NumberForms)
 {
-    EXPECT_EQ(receiptMoney(1234.5), QStringLiteral("1,234.50 ر.س"));
-    EXPECT_EQ(receiptMoney(0), QStringLiteral("0.00 ر.س"));
     const std::vector<std::pair<double, const char *>> qty = {
         {1.25, "1.25"}, {3.0, "3"}, {2.5, "2.5"}, {0.3333, "0.333"}};
     for (const auto &[v, text] : qty)
@@ -185,7 +184,7 @@ TEST_F(ReceiptRasterTest, SeparatorDashes)
 TEST_F(ReceiptRasterTest, RowPutsValueLeftAndLabelRight)
 {
     const int W = 576;
-    const Op row = _row(QStringLiteral("الإجمالي"), receiptMoney(12), W, 22, true);
+    const Op row = _row(QStringLiteral("الإجمالي"), formatMoneyWithCurrency(12), W, 22, true);
     const auto picture = decodeEscPos(_encode({row}, W, false), W).image;
     int minX = W, maxX = 0;
     for (int y = 0; y < picture.height(); ++y)
