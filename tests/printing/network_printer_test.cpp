@@ -1,0 +1,150 @@
+#include "printing/network_printer.h"
+#include "printing/receipt_raster.h"
+
+#include "cairo_fonts.h"
+#include "capture_printer.h"
+#include "sample_receipts.h"
+#include "support/async.h"
+#include "support/log_capture.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tamrik;
+using namespace std::chrono_literals;
+using tamrik::test::await;
+
+namespace {
+
+// A raw listening socket on loopback, for the peers that QTcpServer cannot play.
+struct RawListener {
+    int fd = -1;
+    int port = 0;
+    std::vector<int> clients;
+
+    explicit RawListener(int receiveBuffer = 0)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) // before listen, so accepted connections inherit it
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        ::listen(fd, 0);
+    }
+    // Non-blocking clients that fill the accept queue, so the kernel drops every later SYN.
+    void fillBacklog(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(c, F_SETFL, O_NONBLOCK);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(quint16(port));
+            ::connect(c, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+            clients.push_back(c);
+        }
+    }
+    ~RawListener()
+    {
+        for (int c : clients)
+            ::close(c);
+        ::close(fd);
+    }
+};
+
+class NetworkPrinterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(test::registerCairoFonts()); }
+};
+
+TEST_F(NetworkPrinterTest, DeliversTheWholeStreamAndClosesAfterTheLinger)
+{
+    test::CapturePrinter printer;
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), printer.port(), PaperWidth::mm80, 200ms);
+    const ReceiptData receipt = test::sampleReceipt();
+    EXPECT_TRUE(await(backend.printReceipt(receipt, true)));
+    ASSERT_TRUE(printer.waitClosed());
+    EXPECT_EQ(printer.connections, 1);
+    EXPECT_EQ(printer.received, ReceiptRaster::build(receipt, true, PaperWidth::mm80));
+    EXPECT_TRUE(printer.received.startsWith(QByteArray("\x1B\x70\x00\x19\xFA\x1B\x40\x1D\x76\x30\x00\x48\x00", 13)));
+    EXPECT_TRUE(printer.received.endsWith(QByteArray("\x0A\x0A\x0A\x0A\x0A\x0A\x1D\x56\x00", 9)));
+    EXPECT_GE(printer.closedMs - printer.lastByteMs, 200);
+}
+
+TEST_F(NetworkPrinterTest, WhatThePrinterSaysDoesNotResetTheConnection)
+{
+    // A printer that answers status bytes at once: unread input at close would reset the connection.
+    test::CapturePrinter printer;
+    QObject::connect(&printer.server, &QTcpServer::newConnection, [&printer] {
+        for (QTcpSocket *peer : printer.server.findChildren<QTcpSocket *>())
+            peer->write(QByteArray(64, '\x12'));
+    });
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), printer.port(), PaperWidth::mm58, 200ms);
+    EXPECT_TRUE(await(backend.printReceipt(test::sampleKitchenTicket(), false)));
+    ASSERT_TRUE(printer.waitClosed());
+    EXPECT_EQ(printer.received, ReceiptRaster::build(test::sampleKitchenTicket(), false, PaperWidth::mm58));
+}
+
+TEST_F(NetworkPrinterTest, RefusedConnectionTriesTwiceThenFails)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+
+    test::LogCapture log;
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, 200ms);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(port)));
+}
+
+TEST_F(NetworkPrinterTest, SilentHostGivesUpAfterTwoTimeouts)
+{
+    RawListener listener;
+    listener.fillBacklog(2);
+    test::LogCapture log;
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), listener.port, PaperWidth::mm80, 200ms);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
+    // Two attempts of 200 ms and the 150 ms pause between them.
+    EXPECT_GE(clock.elapsed(), 540);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(listener.port)));
+}
+
+TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
+{
+    RawListener listener(4096);
+    test::LogCapture log;
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), listener.port, PaperWidth::mm80, 200ms);
+    auto socket = await(backend._connectWithRetry());
+    ASSERT_TRUE(socket);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(await(backend._send(std::move(socket), QByteArray(32 * 1024 * 1024, '\x55'))));
+    EXPECT_GE(clock.elapsed(), 190);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(listener.port)));
+}
+
+} // namespace
