@@ -109,12 +109,15 @@ TEST_F(NetworkPrinterTest, RefusedConnectionTriesTwiceThenFails)
 
     test::LogCapture log;
     NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, 200ms);
+    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
+    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(port)));
+    // The two attempts are 150 ms apart. The upper bound only catches a wait for the real 6 s time-outs:
+    // machines under load stretch every timer.
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
+    EXPECT_FALSE(await(backend._connectWithRetry()));
     EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(port)));
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST_F(NetworkPrinterTest, SilentHostGivesUpAfterTwoTimeouts)
@@ -125,11 +128,12 @@ TEST_F(NetworkPrinterTest, SilentHostGivesUpAfterTwoTimeouts)
     NetworkPrinter backend(QStringLiteral("127.0.0.1"), listener.port, PaperWidth::mm80, 200ms);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
+    EXPECT_FALSE(await(backend._connectWithRetry()));
     // Two attempts of 200 ms and the 150 ms pause between them.
     EXPECT_GE(clock.elapsed(), 540);
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(listener.port)));
+    EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
 }
 
 TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
@@ -143,7 +147,7 @@ TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
     clock.start();
     EXPECT_FALSE(await(backend._send(std::move(socket), QByteArray(32 * 1024 * 1024, '\x55'))));
     EXPECT_GE(clock.elapsed(), 190);
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(listener.port)));
 }
 

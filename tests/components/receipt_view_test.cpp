@@ -1,0 +1,200 @@
+#include "components/receipt_view.h"
+#include "components/window_overlay.h"
+#include "l10n/app_localizations.h"
+
+#include "support/async.h"
+#include "ui_helpers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+
+namespace {
+
+const AppLocalizations &english()
+{
+    return lookupAppLocalizations(QStringLiteral("en"));
+}
+const AppLocalizations &arabic()
+{
+    return lookupAppLocalizations(QStringLiteral("ar"));
+}
+
+ReceiptData taxReceipt()
+{
+    ReceiptData r;
+    r.storeName = QStringLiteral("مطعم الواحة");
+    r.taxNumber = QStringLiteral("300000000000003");
+    r.taxEnabled = true;
+    r.invoiceNumber = QStringLiteral("INV-7");
+    r.createdAt = QDateTime(QDate(2026, 3, 14), QTime(18, 5), Qt::LocalTime);
+    r.lines = {{QStringLiteral("Coffee"), 2, 7.5, 14, QStringLiteral("no sugar"), 1}};
+    r.subtotalGross = 14;
+    r.discount = 2;
+    r.vatAmount = 1.57;
+    r.vatRate = 15;
+    r.total = 12;
+    r.paymentLabel = QStringLiteral("نقدي");
+    r.zatcaQr = QStringLiteral("AQVTaG9wMgIPMzAwMDAwMDAwMDAwMDAz");
+    return r;
+}
+
+QString textOf(const QWidget &root, const QString &name)
+{
+    auto *l = root.findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+
+QString rowValue(const QWidget &root, const QString &name)
+{
+    auto *row = root.findChild<QWidget *>(name);
+    return row ? textOf(*row, QStringLiteral("value")) : QString();
+}
+
+TEST(ReceiptDialogTest, HeaderTellsTheState)
+{
+    struct Case {
+        bool reprint, unsynced;
+        const AppLocalizations *texts;
+        QRgb color;
+        QString title, subtitle;
+    };
+    const std::vector<Case> cases = {
+        {false, false, &english(), 0xFF16A34A, QStringLiteral("Sale completed"), QStringLiteral("Invoice INV-7")},
+        {false, true, &english(), 0xFFD97706, QStringLiteral("Sale completed"),
+         QStringLiteral("Offline — will sync automatically")},
+        {true, true, &english(), 0xFFF97316, QStringLiteral("Invoice"), QStringLiteral("Invoice INV-7")},
+        {false, false, &arabic(), 0xFF16A34A, QStringLiteral("تم إتمام البيع"), QStringLiteral("فاتورة INV-7")},
+        {false, true, &arabic(), 0xFFD97706, QStringLiteral("تم إتمام البيع"),
+         QStringLiteral("دون اتصال — ستُزامَن تلقائياً")},
+        {true, false, &arabic(), 0xFFF97316, QStringLiteral("الفاتورة"), QStringLiteral("فاتورة INV-7")},
+    };
+    for (const Case &c : cases) {
+        ReceiptData r = taxReceipt();
+        r.unsynced = c.unsynced;
+        ReceiptDialog dialog(r, 0, true, c.reprint, c.texts);
+        auto *header = dialog.findChild<QWidget *>(QStringLiteral("receiptHeader"));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->property("color").value<QColor>().rgba(), c.color);
+        EXPECT_EQ(textOf(dialog, QStringLiteral("receiptTitle")), c.title);
+        EXPECT_EQ(textOf(dialog, QStringLiteral("receiptSubtitle")), c.subtitle);
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("receiptCloseButton"));
+        ASSERT_TRUE(button);
+        const bool en = c.texts->isEnglish();
+        EXPECT_EQ(button->text(), c.reprint ? (en ? QStringLiteral("Close") : QStringLiteral("إغلاق"))
+                                            : (en ? QStringLiteral("New sale") : QStringLiteral("بيع جديد")));
+    }
+}
+
+TEST(ReceiptDialogTest, NoticeAndChangeBoxOnlyWhenDue)
+{
+    ReceiptDialog printed(taxReceipt(), 0.009, true, false, &english());
+    EXPECT_FALSE(printed.findChild<QWidget *>(QStringLiteral("receiptPrintFailed")));
+    EXPECT_FALSE(printed.findChild<QWidget *>(QStringLiteral("receiptChange")));
+
+    ReceiptDialog failed(taxReceipt(), 0.01, false, true, &english());
+    EXPECT_EQ(textOf(failed, QStringLiteral("receiptPrintFailedText")),
+              QStringLiteral("Automatic printing failed — this is an on-screen copy"));
+    EXPECT_EQ(textOf(failed, QStringLiteral("receiptChangeValue")), QStringLiteral("0.01 ر.س"));
+    EXPECT_EQ(textOf(failed, QStringLiteral("receiptChangeLabel")), QStringLiteral("Change due"));
+}
+
+TEST(ReceiptDialogTest, ReceiptBodyInEnglish)
+{
+    ReceiptData r = taxReceipt();
+    r.customFields = ReceiptCustomFields{{QStringLiteral("Table"), QStringLiteral(" 7 ")},
+                                         {QStringLiteral("Blank"), QStringLiteral("   ")}};
+    ReceiptDialog dialog(r, 0, true, false, &english());
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptStoreName")), r.storeName);
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptVatNumber")), QStringLiteral("VAT number: 300000000000003"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptTime")), QStringLiteral("2026-03-14  18:05"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineTitle")), QStringLiteral("2 × Coffee"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineNotes")), QStringLiteral("no sugar"));
+    // The line discount stays Arabic in English.
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineDiscount")), QStringLiteral("خصم البند: - 1.00 ر.س"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineTotal")), QStringLiteral("14.00 ر.س"));
+    const auto fields = dialog.findChildren<QWidget *>(QStringLiteral("receiptCustomField"));
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(textOf(*fields[0], QStringLiteral("label")), QStringLiteral("Table"));
+    EXPECT_EQ(textOf(*fields[0], QStringLiteral("value")), QStringLiteral(" 7 "));
+    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptSubtotal")), QStringLiteral("14.00 ر.س"));
+    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptDiscount")), QStringLiteral("- 2.00 ر.س"));
+    auto *vat = dialog.findChild<QWidget *>(QStringLiteral("receiptVat"));
+    ASSERT_TRUE(vat);
+    EXPECT_EQ(textOf(*vat, QStringLiteral("label")), QStringLiteral("VAT (15%)"));
+    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptPayment")), QStringLiteral("نقدي"));
+    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptTotal")), QStringLiteral("12.00 ر.س"));
+    auto *qr = dialog.findChild<QLabel *>(QStringLiteral("receiptQr"));
+    ASSERT_TRUE(qr);
+    EXPECT_FALSE(qr->pixmap().isNull());
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptQrCaption")), QStringLiteral("Tax invoice QR (ZATCA)"));
+    EXPECT_LE(dialog.maximumWidth(), 360);
+}
+
+TEST(ReceiptDialogTest, TaxPartsOnlyOnATaxInvoice)
+{
+    ReceiptData blankVat = taxReceipt();
+    blankVat.taxNumber = QStringLiteral("  ");
+    ReceiptData vatOff = taxReceipt();
+    vatOff.taxEnabled = false;
+    for (const ReceiptData &r : {blankVat, vatOff}) {
+        ReceiptDialog dialog(r, 0, true, false, &arabic());
+        EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("receiptVatNumber")));
+        EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("receiptVat")));
+        EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("receiptQr")));
+    }
+    ReceiptData r = taxReceipt();
+    r.discount = 0;
+    r.vatRate = 12.5;
+    r.zatcaQr = QString(5000, QLatin1Char('q')); // too long for any QR code
+    ReceiptDialog dialog(r, 0, true, false, &arabic());
+    EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("receiptDiscount")));
+    auto *vat = dialog.findChild<QWidget *>(QStringLiteral("receiptVat"));
+    ASSERT_TRUE(vat);
+    EXPECT_EQ(textOf(*vat, QStringLiteral("label")), QStringLiteral("ضريبة القيمة المضافة (12.50%)"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptQr")), QStringLiteral("رمز الفاتورة"));
+}
+
+QCoro::Task<> showAndMark(QWidget *context, ReceiptData data, bool *closed)
+{
+    co_await ReceiptDialog::show(context, std::move(data), 5, true, false);
+    *closed = true;
+}
+
+TEST(ReceiptDialogTest, OpensInsideTheWindowAndItsButtonClosesIt)
+{
+    QWidget window;
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ReceiptData r = taxReceipt();
+    for (int i = 0; i < 30; ++i)
+        r.lines.append({QStringLiteral("Tea %1").arg(i), 1, 2, 2, QString(), 0});
+    bool closed = false;
+    showAndMark(&window, r, &closed);
+    const auto dialogs = WindowOverlay::of(&window)->openDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    auto *dialog = qobject_cast<ReceiptDialog *>(dialogs.front());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->window(), &window);
+    EXPECT_LE(dialog->width(), 360);
+    // Taller than the window: it fits inside and scrolls.
+    EXPECT_LE(dialog->height(), window.height());
+    auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("receiptScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    auto *button = dialog->findChild<QPushButton *>(QStringLiteral("receiptCloseButton"));
+    ASSERT_TRUE(button);
+    button->click();
+    QTRY_VERIFY(closed);
+    EXPECT_TRUE(WindowOverlay::of(&window)->openDialogs().isEmpty());
+}
+
+} // namespace
