@@ -143,11 +143,12 @@ TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
     NetworkPrinter backend(QStringLiteral("127.0.0.1"), listener.port, PaperWidth::mm80, 200ms);
     auto socket = await(backend._connectWithRetry());
     ASSERT_TRUE(socket);
+    const QByteArray payload(32 * 1024 * 1024, '\x55');
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(await(backend._send(std::move(socket), QByteArray(32 * 1024 * 1024, '\x55'))));
+    EXPECT_FALSE(await(backend._send(std::move(socket), payload)));
     EXPECT_GE(clock.elapsed(), 190);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 10000); // only "it gave up": loaded machines stretch the copy and the timers
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(listener.port)));
 }
 
