@@ -8,8 +8,7 @@
 
 namespace tamrik {
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options,
-                         QString *errorText)
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options, QString *errorText)
 {
     const QString tmpPath = path + QStringLiteral(".tmp");
     {

@@ -1,6 +1,7 @@
 #pragma once
 // One engine per top-level window: the entry arguments, the platform plugins lent to the app,
 // the method-channel messenger, and the root view that the app hands over with runApp().
+#include "engine/messenger.h"
 #include "engine/plugin_registry.h"
 
 #include <QObject>
@@ -19,6 +20,8 @@ public:
 
     const QStringList &entryArguments() const { return _arguments; }
     PluginRegistry &plugins() { return _plugins; }
+    // Method channels of this engine; the runner's raw-printing channel lives on the main engine's.
+    Messenger &messenger() { return _messenger; }
 
     // Takes the app's UI root; the host window shows it.
     void runApp(QWidget *root);
@@ -30,6 +33,7 @@ signals:
 private:
     QStringList _arguments;
     PluginRegistry _plugins;
+    Messenger _messenger;
     QPointer<QWidget> _root;
 };
 

@@ -14,7 +14,7 @@ public:
     // The registry does not own the plugin; its owner (the runner, or a test) keeps it alive.
     void registerPlugin(const QString &name, QObject *plugin);
     QObject *find(const QString &name) const;
-    template<typename T> T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
+    template <typename T> T *find(const QString &name) const { return qobject_cast<T *>(find(name)); }
     // Names in registration order.
     QStringList names() const { return _order; }
 

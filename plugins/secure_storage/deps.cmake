@@ -1,0 +1,1 @@
+target_link_libraries(plugin_${name} PRIVATE PkgConfig::SODIUM)
