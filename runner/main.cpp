@@ -1,36 +1,46 @@
-// Linux host runner: opens the main window, lends the plugins and starts data/app.so.
+// Linux host runner: opens the main window, lends the platform plugins and starts data/app.so.
+#include "engine/app_loader.h"
 #include "engine/engine.h"
+#include "entry_arguments.h"
+#include "main_window.h"
+#include "platform_plugins.h"
+#include "raw_print_channel.h"
 
 #include <QApplication>
-#include <QLibrary>
-#include <QMainWindow>
 
 #include <cstdio>
 
+namespace {
+
+int fail(const QString &why)
+{
+    std::fprintf(stderr, "Tamrik POS: %s\n", qPrintable(why));
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QStringList entryArguments;
-    for (int i = 1; i < argc; ++i)
-        entryArguments.append(QString::fromLocal8Bit(argv[i]));
+    // Before QApplication takes out the Qt options it recognises.
+    const QStringList entryArguments = tamrik::entryArgumentsFrom(argc, argv);
+    // Before anything looks up the app-data folder, which is named after them.
     QCoreApplication::setOrganizationName(QStringLiteral("com.tamrik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamrik POS"));
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
 
+    tamrik::AppLoader loader;
+    if (!loader.load())
+        return fail(loader.errorText());
+
+    tamrik::PlatformPlugins plugins(loader.entry());
     tamrik::Engine engine(entryArguments);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tamrik POS"));
-    window.setGeometry(10, 10, 1280, 720);
-    QObject::connect(&engine, &tamrik::Engine::appStarted, &window, [&window](QWidget *root) {
-        window.setCentralWidget(root);
-        window.show();
-    });
-    QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so"));
-    auto entry = reinterpret_cast<TamrikAppEntry>(library.resolve(TAMRIK_APP_ENTRY_SYMBOL));
-    if (!entry) {
-        std::fprintf(stderr, "Tamrik POS: cannot start data/app.so: %s\n", qPrintable(library.errorString()));
-        return 1;
-    }
-    if (entry(&engine) != 0)
-        return 1;
-    return app.exec();
+    tamrik::MainWindow window(engine);
+    plugins.registerWith(engine);
+    tamrik::RawPrintChannel printChannel(engine.messenger());
+
+    if (const int code = loader.entry()(&engine); code != 0)
+        return fail(QStringLiteral("the application did not start (code %1)").arg(code));
+    return app.exec() == 0 ? 0 : 1;
 }

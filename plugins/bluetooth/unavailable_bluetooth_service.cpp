@@ -1,0 +1,1 @@
+#include "unavailable_bluetooth_service.h"

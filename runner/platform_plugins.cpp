@@ -1,0 +1,41 @@
+#include "platform_plugins.h"
+
+#include "engine/engine.h"
+#include "engine/plugin_names.h"
+#include "plugins/bluetooth/unavailable_bluetooth_service.h"
+#include "plugins/connectivity/network_information_connectivity.h"
+#include "plugins/display/screen_display_service.h"
+#include "plugins/pdf_printing/qt_pdf_printing.h"
+#include "plugins/secondary_windows/widget_window_service.h"
+#include "plugins/secure_storage/file_secure_storage.h"
+#include "plugins/url_opener/desktop_url_opener.h"
+
+namespace tamrik {
+
+PlatformPlugins::PlatformPlugins(TamrikAppEntry entry)
+{
+    auto startApp = [entry](Engine *engine) { return entry ? entry(engine) : 1; };
+    _plugins.emplace_back(PluginNames::connectivity, std::make_unique<NetworkInformationConnectivity>());
+    _plugins.emplace_back(PluginNames::windows, std::make_unique<WidgetWindowService>(startApp));
+    _plugins.emplace_back(PluginNames::secureStorage, std::make_unique<FileSecureStorage>());
+    _plugins.emplace_back(PluginNames::bluetooth, std::make_unique<UnavailableBluetoothService>());
+    _plugins.emplace_back(PluginNames::pdfPrinting, std::make_unique<QtPdfPrinting>());
+    _plugins.emplace_back(PluginNames::displays, std::make_unique<ScreenDisplayService>());
+    _plugins.emplace_back(PluginNames::urlOpener, std::make_unique<DesktopUrlOpener>());
+}
+
+PlatformPlugins::~PlatformPlugins()
+{
+    // Secondary windows (and their engines) go first, while the services they may use still exist.
+    for (auto it = _plugins.rbegin(); it != _plugins.rend(); ++it)
+        if (it->first == PluginNames::windows)
+            it->second.reset();
+}
+
+void PlatformPlugins::registerWith(Engine &engine) const
+{
+    for (const auto &[name, plugin] : _plugins)
+        engine.plugins().registerPlugin(name, plugin.get());
+}
+
+} // namespace tamrik

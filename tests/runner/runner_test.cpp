@@ -1,0 +1,218 @@
+// Starts the real tamrik_pos from a folder laid out as it ships (<dir>/tamrik_pos, <dir>/data/app.so)
+// with a stand-in app library, on the offscreen platform, and checks what the app and the user see.
+#include "engine/plugin_names.h"
+#include "runner/entry_arguments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tamrik {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    bool crashed = false;
+    QList<QJsonObject> events;
+    QString stderrText;
+
+    QJsonObject event(const QString &name) const
+    {
+        for (const QJsonObject &e : events)
+            if (e.value(QStringLiteral("event")).toString() == name)
+                return e;
+        return {};
+    }
+};
+
+class RunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_dir.isValid());
+        // Copied, not linked: the runner finds data/ beside its own resolved path.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIK_RUNNER_PROGRAM), program()));
+        ASSERT_TRUE(QDir(_dir.path()).mkpath(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(_dir.path()).mkpath(QStringLiteral("spool")));
+    }
+
+    QString program() const { return _dir.filePath(QStringLiteral("tamrik_pos")); }
+    QString spoolDir() const { return _dir.filePath(QStringLiteral("spool")); }
+    void installApp() const
+    {
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TAMRIK_RUNNER_FIXTURE_APP), _dir.filePath(QStringLiteral("data/app.so"))));
+    }
+
+    Outcome run(const QStringList &arguments, const QString &platform = QStringLiteral("offscreen")) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("TAMRIK_RAW_SPOOL_DIR"), spoolDir());
+        process.setProcessEnvironment(env);
+        process.start(program(), arguments);
+        Outcome result;
+        // Generous for a sanitizer build on a busy machine; the program ends by itself long before.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "tamrik_pos did not end";
+        }
+        result.crashed = process.exitStatus() != QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.stderrText = QString::fromLocal8Bit(process.readAllStandardError());
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            const QJsonDocument doc = QJsonDocument::fromJson(line);
+            if (doc.isObject())
+                result.events.append(doc.object());
+        }
+        return result;
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(RunnerTest, StartsTheAppInItsWindowAndEndsWhenTheWindowCloses)
+{
+    installApp();
+    // "-platform" is the runner's own Qt option, yet the app still receives every argument, in order.
+    const Outcome r = run({QStringLiteral("first"), QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                           QString::fromUtf8("عربي"), QString()});
+    ASSERT_FALSE(r.crashed) << r.stderrText.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+
+    const QJsonObject start = r.event(QStringLiteral("start"));
+    EXPECT_EQ(start.value(QStringLiteral("arguments")).toArray().toVariantList(),
+              (QVariantList{"first", "-platform", "offscreen", QString::fromUtf8("عربي"), QString()}));
+    EXPECT_EQ(start.value(QStringLiteral("plugins")).toArray().toVariantList(),
+              QVariant(PluginNames::registrationOrder()).toList());
+    EXPECT_TRUE(start.value(QStringLiteral("kinds")).toObject().value(QStringLiteral("displays")).toBool());
+
+    const QJsonObject window = r.event(QStringLiteral("window"));
+    ASSERT_FALSE(window.isEmpty()) << r.stderrText.toStdString();
+    EXPECT_EQ(window.value(QStringLiteral("title")).toString(), QStringLiteral("Tamrik POS"));
+    EXPECT_EQ(window.value(QStringLiteral("width")).toInt(), 1280);
+    EXPECT_EQ(window.value(QStringLiteral("height")).toInt(), 720);
+    EXPECT_EQ(window.value(QStringLiteral("x")).toInt(), 10);
+    EXPECT_EQ(window.value(QStringLiteral("y")).toInt(), 10);
+    EXPECT_TRUE(window.value(QStringLiteral("rootIsCentral")).toBool());
+    EXPECT_TRUE(r.event(QStringLiteral("error")).isEmpty()) << r.stderrText.toStdString();
+}
+
+// Bytes that are not UTF-8 cannot pass through QProcess, so the decoding is checked on its own.
+TEST(EntryArgumentsTest, KeepsEveryPositionAndBlanksInvalidUtf8)
+{
+    const char *argv[] = {"tamrik_pos", "a", "\xc3\x28", "", "\xd8\xb9"};
+    EXPECT_EQ(entryArgumentsFrom(5, argv), (QStringList{"a", "", "", QString::fromUtf8("ع")}));
+    EXPECT_TRUE(entryArgumentsFrom(1, argv).isEmpty());
+}
+
+TEST_F(RunnerTest, RawPrintingChannelAnswersEveryCallAndSpoolsTheBytesWhole)
+{
+    installApp();
+    const Outcome r = run({});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    const QJsonObject answers = r.event(QStringLiteral("printRaw")).value(QStringLiteral("answers")).toObject();
+    const std::pair<const char *, QString> expected[] = {
+        {"otherMethod", QStringLiteral("not_implemented")},
+        {"nullArgs", QStringLiteral("bad_args: expected a map")},
+        {"listArgs", QStringLiteral("bad_args: expected a map")},
+        {"noBytes", QStringLiteral("no_data: no bytes to print")},
+        {"intList", QStringLiteral("no_data: no bytes to print")},
+        {"emptyBytes", QStringLiteral("no_data: no bytes to print")},
+    };
+    for (const auto &[name, answer] : expected)
+        EXPECT_TRUE(answers.value(QLatin1String(name)).toString().startsWith(answer))
+            << name << ": " << answers.value(QLatin1String(name)).toString().toStdString();
+    EXPECT_EQ(answers.value(QStringLiteral("job")), QJsonValue(true));
+
+    const QStringList jobs = QDir(spoolDir()).entryList(QDir::Files);
+    ASSERT_EQ(jobs.size(), 1);
+    QFile job(QDir(spoolDir()).filePath(jobs.first()));
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(job.readAll(), QByteArray("\x1b@receipt\x00\xff", 11));
+}
+
+TEST_F(RunnerTest, SecondaryWindowRunsTheSameAppWithItsOwnEngine)
+{
+    installApp();
+    const Outcome r = run({});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    const QJsonObject secondary = r.event(QStringLiteral("secondaryStart"));
+    EXPECT_EQ(secondary.value(QStringLiteral("arguments")).toArray().toVariantList(),
+              (QVariantList{"multi_window", "1", "{\"seed\":\"first\"}"}));
+    EXPECT_EQ(secondary.value(QStringLiteral("plugins")).toArray().toVariantList(), QVariantList{PluginNames::windows});
+    EXPECT_EQ(r.event(QStringLiteral("windows")).value(QStringLiteral("ids")).toArray().toVariantList(),
+              QVariantList{qint64(1)});
+    const QJsonObject call = r.event(QStringLiteral("secondaryCall"));
+    EXPECT_EQ(call.value(QStringLiteral("method")).toString(), QStringLiteral("update"));
+    EXPECT_EQ(call.value(QStringLiteral("argument")).toString(), QStringLiteral("snapshot-2"));
+}
+
+TEST_F(RunnerTest, ListsEveryDisplay)
+{
+    installApp();
+    QFile config(_dir.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [
+        {"name": "Cashier", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "Customer", "x": 1920, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    config.close();
+    const Outcome r = run({}, QStringLiteral("offscreen:configfile=") + config.fileName());
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    const QJsonArray displays = r.event(QStringLiteral("displays")).value(QStringLiteral("displays")).toArray();
+    ASSERT_EQ(displays.size(), 2) << r.stderrText.toStdString();
+    const QJsonObject first = displays[0].toObject();
+    const QJsonObject second = displays[1].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("id")).toString(), QStringLiteral("Cashier"));
+    EXPECT_TRUE(first.value(QStringLiteral("primary")).toBool());
+    EXPECT_EQ(second.value(QStringLiteral("id")).toString(), QStringLiteral("Customer"));
+    EXPECT_FALSE(second.value(QStringLiteral("primary")).toBool());
+    EXPECT_EQ(second.value(QStringLiteral("width")).toInt(), 1280);
+    EXPECT_EQ(second.value(QStringLiteral("height")).toInt(), 1024);
+    EXPECT_EQ(second.value(QStringLiteral("x")).toInt(), 1920);
+    EXPECT_EQ(second.value(QStringLiteral("scale")).toDouble(), 1.0);
+}
+
+TEST_F(RunnerTest, EndsWithCodeOneWhenTheAppCannotStart)
+{
+    struct Case {
+        const char *name;
+        bool install;
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no data/app.so",
+         false,
+         {},
+         QStringLiteral("Tamrik POS: the application library %1 does not exist")
+             .arg(_dir.filePath(QStringLiteral("data/app.so")))},
+        {"the entry refuses",
+         true,
+         {QStringLiteral("refuse")},
+         QStringLiteral("Tamrik POS: the application did not start (code 3)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.install)
+            installApp();
+        const Outcome r = run(c.arguments);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.stderrText.contains(c.message)) << r.stderrText.toStdString();
+        EXPECT_TRUE(r.event(QStringLiteral("window")).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace tamrik
