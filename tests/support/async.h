@@ -8,8 +8,8 @@
 
 namespace tamrik::test {
 
-namespace detail {
-template<typename T> QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr &error)
+namespace awaitdetail {
+template<typename T> QCoro::Task<std::optional<T>> captureOutcome(QCoro::Task<T> task, std::exception_ptr &error)
 {
     try {
         co_return co_await std::move(task);
@@ -18,7 +18,7 @@ template<typename T> QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, 
     }
     co_return std::nullopt;
 }
-inline QCoro::Task<bool> capture(QCoro::Task<void> task, std::exception_ptr &error)
+inline QCoro::Task<bool> captureOutcome(QCoro::Task<void> task, std::exception_ptr &error)
 {
     try {
         co_await std::move(task);
@@ -27,12 +27,12 @@ inline QCoro::Task<bool> capture(QCoro::Task<void> task, std::exception_ptr &err
     }
     co_return true;
 }
-} // namespace detail
+} // namespace awaitdetail
 
 template<typename T> T await(QCoro::Task<T> &&task)
 {
     std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(detail::capture(std::move(task), error));
+    std::optional<T> result = QCoro::waitFor(awaitdetail::captureOutcome(std::move(task), error));
     if (error)
         std::rethrow_exception(error);
     return std::move(*result);
@@ -40,7 +40,7 @@ template<typename T> T await(QCoro::Task<T> &&task)
 inline void await(QCoro::Task<void> &&task)
 {
     std::exception_ptr error;
-    QCoro::waitFor(detail::capture(std::move(task), error));
+    QCoro::waitFor(awaitdetail::captureOutcome(std::move(task), error));
     if (error)
         std::rethrow_exception(error);
 }
