@@ -1,0 +1,348 @@
+// Checkout: branch and stock checks, amounts, commit or queue, stock bookkeeping, receipt and printing.
+#include "state/pos_controller.h"
+
+#include "core/api_exception.h"
+#include "core/detached_task.h"
+#include "core/local_store.h"
+#include "core/money.h"
+#include "core/network_exception.h"
+#include "engine/log.h"
+#include "l10n/app_localizations.h"
+#include "services/sales_service.h"
+#include "services/zatca.h"
+#include "state/cart_state.h"
+#include "state/pos_printing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamrik {
+
+namespace {
+
+QString paymentLabelAr(PayMethod method)
+{
+    switch (method) {
+    case PayMethod::cash:
+        return QStringLiteral("نقدي");
+    case PayMethod::card:
+        return QStringLiteral("بطاقة");
+    case PayMethod::mixed:
+        return QStringLiteral("نقدي وبطاقة");
+    case PayMethod::bankTransfer:
+        return QStringLiteral("تحويل بنكي");
+    case PayMethod::credit:
+        return QStringLiteral("آجل");
+    }
+    return {};
+}
+
+// Codes the service may answer while it could still have stored the sale, or asks to be retried.
+bool retryableStatus(int status)
+{
+    return status >= 500 || status == 408 || status == 409 || status == 425 || status == 429;
+}
+
+QString stockText(double stock)
+{
+    const double whole = std::trunc(stock);
+    return QString::number(whole, 'f', 0);
+}
+
+} // namespace
+
+std::optional<QString> PosController::_orderTypeLabelAr(const std::optional<QString> &orderType)
+{
+    if (!orderType)
+        return std::nullopt;
+    if (*orderType == QStringLiteral("dine_in"))
+        return QStringLiteral("محلي");
+    if (*orderType == QStringLiteral("takeaway"))
+        return QStringLiteral("سفري");
+    if (*orderType == QStringLiteral("delivery"))
+        return QStringLiteral("توصيل");
+    return std::nullopt;
+}
+
+QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, CheckoutOptions o)
+{
+    const auto keep = shared_from_this();
+    // Read everything of the cart before the first suspension: the page may clear it meanwhile.
+    const QList<CartLine> lines = cart.lines();
+    const double overallDiscount = cart.overallDiscount();
+    const double subtotal = cart.subtotal();
+    const double taxAmount = cart.taxAmount();
+    const double total = cart.total();
+    const double taxRate = cart.taxRateEffective();
+
+    // 1-2. Branch
+    std::optional<Warehouse> branch;
+    if (o.warehouseId) {
+        for (const Warehouse &w : std::as_const(_warehouses)) {
+            if (w.id == *o.warehouseId) {
+                branch = w;
+                break;
+            }
+        }
+    }
+    const std::optional<Warehouse> dw = defaultWarehouse();
+    if (!branch)
+        branch = dw;
+    if (!branch)
+        throw CheckoutStateError(
+            globalText(QStringLiteral("No default branch/warehouse"), QStringLiteral("لا يوجد فرع/مستودع افتراضي")));
+    const bool defaultBranchSale = dw && dw->id == branch->id;
+
+    // 3. Stock, summed per tracked product that the cache knows
+    if (_isGoods() && defaultBranchSale) {
+        QList<QString> order;
+        QHash<QString, std::pair<double, QString>> wanted;
+        for (const CartLine &line : lines) {
+            if (!line.product || !line.product->trackInventory || !_stock.contains(line.product->id))
+                continue;
+            auto it = wanted.find(line.product->id);
+            if (it == wanted.end()) {
+                order.append(line.product->id);
+                wanted.insert(line.product->id, {line.quantity, line.product->name});
+            } else {
+                it->first += line.quantity;
+            }
+        }
+        for (const QString &id : std::as_const(order)) {
+            const auto &[qty, name] = wanted.value(id);
+            const double available = _stock.value(id, 0);
+            if (qty > available) {
+                const QString s = stockText(available);
+                throw CheckoutError(globalText(
+                    QStringLiteral("The requested quantity of \"%1\" exceeds available stock (%2)").arg(name, s),
+                    QStringLiteral("الكمية المطلوبة من «%1» تتجاوز المتوفر بالمخزون (%2)").arg(name, s)));
+            }
+        }
+    }
+
+    // 4. Amounts
+    const double due = roundMoney(std::max(0.0, total));
+    const double net = roundMoney(std::clamp(due - o.membershipAmount.value_or(0), 0.0, due));
+    std::optional<double> cash;
+    std::optional<double> card;
+    std::optional<double> paid = o.paidAmount;
+    if (o.method == PayMethod::mixed) {
+        cash = roundMoney(std::clamp(o.cashAmount.value_or(0), 0.0, net));
+        card = roundMoney(net - *cash);
+        paid = net;
+    }
+
+    // 5-6. Payload
+    const QString clientRef = _newUuid();
+    SalePayloadOptions po;
+    po.customerId = o.customerId;
+    po.customerPhone = o.customerPhone;
+    po.paidAmount = paid;
+    po.membershipId = o.membershipId;
+    po.membershipAmount = o.membershipAmount;
+    po.cashAmount = cash;
+    po.cardAmount = card;
+    po.customFields = o.customFields;
+    po.sendToKitchen = o.sendToKitchen;
+    po.orderType = o.orderType;
+    po.tableNumber = o.tableNumber;
+    const QJsonObject payload =
+        SalesService::buildPayload(clientRef, branch->id, o.method, lines, taxRate, overallDiscount, po);
+
+    // 7. Commit or queue
+    Sale sale;
+    enum class After { sync, queuedSync, queuedOffline } after = After::sync;
+    try {
+        sale = co_await _sales->createFromPayload(payload);
+    } catch (const ApiException &e) {
+        if (!retryableStatus(e.statusCode()))
+            throw CheckoutError(e.message());
+        after = After::queuedSync;
+    } catch (const NetworkException &) {
+        after = After::queuedOffline;
+    } catch (...) {
+        after = After::queuedSync;
+    }
+    if (after == After::queuedSync) {
+        sale = co_await _queueForRetry(clientRef, payload, false, subtotal, taxAmount, total, true);
+        _startSyncDetached();
+    } else if (after == After::queuedOffline) {
+        sale = co_await _queueForRetry(clientRef, payload, true, subtotal, taxAmount, total, false);
+    } else {
+        _startSyncDetached();
+    }
+
+    // 8. Stock
+    if (defaultBranchSale)
+        _consumeStock(lines);
+
+    // 9. QR
+    std::optional<QString> qr;
+    try {
+        qr = qrForSale(sale, _company);
+    } catch (...) {
+        logLine(QStringLiteral("[checkout] QR build failed (sale already committed): ") +
+                exceptionText(std::current_exception()));
+    }
+
+    // 10. Receipt
+    ReceiptData r;
+    r.storeName = _storeName();
+    r.taxNumber = _company ? _company->taxNumber : QString();
+    r.invoiceNumber = sale.invoiceNumber;
+    r.createdAt = sale.createdAt;
+    for (const CartLine &line : lines) {
+        ReceiptLine rl;
+        rl.name = line.name;
+        rl.qty = line.quantity;
+        rl.unitPrice = line.unitPrice;
+        rl.lineDiscount = line.effectiveDiscount();
+        rl.lineTotal = line.unitPrice * line.quantity - rl.lineDiscount;
+        rl.notes = line.notes;
+        r.lines.append(rl);
+    }
+    r.subtotalGross = subtotal + overallDiscount;
+    r.discount = overallDiscount;
+    r.vatAmount = taxAmount;
+    r.vatRate = taxRate;
+    r.taxEnabled = _company ? _company->taxEnabled : true;
+    r.total = total;
+    r.paymentLabel = paymentLabelAr(o.method);
+    r.zatcaQr = qr;
+    r.unsynced = sale.unsynced;
+    if (_company) {
+        r.address = _company->address;
+        r.phone = _company->phone;
+        r.crNumber = _company->crNumber;
+        r.nameEn = _company->nameEn;
+        r.addressEn = _company->addressEn;
+        r.logo = _company->logoImage;
+        r.stamp = _company->stampImage;
+        const StampPlacement pos = _company->stampPosA4();
+        r.stampX = pos.x;
+        r.stampY = pos.y;
+        r.stampScale = pos.scale;
+    }
+    r.customerName = sale.customerName;
+    r.notes = sale.notes;
+    r.statusLabel = sale.status ? statusLabelAr(*sale.status) : std::nullopt;
+    r.paid = sale.paidAmount;
+    if (o.customFields) {
+        ReceiptCustomFields fields;
+        for (auto it = o.customFields->cbegin(); it != o.customFields->cend(); ++it)
+            fields.append({it.key(), it.value()});
+        r.customFields = fields;
+    }
+    r.isKitchen = false;
+
+    // 11. Printing, started and not awaited
+    PrintJob job;
+    if (_printer) {
+        const PrinterSettings settings = _printer->settings();
+        const bool thermal = settings.format == PrintFormat::thermal;
+        const bool drawerMethod =
+            o.method == PayMethod::cash || o.method == PayMethod::card || o.method == PayMethod::mixed;
+        const bool drawer = thermal && settings.openDrawer && drawerMethod;
+        if (thermal) {
+            job = PrintJob(_thermalJob(r, drawer, sale, o.orderType, o.tableNumber));
+        } else {
+            job = PrintJob(_printer->printA4Dispatch(r));
+            startDetached([keep, sale, receiptLines = r.lines, orderType = o.orderType, table = o.tableNumber] {
+                return keep->_printKitchenTicketQuietly(sale, receiptLines, orderType, table);
+            });
+        }
+    } else {
+        job = PrintJob([]() -> QCoro::Task<bool> { co_return false; }());
+    }
+
+    co_return CheckoutResult{r, true, o.changeDue, job};
+}
+
+QCoro::Task<bool> PosController::_thermalJob(ReceiptData receipt, bool drawer, Sale sale,
+                                             std::optional<QString> orderType, std::optional<QString> tableNumber)
+{
+    const auto keep = shared_from_this();
+    bool printed = false;
+    try {
+        printed = co_await _printer->printReceipt(receipt, drawer);
+    } catch (...) {
+        printed = false;
+    }
+    co_await _printKitchenTicketQuietly(sale, receipt.lines, orderType, tableNumber);
+    co_return printed;
+}
+
+QCoro::Task<void> PosController::_printKitchenTicketQuietly(Sale sale, QList<ReceiptLine> lines,
+                                                            std::optional<QString> orderType,
+                                                            std::optional<QString> tableNumber)
+{
+    const auto keep = shared_from_this();
+    try {
+        co_await _printer->printKitchenTicket(sale.createdAt, sale.invoiceNumber, lines, _orderTypeLabelAr(orderType),
+                                              _storeName(), tableNumber);
+    } catch (...) {
+    }
+}
+
+void PosController::_startSyncDetached()
+{
+    startDetached([keep = shared_from_this()] { return keep->_syncNow(); }, QStringLiteral("[POS sync]"));
+}
+
+QCoro::Task<Sale> PosController::_queueForRetry(QString clientRef, QJsonObject payload, bool networkFailure,
+                                                double subtotal, double taxAmount, double total,
+                                                bool tolerateEnqueueFailure)
+{
+    const auto keep = shared_from_this();
+    const QDateTime now = _now();
+    PendingSale pending;
+    pending.id = clientRef;
+    pending.createdAt = now;
+    pending.payload = payload;
+    pending.subtotal = subtotal;
+    pending.taxAmount = taxAmount;
+    pending.totalAmount = total;
+    if (_shift)
+        pending.shiftId = _shift->id;
+    pending.attempts = 0;
+    try {
+        co_await _store->enqueue(pending);
+    } catch (...) {
+        if (!tolerateEnqueueFailure)
+            throw;
+        logLine(QStringLiteral("[POS] enqueue failed for committed-maybe sale %1 (server has it): %2")
+                    .arg(clientRef, exceptionText(std::current_exception())));
+    }
+    try {
+        _pendingCount = int((co_await _store->loadQueue()).size());
+    } catch (...) {
+    }
+    if (networkFailure)
+        _online = false;
+    notifyListeners();
+    co_return Sale::local(now, clientRef, subtotal, taxAmount, total);
+}
+
+void PosController::_consumeStock(const QList<CartLine> &lines)
+{
+    if (!_isGoods())
+        return;
+    bool changed = false;
+    for (const CartLine &line : lines) {
+        if (!line.product || !line.product->trackInventory)
+            continue;
+        auto it = _stock.find(line.product->id);
+        if (it == _stock.end())
+            continue;
+        it.value() -= line.quantity;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    startDetached(
+        [keep = shared_from_this(), stock = _stock]() -> QCoro::Task<void> { co_await keep->_store->saveStock(stock); },
+        QStringLiteral("[POS]"));
+    notifyListeners();
+}
+
+} // namespace tamrik
