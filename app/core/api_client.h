@@ -1,0 +1,116 @@
+#pragma once
+// The one client of the back-office service. Every request goes through here: it adds the bearer
+// token, turns each outcome into the unwrapped answer, ApiException or NetworkException, renews the
+// tokens once on 401 (one refresh shared by all requests that meet it), reads paged lists whole and
+// fetches raw bytes. Created once at start-up over the TokenStore; used by the facades and TemplateCache.
+#include "core/token_store.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace tamrik {
+
+using ApiQuery = QMap<QString, QString>;
+
+struct ApiTimeouts {
+    std::chrono::milliseconds connect;
+    std::chrono::milliseconds send;
+    std::chrono::milliseconds receive; // the longest silence while the answer comes in
+};
+
+inline constexpr ApiTimeouts kApiTimeouts{std::chrono::seconds(20), std::chrono::seconds(20), std::chrono::seconds(30)};
+// The client that fetches an image from where the service redirected.
+inline constexpr ApiTimeouts kImageRedirectTimeouts{std::chrono::seconds(15), std::chrono::seconds(20),
+                                                    std::chrono::seconds(20)};
+inline constexpr int kPageLimit = 100;
+inline constexpr int kMaxPages = 200;
+
+struct ApiRequest {
+    QByteArray method = "GET";
+    QString path; // below the base URL, "/products"
+    ApiQuery query;
+    std::optional<QJsonValue> body;
+    QHash<QByteArray, QByteArray> headers;
+    QVariantMap extra; // kept with the request, never sent ("__retried")
+    bool followRedirects = true;
+};
+
+struct ApiAnswer {
+    int status = 0;
+    QByteArray bytes;
+    QJsonValue body; // decoded JSON; a text when the bytes are not JSON; null when empty
+    QByteArray location;
+    QUrl url; // of the request, for resolving a relative location
+};
+
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    // The built-in base URL, or TAMRIK_API_BASE_URL when set and not empty.
+    static QString defaultBaseUrl();
+
+    explicit ApiClient(TokenStore &store, QObject *parent = nullptr);
+    ApiClient(TokenStore &store, const QString &baseUrl, ApiTimeouts timeouts = kApiTimeouts,
+              ApiTimeouts redirectTimeouts = kImageRedirectTimeouts, QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    QString baseUrl() const { return _baseUrl; }
+
+    // Called when the service refuses to renew the tokens, once per request that waited on it.
+    std::function<void()> onUnauthorized;
+
+    // Each completes with the unwrapped answer: an object's "data" (null when it has none), else the body.
+    QCoro::Task<QJsonValue> getData(QString path, ApiQuery query = {});
+    QCoro::Task<QJsonValue> postData(QString path, std::optional<QJsonObject> body = std::nullopt);
+    QCoro::Task<QJsonValue> patchData(QString path, std::optional<QJsonObject> body = std::nullopt);
+    QCoro::Task<QJsonValue> deleteData(QString path);
+    // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages".
+    QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
+    // Raw bytes, redirects checked here; failures of the transport come as TransportError.
+    QCoro::Task<QByteArray> getBytes(QString path, ApiQuery query = {});
+
+    // The HTTP client with both hooks but without the status check (sign-out). TransportError when no
+    // answer came.
+    QCoro::Task<ApiAnswer> send(ApiRequest request);
+
+    // An id as one path segment: "/", "?", "#" and the rest percent-encoded. "." and ".." cannot be
+    // carried in a URL at all and throw std::invalid_argument.
+    static QString pathSegment(const QString &id);
+
+private:
+    enum class _RefreshOutcome { ok, transient, authRejected };
+
+    QCoro::Task<ApiAnswer> _send(ApiRequest request);
+    QCoro::Task<ApiAnswer> _run(ApiRequest request);
+    QCoro::Task<QJsonValue> _unwrapped(ApiRequest request);
+    void _ensureOk(const ApiAnswer &answer) const;
+    QCoro::Task<std::optional<ApiAnswer>> _handle401(ApiRequest request);
+    QFuture<_RefreshOutcome> _refreshOnce();
+    QCoro::Task<_RefreshOutcome> _doRefresh();
+    static bool _isAuthEndpoint(const ApiRequest &request);
+    QCoro::Task<QByteArray> _fetchRedirected(QUrl url);
+    QUrl _url(const ApiRequest &request) const;
+
+    TokenStore &_store;
+    QString _baseUrl;
+    ApiTimeouts _timeouts;
+    ApiTimeouts _redirectTimeouts;
+    QNetworkAccessManager _http;
+    bool _refreshing = false;
+    std::optional<QFuture<_RefreshOutcome>> _inFlightRefresh;
+};
+
+} // namespace tamrik
