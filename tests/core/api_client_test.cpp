@@ -1,0 +1,581 @@
+#include "backoffice/test_back_office.h"
+#include "core/api_client.h"
+#include "core/api_exception.h"
+#include "core/format_error.h"
+#include "core/network_exception.h"
+#include "core/preferences.h"
+#include "core/transport_error.h"
+#include "l10n/app_localizations.h"
+#include "services/fake_secure_storage.h"
+#include "support/async.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tamrik {
+namespace {
+using test::await;
+using Access = BackOfficeRouter::Access;
+
+// Long enough for loopback, short enough that a test never waits seconds.
+constexpr ApiTimeouts kTestTimeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
+                                    std::chrono::milliseconds(300)};
+
+class LanguageScope
+{
+public:
+    explicit LanguageScope(const char *code) : _saved(globalLocalizations)
+    {
+        globalLocalizations = code ? &lookupAppLocalizations(QString::fromLatin1(code)) : nullptr;
+    }
+    ~LanguageScope() { globalLocalizations = _saved; }
+
+private:
+    const AppLocalizations *_saved;
+};
+
+class ApiClientTest : public ::testing::Test
+{
+protected:
+    TestBackOffice office{TestBackOffice::Seed::Demo};
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
+    test::FakeSecureStorage secure;
+    TokenStore store{secure, prefs};
+    std::unique_ptr<ApiClient> api;
+    int unauthorizedCalls = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(office.start());
+        api = std::make_unique<ApiClient>(store, office.baseUrl(), kTestTimeouts);
+        api->onUnauthorized = [this] { ++unauthorizedCalls; };
+    }
+
+    TestBackOffice::Tokens signIn()
+    {
+        const QString id =
+            office.userByIdentifier(TestBackOffice::kDemoCashierIdentifier)->value(QStringLiteral("id")).toString();
+        const TestBackOffice::Tokens t = office.issueTokens(id);
+        store.setSession(t.accessToken, t.refreshToken, std::nullopt);
+        return t;
+    }
+
+    void route(const QString &path, int status, const QByteArray &body, Access access = Access::Public)
+    {
+        office.router().get(
+            path, [status, body](BackOfficeRequest &) { return BackOfficeReply::raw(status, body); }, access);
+    }
+
+    static ApiException apiError(QCoro::Task<QJsonValue> &&task)
+    {
+        try {
+            await(std::move(task));
+        } catch (const ApiException &e) {
+            return e;
+        }
+        ADD_FAILURE() << "no ApiException";
+        return ApiException(QString(), -1);
+    }
+};
+
+TEST_F(ApiClientTest, PathsAreAppendedToTheBaseAndHeadersFollowTheToken)
+{
+    route(QStringLiteral("/t/echo"), 200, R"({"data": 1})");
+    EXPECT_EQ(await(api->getData(QStringLiteral("/t/echo"))), QJsonValue(1));
+    signIn();
+    await(api->getData(QStringLiteral("/products")));
+    const QList<LoggedRequest> log = office.requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].fullPath, QStringLiteral("/api/v1/t/echo"));
+    EXPECT_EQ(log[0].header("Content-Type"), QByteArray("application/json"));
+    EXPECT_FALSE(log[0].hasHeader("Authorization"));
+    EXPECT_EQ(log[1].header("Authorization"), "Bearer " + store.accessToken()->toUtf8());
+    EXPECT_EQ(log[1].header("Content-Type"), QByteArray("application/json"));
+}
+
+TEST(ApiClientBase, EnvironmentOverridesTheBuiltInUrl)
+{
+    qunsetenv("TAMRIK_API_BASE_URL");
+    EXPECT_TRUE(ApiClient::defaultBaseUrl().endsWith(QLatin1String("/api/v1")));
+    qputenv("TAMRIK_API_BASE_URL", "http://127.0.0.1:9/api/v1");
+    EXPECT_EQ(ApiClient::defaultBaseUrl(), QStringLiteral("http://127.0.0.1:9/api/v1"));
+    qunsetenv("TAMRIK_API_BASE_URL");
+}
+
+struct UnwrapCase {
+    const char *body;
+    QJsonValue expected;
+};
+
+TEST_F(ApiClientTest, UnwrapsTheDataMemberOfObjectsOnly)
+{
+    const std::vector<UnwrapCase> cases{
+        {R"({"data": [1, 2]})", QJsonArray{1, 2}},
+        {R"({"ok": true})", QJsonValue(QJsonValue::Null)},
+        {R"([1, 2])", QJsonArray{1, 2}},
+        {R"({"data": null})", QJsonValue(QJsonValue::Null)},
+        {"plain text", QJsonValue(QStringLiteral("plain text"))},
+        {"", QJsonValue(QJsonValue::Null)},
+        {"42", QJsonValue(42)},
+    };
+    int i = 0;
+    for (const UnwrapCase &c : cases) {
+        const QString path = QStringLiteral("/t/unwrap%1").arg(i++);
+        route(path, 200, c.body);
+        EXPECT_EQ(await(api->getData(path)), c.expected) << c.body;
+    }
+}
+
+struct ErrorCase {
+    int status;
+    const char *body;
+    const char *language;
+    const char *message;
+};
+
+TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
+{
+    const std::vector<ErrorCase> cases{
+        {422, R"({"message": ""})", nullptr, ""},
+        {422, R"({"message": ["a", "b"]})", nullptr, "حدث خطأ (422)"},
+        {500, R"({"message": 5})", "en", "An error occurred (500)"},
+        {404, R"({"message": "Product not found"})", "en", "Product not found"},
+        {503, "<html>down</html>", "ar", "حدث خطأ (503)"},
+        {302, "", "en", "An error occurred (302)"},
+    };
+    int i = 0;
+    for (const ErrorCase &c : cases) {
+        LanguageScope language(c.language);
+        const QString path = QStringLiteral("/t/error%1").arg(i++);
+        route(path, c.status, c.body);
+        const ApiException e = apiError(api->getData(path));
+        EXPECT_EQ(e.statusCode(), c.status) << c.body;
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.body;
+        EXPECT_EQ(QString::fromUtf8(e.what()), e.message()) << "no prefix in the text form";
+    }
+}
+
+TEST_F(ApiClientTest, BodiesAreSentAsJson)
+{
+    office.router().post(
+        QStringLiteral("/t/post"), [](BackOfficeRequest &r) { return BackOfficeReply::data(*r.bodyObject()); },
+        Access::Public);
+    office.router().patch(
+        QStringLiteral("/t/post"), [](BackOfficeRequest &r) { return BackOfficeReply::data(r.entry.body.isEmpty()); },
+        Access::Public);
+    office.router().del(
+        QStringLiteral("/t/post"), [](BackOfficeRequest &) { return BackOfficeReply::data(QStringLiteral("gone")); },
+        Access::Public);
+    const QJsonObject body{{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("+x")}};
+    EXPECT_EQ(await(api->postData(QStringLiteral("/t/post"), body)), QJsonValue(body));
+    EXPECT_EQ(await(api->patchData(QStringLiteral("/t/post"))), QJsonValue(true));
+    EXPECT_EQ(await(api->deleteData(QStringLiteral("/t/post"))), QJsonValue(QStringLiteral("gone")));
+    const QList<LoggedRequest> log = office.requests();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].method, QByteArray("POST"));
+    EXPECT_EQ(log[0].json().object(), body);
+    EXPECT_EQ(log[1].method, QByteArray("PATCH"));
+    EXPECT_EQ(log[2].method, QByteArray("DELETE"));
+}
+
+TEST_F(ApiClientTest, QueryValuesAreFullyEncoded)
+{
+    // A raw listener shows the bytes on the wire, where "+" must arrive as %2B.
+    QTcpServer raw;
+    ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+    QByteArray requestLine;
+    QObject::connect(&raw, &QTcpServer::newConnection, [&] {
+        QTcpSocket *s = raw.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [&requestLine, s] {
+            requestLine = s->readAll().split('\r').value(0);
+            s->abort();
+        });
+    });
+    ApiClient rawApi(store, QStringLiteral("http://127.0.0.1:%1/api/v1").arg(raw.serverPort()), kTestTimeouts);
+    const ApiQuery query{{QStringLiteral("v"), QStringLiteral("a+b c&d=e#f")},
+                         {QStringLiteral("q"), QStringLiteral("شاي")}};
+    EXPECT_THROW(await(rawApi.getData(QStringLiteral("/products"), query)), NetworkException);
+    EXPECT_TRUE(requestLine.contains("v=a%2Bb%20c%26d%3De%23f")) << requestLine.constData();
+    EXPECT_TRUE(requestLine.contains("q=%D8%B4%D8%A7%D9%8A")) << requestLine.constData();
+
+    // The back office decodes the same values back.
+    signIn();
+    await(api->getData(QStringLiteral("/settings"), query));
+    EXPECT_EQ(office.requests().last().queryValue(QStringLiteral("v")), QStringLiteral("a+b c&d=e#f"));
+}
+
+TEST_F(ApiClientTest, PathSegmentsCannotChangeTheRequest)
+{
+    EXPECT_EQ(ApiClient::pathSegment(QStringLiteral("c-42_x")), QStringLiteral("c-42_x"));
+    EXPECT_EQ(ApiClient::pathSegment(QStringLiteral("a/b?c#d")), QStringLiteral("a%2Fb%3Fc%23d"));
+    EXPECT_EQ(ApiClient::pathSegment(QStringLiteral("a..b")), QStringLiteral("a..b"));
+    EXPECT_THROW(ApiClient::pathSegment(QStringLiteral("..")), std::invalid_argument);
+    EXPECT_THROW(ApiClient::pathSegment(QStringLiteral(".")), std::invalid_argument);
+    route(QStringLiteral("/t/seg/:id"), 200, R"({"data": "one"})");
+    EXPECT_EQ(await(api->getData(QStringLiteral("/t/seg/") + ApiClient::pathSegment(QStringLiteral("x/../y?z")))),
+              QJsonValue(QStringLiteral("one")));
+    EXPECT_EQ(office.requests().last().path, QStringLiteral("/t/seg/x%2F..%2Fy%3Fz"));
+    EXPECT_TRUE(office.requests().last().query.isEmpty());
+}
+
+TEST_F(ApiClientTest, NoAnswerIsNetworkExceptionInTheLanguageOfTheMoment)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ApiClient refused(store, QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port), kTestTimeouts);
+    try {
+        LanguageScope none(nullptr);
+        await(refused.getData(QStringLiteral("/products")));
+        ADD_FAILURE();
+    } catch (const NetworkException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("تعذّر الاتصال بالخادم، تحقّق من الإنترنت"));
+    }
+    try {
+        LanguageScope english("en");
+        await(refused.postData(QStringLiteral("/sales")));
+        ADD_FAILURE();
+    } catch (const NetworkException &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Couldn't reach the server, check your internet"));
+    }
+
+    office.setFault(QStringLiteral("/settings"), BackOfficeFault::dropped());
+    EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), NetworkException);
+    office.setFault(QStringLiteral("/settings"), BackOfficeFault::delayed(1500));
+    EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), NetworkException) << "receive time-out";
+    office.clearFaults();
+    signIn();
+    EXPECT_NO_THROW(await(api->getData(QStringLiteral("/settings"))));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Renewal on 401
+
+TEST_F(ApiClientTest, ThreeConcurrent401sShareOneRefreshAndRetryWithTheNewToken)
+{
+    const TestBackOffice::Tokens old = signIn();
+    office.expireAccessTokens();
+    QCoro::Task<QJsonValue> a = api->getData(QStringLiteral("/settings"));
+    QCoro::Task<QJsonValue> b = api->getData(QStringLiteral("/modules"));
+    QCoro::Task<QJsonValue> c = api->getData(QStringLiteral("/warehouses"));
+    EXPECT_TRUE(await(std::move(a)).isObject());
+    EXPECT_TRUE(await(std::move(b)).isObject());
+    EXPECT_TRUE(await(std::move(c)).isArray());
+
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+    const LoggedRequest refresh = office.requests("POST", QStringLiteral("/auth/refresh")).first();
+    EXPECT_EQ(refresh.json().object(), (QJsonObject{{QStringLiteral("refreshToken"), old.refreshToken}}));
+    EXPECT_FALSE(refresh.hasHeader("Authorization"));
+    ASSERT_NE(store.accessToken(), old.accessToken);
+    for (const QString &path :
+         {QStringLiteral("/settings"), QStringLiteral("/modules"), QStringLiteral("/warehouses")}) {
+        const QList<LoggedRequest> sent = office.requests("GET", path);
+        ASSERT_EQ(sent.size(), 2) << path.toStdString();
+        EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + old.accessToken.toUtf8());
+        EXPECT_EQ(sent[1].header("Authorization"), "Bearer " + store.accessToken()->toUtf8());
+    }
+    EXPECT_EQ(unauthorizedCalls, 0);
+    // A later 401 starts a new refresh.
+    office.expireAccessTokens();
+    await(api->getData(QStringLiteral("/settings")));
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 2);
+}
+
+TEST_F(ApiClientTest, RefusedRefreshClearsAndSignsOutEveryWaitingRequest)
+{
+    signIn();
+    ASSERT_TRUE(await(store.save(*store.accessToken(), *store.refreshToken(), QJsonObject{})));
+    office.expireAccessTokens();
+    office.setFault(QStringLiteral("/auth/refresh"), BackOfficeFault::withStatus(403, R"({"message": "no"})"));
+    QCoro::Task<QJsonValue> a = api->getData(QStringLiteral("/settings"));
+    QCoro::Task<QJsonValue> b = api->getData(QStringLiteral("/modules"));
+    QCoro::Task<QJsonValue> c = api->getData(QStringLiteral("/warehouses"));
+    for (QCoro::Task<QJsonValue> *t : {&a, &b, &c}) {
+        const ApiException e = apiError(std::move(*t));
+        EXPECT_EQ(e.statusCode(), 401);
+        EXPECT_EQ(e.message(), QStringLiteral("Token expired")) << "the first 401's message";
+    }
+    EXPECT_EQ(unauthorizedCalls, 3);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+    EXPECT_FALSE(store.accessToken().has_value());
+    EXPECT_TRUE(secure.entries.isEmpty());
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 1) << "no retry";
+}
+
+TEST_F(ApiClientTest, TransientRefreshKeepsTheTokens)
+{
+    const TestBackOffice::Tokens old = signIn();
+    office.expireAccessTokens();
+    for (const BackOfficeFault &fault :
+         {BackOfficeFault::withStatus(500), BackOfficeFault::dropped(),
+          BackOfficeFault::withStatus(200, R"({"data": {"accessToken": 1, "refreshToken": "r"}})"),
+          BackOfficeFault::withStatus(200, R"({"data": "tokens"})")}) {
+        office.setFault(QStringLiteral("/auth/refresh"), fault);
+        const ApiException e = apiError(api->getData(QStringLiteral("/settings")));
+        EXPECT_EQ(e.statusCode(), 401);
+        EXPECT_EQ(store.accessToken(), old.accessToken);
+        EXPECT_EQ(store.refreshToken(), old.refreshToken);
+    }
+    EXPECT_EQ(unauthorizedCalls, 0);
+    // Qt sends a request once more when a kept-alive connection drops before answering.
+    EXPECT_GE(office.requestCount("POST", QStringLiteral("/auth/refresh")), 4);
+}
+
+TEST_F(ApiClientTest, ARetrysOwn401IsFinal)
+{
+    signIn();
+    office.setAccessTokensExpired(true);
+    const ApiException e = apiError(api->getData(QStringLiteral("/settings")));
+    EXPECT_EQ(e.statusCode(), 401);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 2);
+    EXPECT_EQ(unauthorizedCalls, 0);
+    EXPECT_TRUE(store.accessToken().has_value());
+}
+
+TEST_F(ApiClientTest, ARetryWithoutAnswerIsNetworkException)
+{
+    signIn();
+    route(QStringLiteral("/t/always401"), 401, R"({"message": "nope"})");
+    QObject::connect(&office, &TestBackOffice::requestReceived, &office, [this](const LoggedRequest &r) {
+        if (r.path == QLatin1String("/auth/refresh"))
+            office.setFault(QStringLiteral("/t/always401"), BackOfficeFault::dropped());
+    });
+    EXPECT_THROW(await(api->getData(QStringLiteral("/t/always401"))), NetworkException);
+    EXPECT_GE(office.requestCount("GET", QStringLiteral("/t/always401")), 2);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+}
+
+TEST_F(ApiClientTest, NoRefreshTokenSignsOutWithoutARequest)
+{
+    const TestBackOffice::Tokens t = signIn();
+    store.setSession(t.accessToken, QString(), std::nullopt);
+    office.expireAccessTokens();
+    EXPECT_EQ(apiError(api->getData(QStringLiteral("/settings"))).statusCode(), 401);
+    EXPECT_EQ(unauthorizedCalls, 1);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 0);
+}
+
+TEST_F(ApiClientTest, RenewalIsAContainmentTestOnTheAuthPaths)
+{
+    signIn();
+    for (const char *p : {"/authors", "/x/auth/logout-log", "/auth/login/extra", "/reports/auth/refreshes"})
+        route(QString::fromLatin1(p), 401, R"({"message": "401"})");
+    struct Case {
+        const char *path;
+        bool renews;
+    };
+    for (const Case c : {Case{"/authors", true}, Case{"/x/auth/logout-log", false}, Case{"/auth/login/extra", false},
+                         Case{"/reports/auth/refreshes", false}}) {
+        const int before = office.requestCount("POST", QStringLiteral("/auth/refresh"));
+        EXPECT_EQ(apiError(api->getData(QString::fromLatin1(c.path))).statusCode(), 401) << c.path;
+        EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")) - before, c.renews ? 1 : 0) << c.path;
+    }
+
+    // A wrong password is the service's 401 message, nothing else.
+    const ApiException wrong =
+        apiError(api->postData(QStringLiteral("/auth/login"),
+                               QJsonObject{{QStringLiteral("identifier"), QStringLiteral("cashier@tamrik.test")},
+                                           {QStringLiteral("password"), QStringLiteral("wrong")}}));
+    EXPECT_EQ(wrong.statusCode(), 401);
+    EXPECT_EQ(wrong.message(), QStringLiteral("Invalid credentials"));
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+    EXPECT_EQ(unauthorizedCalls, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Paged lists
+
+QJsonArray numbers(int from, int count)
+{
+    QJsonArray a;
+    for (int i = 0; i < count; ++i)
+        a.append(from + i);
+    return a;
+}
+
+TEST_F(ApiClientTest, GetAllFollowsTotalPagesOrFullPages)
+{
+    struct Case {
+        const char *name;
+        int items;
+        bool meta;
+        int expectedRequests;
+    };
+    for (const Case c :
+         {Case{"meta, 3 pages", 250, true, 3}, Case{"meta, empty", 0, true, 1}, Case{"no meta, 240", 240, false, 3},
+          Case{"no meta, exactly 200", 200, false, 3}, Case{"no meta, short first", 7, false, 1}}) {
+        office.clearRequests();
+        office.setPagingMeta(c.meta);
+        const QJsonArray all = numbers(0, c.items);
+        office.router().get(
+            QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+        EXPECT_EQ(await(api->getAll(QStringLiteral("/t/paged"))), all) << c.name;
+        EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/paged")), c.expectedRequests) << c.name;
+    }
+}
+
+TEST_F(ApiClientTest, GetAllPutsPageAndLimitOverTheCallersQuery)
+{
+    route(QStringLiteral("/t/one"), 200, R"({"data": [1], "meta": {"totalPages": 0}})");
+    await(api->getAll(QStringLiteral("/t/one"), {{QStringLiteral("page"), QStringLiteral("9")},
+                                                 {QStringLiteral("limit"), QStringLiteral("5")},
+                                                 {QStringLiteral("warehouseId"), QStringLiteral("w 1")}}));
+    const LoggedRequest r = office.requests().last();
+    EXPECT_EQ(r.queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(r.queryValue(QStringLiteral("limit")), QStringLiteral("100"));
+    EXPECT_EQ(r.queryValue(QStringLiteral("warehouseId")), QStringLiteral("w 1"));
+    EXPECT_EQ(r.query.size(), 3);
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/one")), 1) << "totalPages 0 reads page 1 only";
+}
+
+TEST_F(ApiClientTest, GetAllStopsOnBadItemsAndAfter200Pages)
+{
+    office.router().get(
+        QStringLiteral("/t/second-bad"),
+        [](BackOfficeRequest &r) {
+            const bool first = r.query(QStringLiteral("page")) == QStringLiteral("1");
+            return first ? BackOfficeReply::json(QJsonObject{{QStringLiteral("data"), numbers(0, 100)}})
+                         : BackOfficeReply::raw(200, R"({"data": {}})");
+        },
+        Access::Public);
+    EXPECT_EQ(await(api->getAll(QStringLiteral("/t/second-bad"))).size(), 100);
+
+    office.router().get(
+        QStringLiteral("/t/endless"),
+        [](BackOfficeRequest &) {
+            return BackOfficeReply::json(QJsonObject{{QStringLiteral("data"), numbers(0, 100)}});
+        },
+        Access::Public);
+    EXPECT_EQ(await(api->getAll(QStringLiteral("/t/endless"))).size(), 20000);
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/endless")), 200);
+
+    route(QStringLiteral("/t/text-pages"), 200, R"({"data": [1], "meta": {"totalPages": "3"}})");
+    EXPECT_THROW(await(api->getAll(QStringLiteral("/t/text-pages"))), FormatError);
+    route(QStringLiteral("/t/failing"), 500, R"({"message": "boom"})");
+    EXPECT_THROW(await(api->getAll(QStringLiteral("/t/failing"))), ApiException);
+    route(QStringLiteral("/t/object"), 200, R"({"data": {"a": 1}})");
+    EXPECT_TRUE(await(api->getAll(QStringLiteral("/t/object"))).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Raw bytes
+
+class ApiBytesTest : public ApiClientTest
+{
+protected:
+    QString imagePath;
+    void SetUp() override
+    {
+        ApiClientTest::SetUp();
+        for (const QJsonValue &v : office.collection(TestBackOffice::kProducts))
+            if (v.toObject().value(QStringLiteral("hasImage")).toBool()) {
+                imagePath =
+                    QStringLiteral("/products/%1/image").arg(v.toObject().value(QStringLiteral("id")).toString());
+                break;
+            }
+        ASSERT_FALSE(imagePath.isEmpty()) << "the demo seed has a product with an image";
+        signIn();
+    }
+};
+
+TEST_F(ApiBytesTest, DirectAndRedirectedImagesWithoutLeakingTheBearer)
+{
+    const QByteArray direct = await(api->getBytes(imagePath, {{QStringLiteral("v"), QStringLiteral("2026+1")}}));
+    EXPECT_TRUE(direct.startsWith("\x89PNG"));
+    EXPECT_EQ(office.requests().last().queryValue(QStringLiteral("v")), QStringLiteral("2026+1"));
+
+    office.setImageRedirects(true);
+    office.clearRequests();
+    EXPECT_EQ(await(api->getBytes(imagePath)), direct);
+    const QList<LoggedRequest> log = office.requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].hasHeader("Authorization"));
+    EXPECT_TRUE(log[1].fullPath.startsWith(QLatin1String("/files/products/")));
+    EXPECT_FALSE(log[1].hasHeader("Authorization"));
+}
+
+TEST_F(ApiBytesTest, LocationsAndStatusesThatGiveImageUnavailable)
+{
+    const QString pngPath = office.requests().isEmpty() ? QString() : QString();
+    struct Case {
+        int status;
+        QByteArray location;
+        bool ok;
+    };
+    route(QStringLiteral("/t/png"), 200, "PNGDATA");
+    const std::vector<Case> cases{
+        {302, "/api/v1/t/png", true}, // relative Location, resolved against the request
+        {301, office.baseUrl().toUtf8() + "/t/png", true},
+        {302, "", false},                   // a redirect without a location
+        {302, "file:///etc/passwd", false}, // only http and https are followed
+        {307, "ftp://127.0.0.1/x", false},
+        {404, "", false},
+        {500, "", false},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        const QString path = QStringLiteral("/t/img%1").arg(i++);
+        office.router().get(
+            path,
+            [c](BackOfficeRequest &) {
+                BackOfficeReply r = BackOfficeReply::raw(c.status, R"({"message": "ignored"})");
+                if (!c.location.isEmpty())
+                    r.headers.append({"Location", c.location});
+                return r;
+            },
+            Access::Public);
+        try {
+            LanguageScope none(nullptr);
+            const QByteArray bytes = await(api->getBytes(path));
+            EXPECT_TRUE(c.ok) << c.status << " " << c.location.constData();
+            EXPECT_EQ(bytes, QByteArray("PNGDATA"));
+        } catch (const ApiException &e) {
+            EXPECT_FALSE(c.ok) << c.status << " " << c.location.constData();
+            EXPECT_EQ(e.statusCode(), c.status);
+            EXPECT_EQ(e.message(), QStringLiteral("صورة غير متاحة"));
+        }
+    }
+    LanguageScope english("en");
+    try {
+        await(api->getBytes(QStringLiteral("/t/img5")));
+        ADD_FAILURE();
+    } catch (const ApiException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Image unavailable"));
+    }
+}
+
+TEST_F(ApiBytesTest, TransportFailuresAreTheClientsOwnError)
+{
+    office.setFault(imagePath, BackOfficeFault::dropped());
+    EXPECT_THROW(await(api->getBytes(imagePath)), TransportError);
+    office.clearFaults();
+    route(QStringLiteral("/t/to-missing"), 302, "");
+    office.router().get(
+        QStringLiteral("/t/to-missing"),
+        [](BackOfficeRequest &r) {
+            return BackOfficeReply::redirect(r.office.origin() + QStringLiteral("/files/none"));
+        },
+        Access::Public);
+    try {
+        await(api->getBytes(QStringLiteral("/t/to-missing")));
+        ADD_FAILURE();
+    } catch (const TransportError &e) {
+        EXPECT_EQ(e.status(), 404);
+    }
+}
+
+TEST_F(ApiBytesTest, ImagesRenewTheTokenToo)
+{
+    office.expireAccessTokens();
+    EXPECT_TRUE(await(api->getBytes(imagePath)).startsWith("\x89PNG"));
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
+}
+
+} // namespace
+} // namespace tamrik
