@@ -48,8 +48,10 @@ TEST_F(SalesServiceTest, EachOperationSendsItsRequest)
     office.addRecord(QString(TestBackOffice::kFollowUps), {{QStringLiteral("id"), QStringLiteral("f1")}});
     office.addRecord(QString(TestBackOffice::kLeads), {{QStringLiteral("id"), QStringLiteral("l1")}, {"name", "Lead"}});
     office.addRecord(QString(TestBackOffice::kMemberships), {{QStringLiteral("id"), QStringLiteral("m1")}});
-    const QJsonArray returnItems{
-        QJsonObject{{QStringLiteral("lineId"), sold.id + ":0"}, {QStringLiteral("quantity"), 1}}};
+    const QList<QJsonObject> returnable = await(s.returnableItems(sold.id));
+    ASSERT_EQ(returnable.size(), 1);
+    const QJsonValue lineId = returnable.first().value(QStringLiteral("lineId"));
+    const QJsonArray returnItems{QJsonObject{{QStringLiteral("lineId"), lineId}, {QStringLiteral("quantity"), 1}}};
     const std::vector<WireRow> rows{
         {"getById", [&] { await(s.getById(sold.id)); }, "GET", "/sales/" + sold.id, {}, std::nullopt},
         {"crmList", [&] { await(s.crmList(QStringLiteral("leads"))); }, "GET", "/crm/leads", kLimit100, std::nullopt},
@@ -172,17 +174,17 @@ TEST_F(SalesServiceTest, SyncAgainstTheRealRouteReportsDuplicates)
 TEST_F(SalesServiceTest, ActiveMembershipNeedsMoneyOnTheWallet)
 {
     office.addRecord(QString(TestBackOffice::kMemberships), {{QStringLiteral("id"), QStringLiteral("m1")},
-                                                         {QStringLiteral("customerId"), QStringLiteral("cus-001")},
-                                                         {QStringLiteral("status"), QStringLiteral("active")},
-                                                         {QStringLiteral("walletBalance"), 0}});
-    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-001"))).has_value());
+                                                             {QStringLiteral("customerId"), QStringLiteral("cus-new")},
+                                                             {QStringLiteral("status"), QStringLiteral("active")},
+                                                             {QStringLiteral("walletBalance"), 0}});
+    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-new"))).has_value());
     await(sales->topupMembership(QStringLiteral("m1"), 55.5, 50));
-    const auto wallet = await(sales->activeMembership(QStringLiteral("cus-001")));
+    const auto wallet = await(sales->activeMembership(QStringLiteral("cus-new")));
     ASSERT_TRUE(wallet.has_value());
     EXPECT_DOUBLE_EQ(wallet->walletBalance, 55.5);
-    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-002"))).has_value()) << "null answer";
+    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-none"))).has_value()) << "null answer";
     office.setFault(QStringLiteral("/crm/memberships/active"), BackOfficeFault::withStatus(500));
-    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-001"))).has_value());
+    EXPECT_FALSE(await(sales->activeMembership(QStringLiteral("cus-new"))).has_value());
 }
 
 TEST_F(SalesServiceTest, ListsOfTheWrongKind)
