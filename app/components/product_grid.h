@@ -1,0 +1,54 @@
+#pragma once
+// The catalog grid of the selling screen: one card per product (picture, name, price), sold-out cards dimmed
+// with an "Out" badge. Only the cards in view exist; they are reused as the grid scrolls, so a catalog of
+// thousands of products costs no more than a screenful.
+#include "components/product_image_cache.h"
+#include "models/product.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+
+#include <functional>
+
+class QLabel;
+
+namespace tamrik {
+
+inline constexpr int kTileSpan = 200; // a tile and its gap: the width that makes one column
+inline constexpr int kTileHeight = 200;
+inline constexpr int kTileGap = 10;
+
+class ProductGrid : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_PROPERTY(int columnCount READ columnCount)
+public:
+    using TapAction = std::function<void(const Product &)>;
+    using SoldOutTest = std::function<bool(const Product &)>;
+
+    ProductGrid(ProductImageFetch fetch, TapAction onTap, SoldOutTest soldOut, QWidget *parent = nullptr);
+
+    // The products to show, already filtered and ordered.
+    void setProducts(QList<Product> products);
+    const QList<Product> &products() const { return _products; }
+    int columnCount() const;
+    // Texts follow the current language; the screen calls this when it changes.
+    void relabel();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void layoutCards();
+
+    ProductImageFetch _fetch;
+    TapAction _onTap;
+    SoldOutTest _soldOut;
+    QList<Product> _products;
+    QList<QWidget *> _pool;
+    QLabel *_noResults;
+};
+
+} // namespace tamrik

@@ -1,0 +1,57 @@
+#include "components/catalog_filter.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamrik;
+
+namespace {
+
+Product product(const char *id, const QString &name, const char *sku, std::optional<QString> barcode = {},
+                std::optional<QString> category = {})
+{
+    Product p;
+    p.id = QString::fromLatin1(id);
+    p.name = name;
+    p.sku = QString::fromLatin1(sku);
+    p.barcode = barcode;
+    p.categoryId = category;
+    return p;
+}
+
+QStringList ids(const QList<Product> &products)
+{
+    QStringList out;
+    for (const Product &p : products)
+        out.append(p.id);
+    return out;
+}
+
+} // namespace
+
+TEST(CatalogFilter, FiltersByFoldedQueryAndCategoryWithSoldOutLast)
+{
+    CatalogFilter filter;
+    filter.setProducts({
+        product("a", QStringLiteral("قهوة عربية"), "SKU-100", QStringLiteral("628100"), QStringLiteral("c1")),
+        product("b", QStringLiteral("Green Tea"), "SKU-200", std::nullopt, QStringLiteral("c2")),
+        product("c", QStringLiteral("أرز"), "123", QStringLiteral("999"), QStringLiteral("c1")),
+        product("d", QStringLiteral("Tea cake"), "SKU-300", std::nullopt, QStringLiteral("c2")),
+    });
+    const auto soldOut = [](const Product &p) { return p.id == QStringLiteral("a") || p.id == QStringLiteral("b"); };
+    struct Case {
+        std::optional<QString> category;
+        QString query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, QString(), {"c", "d", "a", "b"}},   // in stock first, catalog order kept
+        {std::nullopt, QStringLiteral("TEA"), {"d", "b"}}, // case ignored
+        {std::nullopt, QStringLiteral("١٢٣"), {"c"}},      // Arabic-Indic digits match the SKU
+        {std::nullopt, QStringLiteral("  ارز "), {"c"}},   // letter forms and blanks
+        {std::nullopt, QStringLiteral("6281"), {"a"}},     // barcode
+        {QStringLiteral("c1"), QString(), {"c", "a"}},     {QStringLiteral("c2"), QStringLiteral("cake"), {"d"}},
+        {std::nullopt, QStringLiteral("nothing"), {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(filter.visible(c.category, c.query, soldOut)), c.expected) << c.query.toStdString();
+}
