@@ -3,10 +3,7 @@
 #include "engine/log.h"
 #include "printing/receipt_raster.h"
 
-#if __has_include("engine/method_channel.h")
-#define TAMRIK_HAS_METHOD_CHANNEL 1
 #include "engine/method_channel.h"
-#endif
 
 #include <QVariantMap>
 
@@ -42,15 +39,11 @@ QCoro::Task<bool> WindowsPrinter::printReceipt(ReceiptData data, bool openDrawer
         const QByteArray bytes = ReceiptRaster::build(data, openDrawer, _paperWidth);
         if (!_messenger)
             throw std::runtime_error("no raw-printing channel");
-#ifdef TAMRIK_HAS_METHOD_CHANNEL
         const QVariantMap arguments{{QStringLiteral("bytes"), bytes}, {QStringLiteral("printer"), QVariant()}};
         const MethodChannel channel(*_messenger, kChannel);
         QCoro::Task<QVariant> call = channel.invokeMethod(kMethod, arguments);
         const QVariant reply = co_await call;
         co_return reply.typeId() == QMetaType::Bool &&reply.toBool();
-#else
-        throw std::runtime_error("no raw-printing channel");
-#endif
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what());
     }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/secure_storage.h"
+#include "printing/windows_printer.h"
 #include "startup/framework_error_hook.h"
 #include "startup/multi_window_args.h"
 #include "startup/preload.h"
@@ -44,6 +45,7 @@ QCoro::Task<void> preloadSecureStore(SecureStorage *secure)
 QCoro::Task<void> main(Engine &engine, StartupOptions options)
 {
     installFrameworkErrorHook();
+    WindowsPrinter::useMessenger(&engine.messenger());
     const QStringList arguments = engine.entryArguments();
     if (isMultiWindowStart(arguments)) {
         if (const auto start = parseMultiWindowArgs(arguments))

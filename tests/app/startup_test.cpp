@@ -7,7 +7,7 @@
 #include "startup/preload.h"
 #include "startup/startup_error_app.h"
 #include "startup/tamrik_pos_app.h"
-#include "support/await_throwing.h"
+#include "support/async.h"
 #include "support/log_capture.h"
 
 #include <QAbstractButton>
@@ -22,7 +22,7 @@
 
 using namespace tamrik;
 using namespace std::chrono_literals;
-using test::awaitThrowing;
+using test::await;
 
 namespace {
 
@@ -61,7 +61,7 @@ private:
 QWidget *start(Engine &engine, std::chrono::milliseconds deadline = 2s)
 {
     QSignalSpy started(&engine, &Engine::appStarted);
-    awaitThrowing(tamrik::main(engine, StartupOptions{deadline}));
+    await(tamrik::main(engine, StartupOptions{deadline}));
     return engine.rootView();
 }
 
@@ -174,19 +174,19 @@ TEST(Startup, NormalStartShowsTheRootWithSplashThenTheSignedInSwitch)
 TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)
 {
     bool slowFinished = false;
-    EXPECT_THROW(awaitThrowing(loadAllWithin(2s, failingAfter(0ms), after(30ms, 1, &slowFinished))),
+    EXPECT_THROW(await(loadAllWithin(2s, failingAfter(0ms), after(30ms, 1, &slowFinished))),
                  std::runtime_error);
     EXPECT_TRUE(slowFinished) << "a failed load fails the start only after all have finished";
 
-    const auto [a, b] = awaitThrowing(loadAllWithin(2s, after(20ms, 1), after(0ms, 2)));
+    const auto [a, b] = await(loadAllWithin(2s, after(20ms, 1), after(0ms, 2)));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
 
     bool hangFinished = false;
-    EXPECT_THROW(awaitThrowing(loadAllWithin(40ms, after(0ms, 1), after(400ms, 2, &hangFinished))), StartupTimeout);
+    EXPECT_THROW(await(loadAllWithin(40ms, after(0ms, 1), after(400ms, 2, &hangFinished))), StartupTimeout);
     EXPECT_FALSE(hangFinished);
     // Let the slow load end so that its frame is freed.
-    awaitThrowing(QCoro::sleepFor(450ms));
+    await(QCoro::sleepFor(450ms));
     EXPECT_TRUE(hangFinished);
 }
 
@@ -237,14 +237,14 @@ TEST(TamrikPosApp, FollowsTheLanguageControllerBeforePagesRelabel)
     ASSERT_NE(globalLocalizations, nullptr);
 
     auto *probe = new LanguageProbe(&app);
-    awaitThrowing(locale->toggle());
+    await(locale->toggle());
     EXPECT_TRUE(globalIsEnglish());
     EXPECT_EQ(app.layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(&AppLocalizations::of(probe), globalLocalizations);
     ASSERT_FALSE(probe->englishAtChange.isEmpty());
     EXPECT_TRUE(probe->englishAtChange.first());
 
-    awaitThrowing(locale->toggle());
+    await(locale->toggle());
     EXPECT_FALSE(globalIsEnglish());
     EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
 }

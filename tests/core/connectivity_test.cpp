@@ -1,6 +1,5 @@
 #include "core/connectivity.h"
 #include "support/async.h"
-#include "support/await_throwing.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +48,10 @@ TEST(Connectivity, IsOnlineAsksTheWatcherAndPassesItsFailureOn)
     watcher.kinds = {"none", "mobile"};
     EXPECT_TRUE(test::await(connectivity.isOnline()));
     watcher.fail = true;
-    EXPECT_THROW(test::awaitThrowing(connectivity.isOnline()), ConnectivityError);
+    EXPECT_THROW(test::await(connectivity.isOnline()), ConnectivityError);
 
     Connectivity2 noBackend(nullptr);
-    EXPECT_THROW(test::awaitThrowing(noBackend.isOnline()), ConnectivityError);
+    EXPECT_THROW(test::await(noBackend.isOnline()), ConnectivityError);
     Collected none;
     auto stream = noBackend.onlineChanges();
     none.attach(stream.get());

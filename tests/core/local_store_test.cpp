@@ -2,7 +2,6 @@
 #include "core/local_store.h"
 #include "core/local_store_error.h"
 #include "support/async.h"
-#include "support/await_throwing.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace tamrik;
-using test::awaitThrowing;
+using test::await;
 
 namespace {
 
@@ -81,7 +80,7 @@ TEST_F(LocalStoreTest, ScopeKeepsOnlyLettersDigitsUnderscoreAndDash)
     };
     for (const auto &[scope, fileName] : cases) {
         store.setScope(scope);
-        awaitThrowing(store.enqueue(sale("s1")));
+        await(store.enqueue(sale("s1")));
         EXPECT_TRUE(QFile::exists(path(fileName))) << fileName.toStdString();
         EXPECT_EQ(store.filePath("queue.json"), path(fileName));
     }
@@ -97,11 +96,11 @@ TEST(LocalStoreLocation, DefaultDirectoryIsAppDataCreatedWithItsParents)
     ASSERT_TRUE(appData.endsWith("com.tamrik/Tamrik POS")) << appData.toStdString();
     QDir(appData).removeRecursively();
     LocalStore store;
-    awaitThrowing(store.saveStock({{"p1", 2}}));
+    await(store.saveStock({{"p1", 2}}));
     EXPECT_TRUE(QFile::exists(appData + "/shared__stock.json"));
     // Removed behind the store's back: the next access creates it again.
     QDir(appData).removeRecursively();
-    awaitThrowing(store.enqueue(sale("a")));
+    await(store.enqueue(sale("a")));
     EXPECT_TRUE(QFile::exists(appData + "/shared__queue.json"));
 }
 
@@ -114,10 +113,10 @@ TEST_F(LocalStoreTest, SecondWriteKeepsFirstVersionInBakAndLeavesNoTmp)
     Product coffee = tea;
     coffee.id = "p2";
     coffee.name = "Coffee";
-    awaitThrowing(store.saveCatalog({tea}, {}, {}, std::nullopt));
+    await(store.saveCatalog({tea}, {}, {}, std::nullopt));
     const QByteArray first = bytes("shared__catalog.json");
     EXPECT_FALSE(QFile::exists(path("shared__catalog.json.bak")));
-    awaitThrowing(store.saveCatalog({tea, coffee}, {}, {}, std::nullopt));
+    await(store.saveCatalog({tea, coffee}, {}, {}, std::nullopt));
 
     EXPECT_EQ(bytes("shared__catalog.json.bak"), first);
     EXPECT_EQ(json("shared__catalog.json")["products"].toArray().size(), 2);
@@ -127,15 +126,15 @@ TEST_F(LocalStoreTest, SecondWriteKeepsFirstVersionInBakAndLeavesNoTmp)
 
 TEST_F(LocalStoreTest, FailedTmpWriteFailsAndLeavesFileAndBakUntouched)
 {
-    awaitThrowing(store.saveStock({{"p1", 1}}));
-    awaitThrowing(store.saveStock({{"p1", 2}}));
+    await(store.saveStock({{"p1", 1}}));
+    await(store.saveStock({{"p1", 2}}));
     const QByteArray file = bytes("shared__stock.json"), bak = bytes("shared__stock.json.bak");
     ASSERT_TRUE(QDir().mkpath(path("shared__stock.json.tmp")));
 
-    EXPECT_THROW(awaitThrowing(store.saveStock({{"p1", 3}})), LocalStoreError);
+    EXPECT_THROW(await(store.saveStock({{"p1", 3}})), LocalStoreError);
     EXPECT_EQ(bytes("shared__stock.json"), file);
     EXPECT_EQ(bytes("shared__stock.json.bak"), bak);
-    EXPECT_EQ(awaitThrowing(store.loadStock()).value("p1"), 2);
+    EXPECT_EQ(await(store.loadStock()).value("p1"), 2);
 }
 
 TEST_F(LocalStoreTest, UnreadablePrimaryFallsBackToBakWithItsLogLine)
@@ -148,7 +147,7 @@ TEST_F(LocalStoreTest, UnreadablePrimaryFallsBackToBakWithItsLogLine)
             put("shared__queue.json", *primary);
         put("shared__queue.json.bak", itemsFile({"b1", "b2"}));
         test::LogCapture log;
-        EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"b1", "b2"})) << label;
+        EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"b1", "b2"})) << label;
         EXPECT_EQ(log.lines(), QStringList{"[STORE] recovered queue.json from .bak (primary unreadable)"}) << label;
     }
 }
@@ -161,11 +160,11 @@ TEST_F(LocalStoreTest, BothUnreadableGiveEmptyWithoutLogAndTmpIsNeverRead)
     put("shared__stock.json.tmp", R"({"stock":{"a":1}})");
     put("shared__shift.json.tmp", R"({"id":"s"})");
     test::LogCapture log;
-    EXPECT_TRUE(awaitThrowing(store.loadQueue()).isEmpty());
-    EXPECT_TRUE(awaitThrowing(store.loadFailed()).isEmpty());
-    EXPECT_TRUE(awaitThrowing(store.loadStock()).isEmpty());
-    EXPECT_FALSE(awaitThrowing(store.loadCatalog()).has_value());
-    EXPECT_FALSE(awaitThrowing(store.loadLocalShift()).has_value());
+    EXPECT_TRUE(await(store.loadQueue()).isEmpty());
+    EXPECT_TRUE(await(store.loadFailed()).isEmpty());
+    EXPECT_TRUE(await(store.loadStock()).isEmpty());
+    EXPECT_FALSE(await(store.loadCatalog()).has_value());
+    EXPECT_FALSE(await(store.loadLocalShift()).has_value());
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
@@ -179,7 +178,7 @@ TEST_F(LocalStoreTest, QueueAndFailedReadersSkipBadRecordsAndRejectNonArrayItems
     put("shared__failed.json", content);
     {
         test::LogCapture log;
-        const QList<PendingSale> queue = awaitThrowing(store.loadQueue());
+        const QList<PendingSale> queue = await(store.loadQueue());
         EXPECT_EQ(queue, (QList<PendingSale>{sale("a"), sale("b", 3)}));
         ASSERT_EQ(log.lines().size(), 2);
         EXPECT_TRUE(log.lines()[0].startsWith("[LocalStore] skipping undecodable queued sale: "));
@@ -187,17 +186,17 @@ TEST_F(LocalStoreTest, QueueAndFailedReadersSkipBadRecordsAndRejectNonArrayItems
     }
     {
         test::LogCapture log;
-        EXPECT_EQ(ids(awaitThrowing(store.loadFailed())), QStringList({"a", "b"}));
+        EXPECT_EQ(ids(await(store.loadFailed())), QStringList({"a", "b"}));
         ASSERT_EQ(log.lines().size(), 2);
         EXPECT_TRUE(log.lines()[0].startsWith("[LocalStore] skipping undecodable failed sale: "));
     }
 
     put("shared__queue.json", R"({"items":null})");
-    EXPECT_TRUE(awaitThrowing(store.loadQueue()).isEmpty());
+    EXPECT_TRUE(await(store.loadQueue()).isEmpty());
     put("shared__queue.json", R"({"items":{"0":{}}})");
-    EXPECT_THROW(awaitThrowing(store.loadQueue()), FormatError);
+    EXPECT_THROW(await(store.loadQueue()), FormatError);
     put("shared__failed.json", R"({"items":"x"})");
-    EXPECT_THROW(awaitThrowing(store.loadFailed()), FormatError);
+    EXPECT_THROW(await(store.loadFailed()), FormatError);
 }
 
 TEST_F(LocalStoreTest, CatalogRoundTripsAndFailsWholeOnAnyBadElement)
@@ -216,26 +215,26 @@ TEST_F(LocalStoreTest, CatalogRoundTripsAndFailsWholeOnAnyBadElement)
     Company company;
     company.name = "Tamrik";
     company.taxNumber = "300000000000003";
-    awaitThrowing(store.saveCatalog({p}, {c}, {w}, company));
+    await(store.saveCatalog({p}, {c}, {w}, company));
 
     const QJsonObject written = json("shared__catalog.json");
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)")
                     .match(written["savedAt"].toString())
                     .hasMatch())
         << written["savedAt"].toString().toStdString();
-    const auto catalog = awaitThrowing(store.loadCatalog());
+    const auto catalog = await(store.loadCatalog());
     ASSERT_TRUE(catalog.has_value());
     EXPECT_EQ(catalog->products, QList<Product>{p});
     EXPECT_EQ(catalog->categories, QList<Category>{c});
     EXPECT_EQ(catalog->warehouses, QList<Warehouse>{w});
     EXPECT_EQ(catalog->company, company);
 
-    awaitThrowing(store.saveCatalog({p}, {}, {}, std::nullopt));
+    await(store.saveCatalog({p}, {}, {}, std::nullopt));
     EXPECT_FALSE(json("shared__catalog.json").contains("company"));
-    EXPECT_FALSE(awaitThrowing(store.loadCatalog())->company.has_value());
+    EXPECT_FALSE(await(store.loadCatalog())->company.has_value());
 
     put("shared__catalog.json", R"({"products":null,"company":"x"})");
-    const auto sparse = awaitThrowing(store.loadCatalog());
+    const auto sparse = await(store.loadCatalog());
     ASSERT_TRUE(sparse.has_value());
     EXPECT_TRUE(sparse->products.isEmpty());
     EXPECT_FALSE(sparse->company.has_value());
@@ -243,40 +242,40 @@ TEST_F(LocalStoreTest, CatalogRoundTripsAndFailsWholeOnAnyBadElement)
     for (const char *bad : {R"({"products":[{"id":"a"},7]})", R"({"categories":{}})", R"({"warehouses":["w"]})",
                             R"({"products":[{"id":"a","category":"x"}]})"}) {
         put("shared__catalog.json", bad);
-        EXPECT_THROW(awaitThrowing(store.loadCatalog()), FormatError) << bad;
+        EXPECT_THROW(await(store.loadCatalog()), FormatError) << bad;
     }
 }
 
 TEST_F(LocalStoreTest, StockKeepsNumericEntriesOnly)
 {
     put("shared__stock.json", R"({"savedAt":"x","stock":{"a":3,"b":"x","7":1.5,"n":null}})");
-    EXPECT_EQ(awaitThrowing(store.loadStock()), (StockMap{{"a", 3}, {"7", 1.5}}));
+    EXPECT_EQ(await(store.loadStock()), (StockMap{{"a", 3}, {"7", 1.5}}));
     put("shared__stock.json", R"({"stock":[1,2]})");
-    EXPECT_TRUE(awaitThrowing(store.loadStock()).isEmpty());
+    EXPECT_TRUE(await(store.loadStock()).isEmpty());
 
-    awaitThrowing(store.saveStock({{"p1", 2.5}, {"p2", -1}}));
+    await(store.saveStock({{"p1", 2.5}, {"p2", -1}}));
     EXPECT_EQ(json("shared__stock.json")["stock"].toObject(), (QJsonObject{{"p1", 2.5}, {"p2", -1}}));
-    EXPECT_EQ(awaitThrowing(store.loadStock()), (StockMap{{"p1", 2.5}, {"p2", -1}}));
+    EXPECT_EQ(await(store.loadStock()), (StockMap{{"p1", 2.5}, {"p2", -1}}));
 }
 
 TEST_F(LocalStoreTest, RemovedShiftDoesNotComeBackFromBak)
 {
     const PosShift first = PosShift::localOpen("s1", 100);
     const PosShift second = PosShift::localOpen("s2", 50);
-    awaitThrowing(store.saveShift(first));
-    awaitThrowing(store.saveShift(second));
+    await(store.saveShift(first));
+    await(store.saveShift(second));
     EXPECT_EQ(json("shared__shift.json")["id"].toString(), "s2");
-    EXPECT_EQ(awaitThrowing(store.loadLocalShift())->id, "s2");
+    EXPECT_EQ(await(store.loadLocalShift())->id, "s2");
     ASSERT_TRUE(QFile::exists(path("shared__shift.json.bak")));
 
-    awaitThrowing(store.saveShift(std::nullopt));
+    await(store.saveShift(std::nullopt));
     EXPECT_FALSE(QFile::exists(path("shared__shift.json")));
     EXPECT_FALSE(QFile::exists(path("shared__shift.json.bak")));
-    EXPECT_FALSE(awaitThrowing(store.loadLocalShift()).has_value());
-    EXPECT_NO_THROW(awaitThrowing(store.saveShift(std::nullopt)));
+    EXPECT_FALSE(await(store.loadLocalShift()).has_value());
+    EXPECT_NO_THROW(await(store.saveShift(std::nullopt)));
 
     put("shared__shift.json", R"({"id":"s3","live":5})");
-    EXPECT_THROW(awaitThrowing(store.loadLocalShift()), FormatError);
+    EXPECT_THROW(await(store.loadLocalShift()), FormatError);
 }
 
 TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)
@@ -291,51 +290,51 @@ TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)
             s = s.withAttempts(s.attempts + 1);
         return queue;
     });
-    awaitThrowing(std::move(a));
-    awaitThrowing(std::move(b));
-    awaitThrowing(std::move(removeA));
-    awaitThrowing(std::move(c));
-    const QList<PendingSale> result = awaitThrowing(std::move(bumped));
+    await(std::move(a));
+    await(std::move(b));
+    await(std::move(removeA));
+    await(std::move(c));
+    const QList<PendingSale> result = await(std::move(bumped));
     EXPECT_EQ(result, (QList<PendingSale>{sale("b", 1), sale("c", 1)}));
-    EXPECT_EQ(awaitThrowing(store.loadQueue()), result);
+    EXPECT_EQ(await(store.loadQueue()), result);
 
     // Nothing removed still rewrites the file (here: the indented file comes back compact).
     put("shared__queue.json", QJsonDocument(json("shared__queue.json")).toJson(QJsonDocument::Indented));
-    awaitThrowing(store.removeIds({"zzz"}));
+    await(store.removeIds({"zzz"}));
     EXPECT_FALSE(bytes("shared__queue.json").contains('\n'));
-    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"b", "c"}));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"b", "c"}));
 }
 
 TEST_F(LocalStoreTest, FailedListAddsOnceAndRemovesById)
 {
-    awaitThrowing(store.addFailed(sale("x")));
-    awaitThrowing(store.addFailed(sale("y")));
+    await(store.addFailed(sale("x")));
+    await(store.addFailed(sale("y")));
     const QByteArray indented = QJsonDocument(json("shared__failed.json")).toJson(QJsonDocument::Indented);
     put("shared__failed.json", indented);
 
-    awaitThrowing(store.addFailed(sale("x", 7)));
+    await(store.addFailed(sale("x", 7)));
     EXPECT_EQ(bytes("shared__failed.json"), indented) << "a duplicate id must not write";
 
-    awaitThrowing(store.removeFailedIds({"nope"}));
+    await(store.removeFailedIds({"nope"}));
     EXPECT_NE(bytes("shared__failed.json"), indented) << "removal writes even when nothing matched";
-    awaitThrowing(store.removeFailedIds({"x"}));
-    EXPECT_EQ(awaitThrowing(store.loadFailed()), QList<PendingSale>{sale("y")});
+    await(store.removeFailedIds({"x"}));
+    EXPECT_EQ(await(store.loadFailed()), QList<PendingSale>{sale("y")});
 }
 
 TEST_F(LocalStoreTest, FailedChangeReachesOnlyItsCallerAndTheChainGoesOn)
 {
-    awaitThrowing(store.enqueue(sale("a")));
+    await(store.enqueue(sale("a")));
     ASSERT_TRUE(QDir().mkpath(path("shared__queue.json.tmp")));
     auto failing = store.enqueue(sale("b"));
     auto next = store.addFailed(sale("f"));
-    EXPECT_THROW(awaitThrowing(std::move(failing)), LocalStoreError);
-    EXPECT_NO_THROW(awaitThrowing(std::move(next)));
-    EXPECT_EQ(ids(awaitThrowing(store.loadFailed())), QStringList{"f"});
-    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList{"a"});
+    EXPECT_THROW(await(std::move(failing)), LocalStoreError);
+    EXPECT_NO_THROW(await(std::move(next)));
+    EXPECT_EQ(ids(await(store.loadFailed())), QStringList{"f"});
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"a"});
 
     QDir(path("shared__queue.json.tmp")).removeRecursively();
-    awaitThrowing(store.enqueue(sale("c")));
-    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"a", "c"}));
+    await(store.enqueue(sale("c")));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"a", "c"}));
 }
 
 TEST_F(LocalStoreTest, ChangeWaitingOnTheChainKeepsTheScopeItWasCalledUnder)
@@ -349,12 +348,12 @@ TEST_F(LocalStoreTest, ChangeWaitingOnTheChainKeepsTheScopeItWasCalledUnder)
         queue.append(sale("first"));
         return queue;
     });
-    awaitThrowing(std::move(mutate));
+    await(std::move(mutate));
     ASSERT_TRUE(waiting.has_value());
-    awaitThrowing(std::move(*waiting));
+    await(std::move(*waiting));
 
-    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList{}) << "B's queue must stay untouched";
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList{}) << "B's queue must stay untouched";
     EXPECT_FALSE(QFile::exists(path("B__queue.json")));
     store.setScope(QStringLiteral("A"));
-    EXPECT_EQ(ids(awaitThrowing(store.loadQueue())), QStringList({"first", "late"}));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"first", "late"}));
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("engine/method_channel.h")
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
 
@@ -107,12 +106,3 @@ TEST(WindowsPrinterTest, NoHandlerGivesFalseAndNoReplyWaitsForTheWatchdog)
 }
 
 } // namespace
-
-#else
-
-TEST(WindowsPrinterTest, NeedsTheEngineMessenger)
-{
-    GTEST_SKIP() << "the engine's method channels are not in this build";
-}
-
-#endif
