@@ -1,5 +1,5 @@
 #include "components/language_switch.h"
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"
 

@@ -1,5 +1,5 @@
 #include "components/product_grid.h"
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 
 #include <QLabel>
 #include <QScrollBar>

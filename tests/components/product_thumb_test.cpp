@@ -1,6 +1,6 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 
 #include "support/async.h"
-#include "ui_helpers.h"
+#include "support/ui_helpers.h"
 
 #include <QLabel>
 #include <QPushButton>

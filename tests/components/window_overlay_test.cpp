@@ -1,5 +1,5 @@
 #include "components/dialog_result.h"
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 #include "components/window_overlay.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "core/preferences.h"
 #include "core/transport_error.h"
 #include "l10n/app_localizations.h"
-#include "services/fake_secure_storage.h"
+#include "support/fake_secure_storage.h"
 #include "support/async.h"
 
 #include <QTcpServer>

@@ -1,6 +1,6 @@
 #include "core/preferences.h"
 #include "core/token_store.h"
-#include "services/fake_secure_storage.h"
+#include "support/fake_secure_storage.h"
 #include "support/async.h"
 
 #include <QCoroTimer>

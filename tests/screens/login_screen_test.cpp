@@ -1,6 +1,6 @@
 #include "screens/login_screen.h"
 
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 #include "core/change_notifier.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"

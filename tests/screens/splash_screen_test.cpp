@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/ui_helpers.h"
+#include "support/ui_helpers.h"
 
 using namespace tamrik;
 using tamrik::test::kSlowMachineMs;

@@ -4,7 +4,7 @@
 #include "core/api_client.h"
 #include "core/preferences.h"
 #include "core/token_store.h"
-#include "services/fake_secure_storage.h"
+#include "support/fake_secure_storage.h"
 #include "support/async.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "core/token_store.h"
 #include "l10n/app_localizations.h"
 #include "services/auth_service.h"
-#include "services/fake_secure_storage.h"
+#include "support/fake_secure_storage.h"
 #include "support/async.h"
 
 #include <QCoroSignal>

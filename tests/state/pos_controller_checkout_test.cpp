@@ -1,5 +1,5 @@
 // Checkout against the test back office: amounts and payload, commit or queue, stock, receipt, printing.
-#include "pos_controller_fixture.h"
+#include "support/pos_controller_fixture.h"
 
 #include "core/money.h"
 #include "support/log_capture.h"

@@ -1,5 +1,5 @@
 // Sales history with the queue, one sale by id, customer changes and the forwarding delegates.
-#include "pos_controller_fixture.h"
+#include "support/pos_controller_fixture.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
 // Shifts: offline opening, reconciliation with re-pointed queued sales, closing rules, drawer figures.
-#include "pos_controller_fixture.h"
+#include "support/pos_controller_fixture.h"
 
 #include "l10n/app_localizations.h"
 

@@ -1,5 +1,5 @@
 // The offline queue flush: batch sizes, one-sale mode, attempt counting and dead-lettering.
-#include "pos_controller_fixture.h"
+#include "support/pos_controller_fixture.h"
 
 #include "support/log_capture.h"
 

@@ -1,5 +1,5 @@
 // Start, refresh, cache, stock bookkeeping, timer and disposal of the controller.
-#include "pos_controller_fixture.h"
+#include "support/pos_controller_fixture.h"
 
 #include "support/log_capture.h"
 

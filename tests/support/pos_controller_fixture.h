@@ -11,7 +11,7 @@
 #include "engine/connectivity_service.h"
 #include "l10n/app_localizations.h"
 #include "services/catalog_service.h"
-#include "services/fake_secure_storage.h"
+#include "support/fake_secure_storage.h"
 #include "services/sales_service.h"
 #include "services/shift_service.h"
 #include "state/cart_state.h"
