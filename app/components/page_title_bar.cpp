@@ -1,0 +1,55 @@
+#include "components/page_title_bar.h"
+
+#include "components/page_stack.h"
+#include "components/ui_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace tamrik {
+
+PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
+    : QWidget(parent), _page(page), _back(new QToolButton(this)), _title(new QLabel(title, this))
+{
+    setObjectName(QStringLiteral("pageTitleBar"));
+    _back->setObjectName(QStringLiteral("pageBack"));
+    _back->setAutoRaise(true);
+    _title->setObjectName(QStringLiteral("pageTitle"));
+    QFont font = _title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.15);
+    _title->setFont(font);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 16, 6);
+    row->addWidget(_back);
+    row->addWidget(_title, 1);
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (PageStack *stack = PageStack::of(_page))
+            stack->pop(_page);
+    });
+    relabel();
+}
+
+void PageTitleBar::setTitle(const QString &title)
+{
+    _title->setText(title);
+}
+
+void PageTitleBar::changeEvent(QEvent *event)
+{
+    // The arrow points back in the reading direction.
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LanguageChange)
+        relabel();
+    QWidget::changeEvent(event);
+}
+
+void PageTitleBar::relabel()
+{
+    _back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    _back->setToolTip(uiText(this, QStringLiteral("Back"), QStringLiteral("رجوع")));
+}
+
+} // namespace tamrik
