@@ -7,10 +7,10 @@
 #include "core/local_store.h"
 #include "engine/log.h"
 #include "l10n/app_localizations.h"
+#include "printing/template_cache.h"
 #include "services/catalog_service.h"
 #include "state/pos_printing.h"
 #include "state/pos_stock.h"
-#include "state/pos_template_sync.h"
 
 #include <QJsonArray>
 #include <QUuid>
@@ -131,7 +131,8 @@ QString PosController::_storeName() const
 QCoro::Task<void> PosController::init()
 {
     const auto keep = shared_from_this();
-    startTemplateSync();
+    if (globalTemplateCache)
+        startDetached(globalTemplateCache->sync());
 
     try {
         const std::optional<CachedCatalog> cached = co_await _store->loadCatalog();
