@@ -1,8 +1,85 @@
 #include "qt_pdf_printing.h"
 
+#include "engine/log.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QFile>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <memory>
 
 namespace tamrik {
+namespace {
+
+void prepareA4(QPrinter &printer, const QString &documentName)
+{
+    printer.setDocName(documentName);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+}
+
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter *printer, const QString &title)
+{
+    auto dialog = std::make_unique<QPrintDialog>(printer, QApplication::activeWindow());
+    dialog->setWindowTitle(title);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(const QString &fileName)
+{
+    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->selectFile(fileName);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+bool QtPdfPrinting::printPdf(QPrinter &printer, const QByteArray &pdf, const QString &documentName)
+{
+    // Qt Pdf loads from a file synchronously; from a device it would load in the background.
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        return false;
+    QPdfDocument document;
+    if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() == 0) {
+        logLine(QStringLiteral("[pdf-printing] the document is not a readable PDF"));
+        return false;
+    }
+    prepareA4(printer, documentName);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0 && !printer.newPage())
+            return false;
+        const QRect area = painter.viewport();
+        const QSize size = document.pagePointSize(page).toSize().scaled(area.size(), Qt::KeepAspectRatio);
+        const QImage image = document.render(page, size);
+        if (image.isNull())
+            return false;
+        painter.drawImage(QPoint(area.x() + (area.width() - size.width()) / 2, area.y()), image);
+    }
+    return painter.end();
+}
 
 QCoro::Task<QList<InstalledPrinter>> QtPdfPrinting::listPrinters()
 {
@@ -14,28 +91,50 @@ QCoro::Task<QList<InstalledPrinter>> QtPdfPrinting::listPrinters()
     co_return printers;
 }
 
-QCoro::Task<bool> QtPdfPrinting::printDirect(InstalledPrinter, QByteArray, QString)
+QCoro::Task<bool> QtPdfPrinting::printDirect(InstalledPrinter printer, QByteArray pdf, QString documentName)
 {
-    throw PdfPrintingError("printing PDF documents is not available in this build");
-    co_return false;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.url);
+    if (info.isNull())
+        co_return false;
+    QPrinter target(info, QPrinter::HighResolution);
+    co_return printPdf(target, pdf, documentName);
 }
 
-QCoro::Task<bool> QtPdfPrinting::printWithDialog(QByteArray, QString)
+QCoro::Task<bool> QtPdfPrinting::printWithDialog(QByteArray pdf, QString documentName)
 {
-    throw PdfPrintingError("the print dialog is not available in this build");
-    co_return false;
+    QPrinter printer(QPrinter::HighResolution);
+    prepareA4(printer, documentName);
+    std::unique_ptr<QPrintDialog> dialog = makePrintDialog(&printer, documentName);
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    if (result != QDialog::Accepted)
+        co_return false;
+    co_return printPdf(printer, pdf, documentName);
 }
 
 QCoro::Task<std::optional<InstalledPrinter>> QtPdfPrinting::pickPrinter()
 {
-    throw PdfPrintingError("the printer picker is not available in this build");
-    co_return std::nullopt;
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintDialog> dialog = makePrintDialog(&printer, QString());
+    dialog->setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    if (result != QDialog::Accepted || printer.printerName().isEmpty())
+        co_return std::nullopt;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    const QString name = info.description().isEmpty() ? printer.printerName() : info.description();
+    co_return InstalledPrinter{printer.printerName(), name, info.isDefault()};
 }
 
-QCoro::Task<bool> QtPdfPrinting::sharePdf(QByteArray, QString)
+QCoro::Task<bool> QtPdfPrinting::sharePdf(QByteArray pdf, QString fileName)
 {
-    throw PdfPrintingError("saving PDF documents is not available in this build");
-    co_return false;
+    std::unique_ptr<QFileDialog> dialog = makeSaveDialog(fileName);
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    const QStringList chosen = dialog->selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return false;
+    co_return writeBytes(chosen.first(), pdf);
 }
 
 } // namespace tamrik

@@ -1,6 +1,10 @@
 #pragma once
-// The PDF-printing plugin over Qt PrintSupport: the installed printers come from CUPS through QPrinterInfo.
+// The PDF-printing plugin over Qt: printers from CUPS through QPrinterInfo, pages rendered by Qt Pdf onto
+// A4 with 2 cm margins, Qt's print dialog, and a save dialog for "share". Dialogs open window-modal with
+// open() and are awaited, never exec()'d.
 #include "engine/pdf_printing.h"
+
+class QPrinter;
 
 namespace tamrik {
 
@@ -11,11 +15,14 @@ public:
     using PdfPrinting::PdfPrinting;
 
     QCoro::Task<QList<InstalledPrinter>> listPrinters() override;
-    // Not built yet: these throw PdfPrintingError, so callers take their failure path.
     QCoro::Task<bool> printDirect(InstalledPrinter printer, QByteArray pdf, QString documentName) override;
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString documentName) override;
     QCoro::Task<std::optional<InstalledPrinter>> pickPrinter() override;
     QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName) override;
+
+    // Renders every page of pdf onto printer, fitted into the printable area; false when the bytes are not a
+    // PDF or the printer refuses. Public for the tests, which print into a PDF file.
+    static bool printPdf(QPrinter &printer, const QByteArray &pdf, const QString &documentName);
 };
 
 } // namespace tamrik
