@@ -48,7 +48,10 @@ struct DialogAwaiter {
 
 QCoro::Task<std::optional<int>> dialogFinished(QDialog *dialog)
 {
-    co_return co_await DialogAwaiter{dialog, std::nullopt};
+    // A named awaiter: g++ 12 destroys a braced temporary in a co_await twice, and its QPointer with it.
+    DialogAwaiter awaiter{dialog, std::nullopt};
+    const std::optional<int> result = co_await awaiter;
+    co_return result;
 }
 
 } // namespace tamrik

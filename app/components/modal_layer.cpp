@@ -62,6 +62,10 @@ void ModalLayer::placeDialog()
 {
     if (!_dialog)
         return;
+    if (_options.fillWindow) {
+        _dialog->setGeometry(rect());
+        return;
+    }
     const QSize room = size() - QSize(2 * kScrimMargin, 2 * kScrimMargin);
     QSize wanted = _dialog->sizeHint().expandedTo(_dialog->minimumSizeHint());
     if (_dialog->minimumWidth() > 0)

@@ -14,6 +14,8 @@ namespace tamrik {
 struct ModalOptions {
     // A click on the scrim beside the dialog rejects it.
     bool dismissOnScrimClick = true;
+    // The dialog covers the whole window (full-window pages) instead of sitting centred on the scrim.
+    bool fillWindow = false;
 };
 
 class WindowOverlay : public QObject

@@ -1,0 +1,84 @@
+#include "components/flow_row.h"
+
+#include <QEvent>
+
+namespace tamrik {
+
+FlowRow::FlowRow(int spacing, QWidget *parent) : QWidget(parent), _spacing(spacing)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void FlowRow::addItem(QWidget *widget)
+{
+    widget->setParent(this);
+    _items.append(widget);
+    widget->show();
+    updateGeometry();
+}
+
+int FlowRow::arrange(int width, bool apply) const
+{
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (QWidget *w : _items) {
+        if (w->isHidden())
+            continue;
+        const QSize s = w->sizeHint().boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
+        if (x > 0 && x + s.width() > width) {
+            x = 0;
+            y += lineHeight + _spacing;
+            lineHeight = 0;
+        }
+        if (apply)
+            w->setGeometry(rtl ? width - x - s.width() : x, y, s.width(), s.height());
+        x += s.width() + _spacing;
+        lineHeight = qMax(lineHeight, s.height());
+    }
+    return y + lineHeight;
+}
+
+int FlowRow::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+QSize FlowRow::sizeHint() const
+{
+    int w = 0;
+    int h = 0;
+    for (QWidget *item : _items) {
+        if (item->isHidden())
+            continue;
+        w += item->sizeHint().width() + (w > 0 ? _spacing : 0);
+        h = qMax(h, item->sizeHint().height());
+    }
+    return {w, h};
+}
+
+QSize FlowRow::minimumSizeHint() const
+{
+    int w = 0;
+    for (QWidget *item : _items)
+        w = qMax(w, item->minimumSizeHint().width());
+    return {w, heightForWidth(w)};
+}
+
+void FlowRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width(), true);
+}
+
+bool FlowRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LayoutRequest)
+        arrange(width(), true);
+    return QWidget::event(event);
+}
+
+} // namespace tamrik

@@ -1,0 +1,32 @@
+#pragma once
+// The checkout's kitchen-order section, shown only when the seller has the kitchen display module: the order
+// type (dine-in, takeaway, delivery) and, for dine-in, the table number, whose text survives a type switch.
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tamrik {
+
+class CheckoutKitchenSection : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CheckoutKitchenSection(QWidget *parent = nullptr);
+
+    const QString &orderType() const { return _orderType; }
+    QString tableText() const;
+
+private:
+    void choose(const QString &type);
+
+    QString _orderType = QStringLiteral("dine_in");
+    QHash<QString, QPushButton *> _buttons;
+    QLabel *_tableLabel = nullptr;
+    QLineEdit *_table = nullptr;
+};
+
+} // namespace tamrik

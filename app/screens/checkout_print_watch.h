@@ -1,0 +1,20 @@
+#pragma once
+// After a sale: follows the receipt's print job and, when it ends with anything but success, shows a red
+// toast on the selling window's overlay (taken before the checkout page closed, so the page's going away
+// cannot silence it).
+#include "state/checkout_result.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace tamrik {
+
+class WindowOverlay;
+
+// The toast text for a failed print: the A4 template notice while no template is cached, else the
+// on-screen copy notice.
+QString failedPrintText(const QWidget *context);
+
+void watchReceiptPrint(PrintJob job, QPointer<WindowOverlay> overlay);
+
+} // namespace tamrik

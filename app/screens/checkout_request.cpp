@@ -1,0 +1,48 @@
+#include "screens/checkout_request.h"
+
+#include "core/detached_task.h"
+#include "state/cart_state.h"
+
+namespace tamrik {
+
+CheckoutOptions checkoutOptionsFor(const CartState &cart, const CheckoutChoices &choices,
+                                   const CheckoutAmounts &amounts)
+{
+    CheckoutOptions o;
+    o.method = choices.method;
+    if (choices.method == PayMethod::mixed)
+        o.cashAmount = amounts.cash;
+    else
+        o.paidAmount = amounts.paid;
+    o.changeDue = amounts.change;
+    if (choices.customer) {
+        o.customerId = choices.customer->id;
+        o.customerPhone = choices.customer->phone;
+    }
+    const double covered = cart.walletCovered();
+    if (covered > 0) {
+        o.membershipAmount = covered;
+        if (cart.membership())
+            o.membershipId = cart.membership()->id;
+    }
+    if (!choices.customFields.isEmpty())
+        o.customFields = choices.customFields;
+    o.warehouseId = choices.warehouseId;
+    o.sendToKitchen = choices.sendToKitchen;
+    o.orderType = choices.orderType;
+    if (choices.orderType == QStringLiteral("dine_in"))
+        o.tableNumber = choices.tableText.trimmed();
+    return o;
+}
+
+QString checkoutFailureText(const std::exception_ptr &error)
+{
+    QString text = exceptionText(error);
+    static const QString kPrefix = QStringLiteral("Exception: ");
+    const qsizetype at = text.indexOf(kPrefix);
+    if (at >= 0)
+        text.remove(at, kPrefix.size());
+    return text;
+}
+
+} // namespace tamrik

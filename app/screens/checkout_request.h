@@ -1,0 +1,35 @@
+#pragma once
+// Turning the checkout page's choices and amounts into PosController::checkout's options, and a failure of
+// the checkout into the text of the page's error line.
+#include "models/customer.h"
+#include "models/pay_method.h"
+#include "screens/checkout_amounts.h"
+#include "state/pos_controller.h"
+
+#include <QMap>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace tamrik {
+
+class CartState;
+
+struct CheckoutChoices {
+    PayMethod method = PayMethod::cash;
+    std::optional<Customer> customer;
+    std::optional<QString> warehouseId;
+    bool sendToKitchen = false;
+    QString orderType = QStringLiteral("dine_in");
+    QString tableText;
+    QMap<QString, QString> customFields; // by label, trimmed, without empty values
+};
+
+CheckoutOptions checkoutOptionsFor(const CartState &cart, const CheckoutChoices &choices,
+                                   const CheckoutAmounts &amounts);
+
+// The failure's text with its first "Exception: " removed ("Bad state: ..." stays as it is).
+QString checkoutFailureText(const std::exception_ptr &error);
+
+} // namespace tamrik
