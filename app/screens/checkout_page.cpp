@@ -537,11 +537,17 @@ void CheckoutPage::failed(const QString &text)
 void afterCommit(const SaleRun &run, const CheckoutResult &result)
 {
     const double total = run.cart ? run.cart->total() : 0; // read before the clear
-    Q_UNUSED(total);
+    if (run.display) {
+        try {
+            run.display->showPaid(result.receipt.invoiceNumber, result.receipt.zatcaQr, total);
+        } catch (...) {
+            logLine(QStringLiteral("[checkout] showPaid failed (ignored, sale already committed): ") +
+                    exceptionText(std::current_exception()));
+        }
+    }
     if (run.cart)
         run.cart->clear();
     startDetached(run.controller->loadShift(), QStringLiteral("[checkout]"));
-    Q_UNUSED(result);
 }
 
 // The page may close, or its window go, while the sale is on its way: only the run's guarded pointers count.

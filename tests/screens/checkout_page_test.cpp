@@ -181,6 +181,10 @@ TEST_F(CheckoutPageTest, CashSaleWithChangeRunsTheWholeRoad)
     EXPECT_EQ(body.value(QStringLiteral("customFields")).toObject(),
               (QJsonObject{{QStringLiteral("البائع"), QStringLiteral("سارة الكاشير")}}));
     EXPECT_TRUE(cart->isEmpty());
+    // The display got the paid moment with the total of the cart before it was emptied.
+    EXPECT_EQ(display.phase(), DisplayPhase::paid);
+    EXPECT_EQ(display.paidTotal(), 115);
+    EXPECT_EQ(display.invoiceNumber(), receipt()->data().invoiceNumber);
     EXPECT_EQ(receipt()->change(), 5);
     EXPECT_TRUE(receipt()->printed());
     EXPECT_FALSE(receipt()->reprint());
