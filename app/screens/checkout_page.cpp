@@ -70,6 +70,7 @@ QWidget *column(QWidget *parent, QVBoxLayout **layout)
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    v->addStretch(1);
     *layout = v;
     return w;
 }
@@ -79,6 +80,8 @@ QScrollArea *scrollOf(QWidget *content, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);
     return scroll;
 }
@@ -190,7 +193,7 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     auto *side = new QWidget(_wideBox);
     side->setObjectName(QStringLiteral("checkoutSidePanel"));
     side->setAttribute(Qt::WA_StyledBackground);
-    side->setStyleSheet(QStringLiteral("#checkoutSidePanel { background: white; border-left: 1px solid #E5E7EB; }"));
+    side->setStyleSheet(QStringLiteral("#checkoutSidePanel { background: white; }"));
     side->setFixedWidth(kSummaryWidth);
     auto *sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(16, 16, 16, 16);
@@ -201,6 +204,10 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     sideContentColumn->addStretch(1);
     sideColumn->addWidget(scrollOf(sideContent, side), 1);
     sideColumn->addWidget(column(side, &_sideButtonSlot));
+    auto *divider = new QFrame(_wideBox); // between the columns in either direction
+    divider->setFixedWidth(1);
+    divider->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    wideRow->addWidget(divider);
     wideRow->addWidget(side);
     _arrangements->addWidget(_wideBox);
 
@@ -324,7 +331,8 @@ QWidget *CheckoutPage::buildForm()
     v->addWidget(methodsHeading);
     auto *methods = new FlowRow(8, form);
     for (PayMethod m : PayMethodX::values) {
-        auto *button = new QPushButton(PayMethodX::label(m));
+        QString label = PayMethodX::label(m);
+        auto *button = new QPushButton(label.replace(QLatin1Char('&'), QStringLiteral("&&"))); // no mnemonic
         button->setObjectName(QStringLiteral("method_") + PayMethodX::wireName(m));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, m] { chooseMethod(m); });
@@ -427,9 +435,10 @@ void CheckoutPage::arrange(bool wide)
     if (_wide == wide)
         return;
     _wide = wide;
-    (wide ? _wideFormSlot : _narrowFormSlot)->addWidget(_form);
-    (wide ? _sideSummarySlot : _narrowSummarySlot)->addWidget(_summary);
-    (wide ? _sideButtonSlot : _narrowButtonSlot)->addWidget(_issueButton);
+    // Slots end in a stretch: the moved part goes in front of it and keeps its natural height.
+    (wide ? _wideFormSlot : _narrowFormSlot)->insertWidget(0, _form);
+    (wide ? _sideSummarySlot : _narrowSummarySlot)->insertWidget(0, _summary);
+    (wide ? _sideButtonSlot : _narrowButtonSlot)->insertWidget(0, _issueButton);
     _arrangements->setCurrentWidget(wide ? _wideBox : static_cast<QWidget *>(_narrowScroll));
 }
 
