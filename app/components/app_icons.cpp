@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace tamrik {
 
 namespace {
@@ -184,6 +186,93 @@ void drawIcon(QPainter &p, AppIcon icon, const QColor &color)
     case AppIcon::Refresh:
         p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 290 * 16);
         p.drawPolyline(QPolygonF({{14.5, 2.5}, {17, 5.5}, {13.8, 7.8}}));
+        break;
+    case AppIcon::Store:
+        p.drawPolyline(QPolygonF({{3, 9}, {5, 3.5}, {19, 3.5}, {21, 9}}));
+        p.drawLine(QPointF(3, 9), QPointF(21, 9));
+        p.drawPolyline(QPolygonF({{5, 9}, {5, 20.5}, {19, 20.5}, {19, 9}}));
+        p.drawRect(QRectF(9.5, 14, 5, 6.5));
+        break;
+    case AppIcon::Calendar:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        dot(8.5, 14.5, 1.2);
+        dot(12, 14.5, 1.2);
+        dot(15.5, 14.5, 1.2);
+        break;
+    case AppIcon::Clipboard:
+        p.drawRoundedRect(QRectF(5, 4.5, 14, 16.5), 2, 2);
+        p.drawRoundedRect(QRectF(9, 2.5, 6, 4), 1, 1);
+        p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+        p.drawLine(QPointF(8.5, 15), QPointF(13.5, 15));
+        break;
+    case AppIcon::Undo:
+        p.drawPolyline(QPolygonF({{8, 4.5}, {4, 8.5}, {8, 12.5}}));
+        p.drawArc(QRectF(4, 8.5, 16, 12), 270 * 16, 180 * 16);
+        p.drawLine(QPointF(4, 8.5), QPointF(12, 8.5));
+        p.drawLine(QPointF(12, 20.5), QPointF(7, 20.5));
+        break;
+    case AppIcon::Cart:
+        p.drawPolyline(QPolygonF({{2.5, 4}, {5.5, 4}, {8, 15.5}, {18.5, 15.5}, {20.5, 7.5}, {6.5, 7.5}}));
+        dot(9, 19.5, 1.6);
+        dot(17.5, 19.5, 1.6);
+        break;
+    case AppIcon::Truck:
+        p.drawRect(QRectF(2.5, 6, 11, 10.5));
+        p.drawPolyline(QPolygonF({{13.5, 9.5}, {18, 9.5}, {21.5, 13}, {21.5, 16.5}, {13.5, 16.5}}));
+        p.drawEllipse(QPointF(7, 18), 2, 2);
+        p.drawEllipse(QPointF(17.5, 18), 2, 2);
+        break;
+    case AppIcon::Chart:
+        p.drawPolyline(QPolygonF({{3.5, 3.5}, {3.5, 20.5}, {20.5, 20.5}}));
+        p.drawLine(QPointF(8, 16.5), QPointF(8, 12));
+        p.drawLine(QPointF(12.5, 16.5), QPointF(12.5, 8));
+        p.drawLine(QPointF(17, 16.5), QPointF(17, 5));
+        break;
+    case AppIcon::People:
+        p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
+        p.drawArc(QRectF(2.5, 14, 13, 11), 0, 180 * 16);
+        p.drawArc(QRectF(13.5, 4, 6, 7.5), 270 * 16, 180 * 16);
+        p.drawArc(QRectF(15, 14, 7, 8), 0, 90 * 16);
+        break;
+    case AppIcon::Settings: {
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        QPolygonF gear;
+        for (int i = 0; i < 16; ++i) {
+            const qreal r = (i % 4 < 2) ? 9.0 : 6.5;
+            const qreal a = (i * 22.5 + 11.25) * M_PI / 180.0;
+            gear << QPointF(12 + r * std::cos(a), 12 + r * std::sin(a));
+        }
+        p.drawPolygon(gear);
+        break;
+    }
+    case AppIcon::Calculator:
+        p.drawRoundedRect(QRectF(5, 2.5, 14, 19), 2, 2);
+        p.drawRect(QRectF(8, 5.5, 8, 4));
+        dot(9, 13, 1.2);
+        dot(12, 13, 1.2);
+        dot(15, 13, 1.2);
+        dot(9, 17, 1.2);
+        dot(12, 17, 1.2);
+        dot(15, 17, 1.2);
+        break;
+    case AppIcon::Briefcase:
+        p.drawRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
+        p.drawPolyline(QPolygonF({{9, 7}, {9, 4}, {15, 4}, {15, 7}}));
+        p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
+        break;
+    case AppIcon::Factory:
+        p.drawPolygon(QPolygonF(
+            {{2.5, 20.5}, {2.5, 10}, {8, 13.5}, {8, 10}, {13.5, 13.5}, {13.5, 3.5}, {18.5, 3.5}, {21.5, 20.5}}));
+        p.drawLine(QPointF(6, 17), QPointF(8, 17));
+        p.drawLine(QPointF(11, 17), QPointF(13, 17));
+        break;
+    case AppIcon::Download:
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 15));
+        p.drawPolyline(QPolygonF({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}));
+        p.drawPolyline(QPolygonF({{4, 16}, {4, 20.5}, {20, 20.5}, {20, 16}}));
         break;
     }
 }

@@ -36,6 +36,19 @@ enum class AppIcon {
     Percent,
     Delete,
     Refresh,
+    Store,
+    Calendar,
+    Clipboard,
+    Undo,
+    Cart,
+    Truck,
+    Chart,
+    People,
+    Settings,
+    Calculator,
+    Briefcase,
+    Factory,
+    Download,
 };
 
 // A square picture of the icon, size logical pixels wide, for the screen's device pixel ratio.
