@@ -4,6 +4,7 @@
 #include "core/api_client.h"
 #include "core/preferences.h"
 #include "core/token_store.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -82,13 +83,4 @@ static void BM_GetAllPages(benchmark::State &state)
 }
 BENCHMARK(BM_GetAllPages)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

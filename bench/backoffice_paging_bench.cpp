@@ -1,6 +1,7 @@
 // Reading a whole paged list from the test back office over loopback, page by page of 100, the way
 // the catalog load does: the cost per page bounds how fast a catalog of thousands of products loads.
 #include "backoffice/test_back_office.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -70,13 +71,4 @@ static void BM_ReadAllPages(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAllPages)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -1,5 +1,6 @@
 // Targets: total + taxAmount + walletCovered of a 500-line inclusive cart under 50 µs; add into 500 lines
 // under 20 µs.
+#include "qt_benchmark_main.h"
 #include "state/cart_state.h"
 
 #include <benchmark/benchmark.h>
@@ -58,11 +59,4 @@ BENCHMARK(BM_AddInto500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -2,6 +2,7 @@
 // Targets: enqueue into 1,000 queued sales <= 40 ms, into 5,000 <= 200 ms; saveCatalog and loadCatalog of
 // 20,000 products <= 500 ms each; loadStock of 20,000 entries <= 100 ms.
 #include "core/local_store.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -130,11 +131,4 @@ BENCHMARK(BM_LoadStock)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -1,6 +1,7 @@
 // Targets: sellableCap/soldOut with 20,000 stocked products under 200 ns a call; carrying modifier groups
 // over 10,000 held + 10,000 new products under 30 ms; summing 50,000 stock rows and taking off 1,000
 // queued sales of 5 items under 50 ms.
+#include "qt_benchmark_main.h"
 #include "state/pos_controller.h"
 #include "state/pos_stock.h"
 
@@ -99,11 +100,4 @@ BENCHMARK(BM_StockRowsAndQueue)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

@@ -1,4 +1,5 @@
 // SHA-256 of an installer-sized file, read in chunks.
+#include "qt_benchmark_main.h"
 #include "services/update_service.h"
 
 #include <QCoreApplication>
@@ -28,11 +29,4 @@ static void BM_FileSha256_100MiB(benchmark::State &state)
 }
 BENCHMARK(BM_FileSha256_100MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

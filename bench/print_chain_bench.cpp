@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "printing/print_deadline.h"
 #include "printing/printer_manager.h"
+#include "qt_benchmark_main.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -59,11 +60,4 @@ BENCHMARK(BM_Chain1000InstantJobs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)
