@@ -56,11 +56,12 @@ public:
     static QString feedUrl();
 
     // The manifest's entry when it offers a valid newer version; none on anything else. Never fails.
-    QCoro::Task<std::optional<UpdateInfo>> checkForUpdate();
+    // Virtual so that the prompt can be driven by a scripted service in tests.
+    virtual QCoro::Task<std::optional<UpdateInfo>> checkForUpdate();
 
     // Downloads, verifies and starts the installer; true once started. Every refusal throws UpdateError and
     // leaves no file behind. onProgress gets received/total while the total is known.
-    QCoro::Task<bool> downloadAndInstall(UpdateInfo info, Progress onProgress = {});
+    virtual QCoro::Task<bool> downloadAndInstall(UpdateInfo info, Progress onProgress = {});
 
     // Two to four dot-separated groups of digits.
     static bool isValidVersion(const QString &version);
