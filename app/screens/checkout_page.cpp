@@ -263,6 +263,9 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
         if (!_busy)
             QDialog::reject(); // the ticket went away under the page
     });
+    // No keyboard shortcuts: Enter in a field (a scanner's, too) must not press a dialog's default button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     arrange(false);
     rebuild();
 }

@@ -49,11 +49,14 @@ protected:
         AppLocalizations::install(window.get(), lookupAppLocalizations(QStringLiteral("en")));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     void TearDown() override
     {
         window.reset(); // the page and dialogs go first; their tasks end
+        spinFor(10);
         cart.reset();
         A4Printer::needsTemplate = false;
         toastDurations() = {};
@@ -75,7 +78,7 @@ protected:
         ASSERT_NE(page(), nullptr);
     }
 
-    QDialog *page() const { return window->findChild<QDialog *>(QStringLiteral("checkoutPage")); }
+    QDialog *page() const { return window ? window->findChild<QDialog *>(QStringLiteral("checkoutPage")) : nullptr; }
     template <typename T = QWidget> T *get(const QString &name) const
     {
         T *w = window->findChild<T *>(name);
@@ -162,12 +165,17 @@ TEST_F(CheckoutPageTest, CashSaleWithChangeRunsTheWholeRoad)
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("discountField"))->text(), QStringLiteral("0"));
     EXPECT_TRUE(get<QPushButton>(QStringLiteral("issueButton"))->isEnabled()); // no customer needed
 
+    click(QStringLiteral("method_cash"));                          // a button with the focus once
     type(QStringLiteral("paidField"), QString::fromUtf16(u"١٢٠")); // Arabic-Indic digits fold as typed
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("paidField"))->text(), QStringLiteral("120"));
     EXPECT_EQ(value(QStringLiteral("paid")), QStringLiteral("120.00"));
     EXPECT_TRUE(shown(QStringLiteral("sumRow_change")));
     EXPECT_EQ(value(QStringLiteral("change")), QStringLiteral("5.00"));
     EXPECT_TRUE(shown(QStringLiteral("paidFull")));
+
+    QTest::keyClick(get(QStringLiteral("paidField")), Qt::Key_Return); // presses no button
+    EXPECT_NE(page(), nullptr);
+    EXPECT_EQ(value(QStringLiteral("paid")), QStringLiteral("120.00"));
 
     const int shiftLoads = office.requestCount("GET", QStringLiteral("/pos-shifts/current"));
     click(QStringLiteral("issueButton"));
@@ -533,4 +541,24 @@ TEST_F(CheckoutPageTest, FailedPrintShowsItsToastOnTheSellingWindow)
         receipt()->reject();
         ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr; }));
     }
+}
+
+TEST_F(CheckoutPageTest, ASaleThatOutlivesItsWindowStillCompletesQuietly)
+{
+    load();
+    office.setFault("POST", QStringLiteral("/sales"), BackOfficeFault::delayed(200));
+    open();
+    click(QStringLiteral("issueButton"));
+    window.reset(); // the page goes while the sale is on its way
+    ASSERT_TRUE(waitUntil([&] { return cart->isEmpty(); }, kSlowMachineMs)); // committed all the same
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 1);
+    EXPECT_EQ(display.phase(), DisplayPhase::paid);
+}
+
+TEST_F(CheckoutPageTest, TheTicketGoingAwayClosesThePage)
+{
+    load();
+    open();
+    cart.reset();
+    EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
 }
