@@ -1,5 +1,6 @@
 // Target: the checkout page's work per keystroke on a 200-line cart (all figures and amounts, and the
 // summary rows taking them) under 2 ms.
+#include "qt_benchmark_main.h"
 #include "screens/checkout_figures.h"
 #include "screens/checkout_summary.h"
 #include "state/cart_state.h"
@@ -57,6 +58,7 @@ void BM_FiguresAndSummaryPerKeystroke200(benchmark::State &state)
     CartState cart;
     fill(cart, 200);
     CheckoutSummary summary;
+    summary.showFigures(CheckoutFigures::of(cart, keystroke(0))); // fonts and styles load on the first one
     int i = 0;
     for (auto _ : state)
         summary.showFigures(CheckoutFigures::of(cart, keystroke(++i)));
@@ -65,11 +67,4 @@ BENCHMARK(BM_FiguresAndSummaryPerKeystroke200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TAMRIK_QT_BENCHMARK_MAIN(QApplication)
