@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+// Leaks inside system libraries that we cannot fix: font configuration caches, the session bus, and the
+// PDF engine's document loader. Read by the leak checker of sanitized builds; unused otherwise.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libdbus\n"
+           "leak:libQt6Pdf\n";
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
