@@ -1,0 +1,50 @@
+#include "screens/shift_dialogs.h"
+
+#include "components/dialog_result.h"
+#include "components/ui_text.h"
+#include "components/window_overlay.h"
+#include "screens/close_shift_dialog.h"
+#include "screens/open_shift_dialog.h"
+#include "state/pos_controller.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace tamrik {
+
+QCoro::Task<void> showOpenShiftDialog(QWidget *host, PosScope scope)
+{
+    if (!host || !scope.controller)
+        co_return;
+    const QPointer<WindowOverlay> overlay = WindowOverlay::of(host);
+    if (!overlay)
+        co_return;
+    const std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
+    const bool english = uiIsEnglish(host);
+    auto *dialog = new OpenShiftDialog(controller, overlay, english);
+    overlay->openDialog(dialog);
+    dialog->floatField()->setFocus(Qt::PopupFocusReason);
+    dialog->floatField()->end(false);
+    co_await dialogFinished(dialog);
+}
+
+QCoro::Task<void> showCloseShiftDialog(QWidget *host, PosScope scope)
+{
+    if (!host || !scope.controller)
+        co_return;
+    const QPointer<QWidget> guard(host);
+    const std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
+    co_await controller->loadShift();
+    const OfflineDrawer pending = co_await controller->pendingOfflineDrawer();
+    if (!guard)
+        co_return;
+    const QPointer<WindowOverlay> overlay = WindowOverlay::of(guard.data());
+    if (!overlay)
+        co_return;
+    auto *dialog = new CloseShiftDialog(controller, overlay, pending.cash, uiIsEnglish(guard.data()));
+    overlay->openDialog(dialog);
+    dialog->countedField()->setFocus(Qt::PopupFocusReason);
+    co_await dialogFinished(dialog);
+}
+
+} // namespace tamrik

@@ -1,0 +1,157 @@
+#include "screens/invoices_tab.h"
+
+#include "cashier_window_fixture.h"
+#include "components/page_stack.h"
+#include "screens/module_pending_screen.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace tamrik;
+using namespace tamrik::test;
+
+namespace {
+
+class InvoicesTabTest : public CashierWindowTest
+{
+protected:
+    PageStack *stack = nullptr;
+    QWidget *other = nullptr; // another tab of the pane
+    InvoicesTab *tab = nullptr;
+
+    void SetUp() override
+    {
+        CashierWindowTest::SetUp();
+        Clock::setSystem(&clock);
+        office.setCollection(TestBackOffice::kSales, {});
+        auto *root = new QWidget;
+        auto *column = new QVBoxLayout(root);
+        tab = new InvoicesTab(scope(), root);
+        tab->hide();
+        other = new QWidget(root);
+        column->addWidget(tab);
+        column->addWidget(other);
+        stack = new PageStack(root, host);
+        auto *layout = new QVBoxLayout(host);
+        layout->addWidget(stack);
+        stack->show();
+    }
+    void TearDown() override
+    {
+        CashierWindowTest::TearDown();
+        Clock::setSystem(nullptr);
+    }
+
+    QJsonObject addSale(const QString &id, const QDateTime &at, double total = 10, const QString &customer = {})
+    {
+        QJsonObject sale{{QStringLiteral("id"), id},
+                         {QStringLiteral("invoiceNumber"), QStringLiteral("INV-") + id},
+                         {QStringLiteral("subtotal"), total},
+                         {QStringLiteral("taxAmount"), 0},
+                         {QStringLiteral("totalAmount"), total},
+                         {QStringLiteral("createdAt"), at.toUTC().toString(Qt::ISODateWithMs)}};
+        if (!customer.isEmpty())
+            sale.insert(QStringLiteral("customer"), QJsonObject{{QStringLiteral("name"), customer}});
+        return office.addRecord(TestBackOffice::kSales, sale);
+    }
+    QStringList rowIds()
+    {
+        QStringList ids;
+        const QList<QWidget *> all = tab->findChildren<QWidget *>();
+        for (QWidget *w : all)
+            if (w->objectName().startsWith(QLatin1String("invoiceRow_")))
+                ids.append(w->objectName().mid(11));
+        return ids;
+    }
+    void showTab()
+    {
+        tab->show();
+        ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }, kSlowMachineMs));
+    }
+    int loads() { return office.requestCount("GET", QStringLiteral("/sales")); }
+};
+
+TEST_F(InvoicesTabTest, LoadsOnceAndOnlyThePillLoadsAgain)
+{
+    addSale(QStringLiteral("s1"), clock.now().addSecs(-600));
+    office.setFault("GET", QStringLiteral("/sales"), BackOfficeFault::delayed(150).only(1));
+    tab->show();
+    EXPECT_TRUE(tab->loading());
+    EXPECT_TRUE(named(QStringLiteral("invoicesLoading"))->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }, kSlowMachineMs));
+    EXPECT_FALSE(named(QStringLiteral("invoicesLoading"))->isVisible());
+    EXPECT_EQ(rowIds(), QStringList{QStringLiteral("s1")});
+
+    // A sale made meanwhile does not show on coming back to the tab.
+    addSale(QStringLiteral("s2"), clock.now().addSecs(-60));
+    tab->hide();
+    tab->show();
+    tab->ensureLoaded();
+    spinFor(50);
+    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(rowIds(), QStringList{QStringLiteral("s1")});
+
+    tab->reload();
+    ASSERT_TRUE(waitUntil([&] { return !tab->loading(); }, kSlowMachineMs));
+    EXPECT_EQ(loads(), 2);
+    EXPECT_EQ(rowIds(), (QStringList{QStringLiteral("s2"), QStringLiteral("s1")}));
+}
+
+TEST_F(InvoicesTabTest, KeepsTodaysTwelveNewestAndDropsAQueuedSaleOfYesterday)
+{
+    for (int i = 1; i <= 15; ++i)
+        addSale(QStringLiteral("s%1").arg(i), clock.now().addSecs(-3600 + i * 60));
+    PendingSale yesterday = queued(QStringLiteral("q-old"));
+    yesterday.createdAt = clock.now().addDays(-1);
+    await(store.enqueue(yesterday));
+    showTab();
+    QStringList newest;
+    for (int i = 15; i >= 4; --i)
+        newest.append(QStringLiteral("s%1").arg(i));
+    EXPECT_EQ(rowIds(), newest);
+}
+
+TEST_F(InvoicesTabTest, RowsShowCustomerTimeAndAPlainTotal)
+{
+    const QDateTime at = clock.now().addSecs(-120);
+    addSale(QStringLiteral("s1"), at, 1234.5);
+    addSale(QStringLiteral("s2"), clock.now().addSecs(-60), 20, QStringLiteral("Ali"));
+    showTab();
+    auto rowLabel = [&](const QString &id, const char *name) {
+        return named(QStringLiteral("invoiceRow_") + id)->findChild<QLabel *>(QLatin1String(name))->text();
+    };
+    const QString time =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    EXPECT_EQ(rowLabel(QStringLiteral("s1"), "invoiceTitle"), QStringLiteral("INV-s1"));
+    EXPECT_EQ(rowLabel(QStringLiteral("s1"), "invoiceSubtitle"), QStringLiteral("Cash customer · ") + time);
+    EXPECT_EQ(rowLabel(QStringLiteral("s1"), "invoiceTotal"), QStringLiteral("1234.50 ر.س"));
+    EXPECT_TRUE(rowLabel(QStringLiteral("s2"), "invoiceSubtitle").startsWith(QStringLiteral("Ali · ")));
+}
+
+TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
+{
+    addSale(QStringLiteral("s1"), clock.now().addSecs(-60));
+    showTab();
+    for (const QString &target : {QStringLiteral("invoiceRow_s1"), QStringLiteral("invoiceView_s1")}) {
+        SCOPED_TRACE(target.toStdString());
+        clickWidget(named(target));
+        ASSERT_EQ(stack->depth(), 2);
+        auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), QStringLiteral("Invoice details · INV-s1"));
+        stack->pop(page);
+        QTRY_COMPARE_WITH_TIMEOUT(stack->depth(), 1, kSlowMachineMs);
+    }
+}
+
+TEST_F(InvoicesTabTest, NoSalesTodayShowsTheEmptyText)
+{
+    addSale(QStringLiteral("old"), clock.now().addDays(-2)); // the service leaves it out
+    showTab();
+    EXPECT_TRUE(rowIds().isEmpty());
+    auto *empty = named<QLabel>(QStringLiteral("noInvoices"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("No invoices today yet"));
+}
+
+} // namespace
