@@ -2,6 +2,7 @@
 
 #include "core/arabic_digits.h"
 #include "core/digit_formatters.h"
+#include "screens/amount_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,7 @@ QLabel *addFigureRow(QVBoxLayout *column, const QString &valueObjectName, const 
     name->setObjectName(valueObjectName + QStringLiteral("Label"));
     name->setStyleSheet(QStringLiteral("color: #6B7280;"));
     row->addWidget(name, 1);
-    auto *shown = new QLabel(value, owner);
+    auto *shown = new AmountLabel(value, owner);
     shown->setObjectName(valueObjectName);
     shown->setStyleSheet(QStringLiteral("font-weight: bold;") + valueStyle);
     shown->setTextFormat(Qt::PlainText);

@@ -29,6 +29,7 @@ constexpr char kAmberTint[] = "#FEF3C7";
 constexpr char kGreen[] = "#15803D";
 constexpr char kGreenTint[] = "#DCFCE7";
 constexpr char kOrange[] = "#EA580C";
+constexpr int kMaxBodyHeight = 460;
 
 QCoro::Task<void> closeAndReport(std::shared_ptr<PosController> controller, QPointer<QDialog> dialog,
                                  QPointer<WindowOverlay> overlay, double counted)
@@ -76,10 +77,12 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
     outer->addWidget(title);
 
     auto *scroll = new QScrollArea(this);
+    _scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
+    _body = body;
     body->setFixedWidth(kWidth);
     _column = new QVBoxLayout(body);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -125,9 +128,15 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
     outer->addLayout(actions);
 
     rebuild();
-    // Fits the content up to a height, then scrolls.
-    body->adjustSize();
-    scroll->setMinimumHeight(qMin(body->sizeHint().height(), 460));
+}
+
+void CloseShiftDialog::fitContent()
+{
+    // The scroll area shows the whole content up to a height, then scrolls; the window's modal layer
+    // places the dialog again when its size hint changes.
+    _column->activate();
+    const int wanted = _body->hasHeightForWidth() ? _body->heightForWidth(kWidth) : _body->sizeHint().height();
+    _scroll->setMinimumHeight(qMin(wanted, kMaxBodyHeight));
 }
 
 QString CloseShiftDialog::t(const char16_t *english, const char16_t *arabic) const
@@ -193,8 +202,10 @@ void CloseShiftDialog::rebuild()
     const std::optional<double> counted = readAmount(_counted->text());
     _confirm->setEnabled(counted.has_value());
     _difference->setVisible(counted.has_value());
-    if (!counted)
+    if (!counted) {
+        fitContent();
         return;
+    }
     const DrawerDifference d = drawerDifference(*counted, expected());
     QString text;
     switch (d.kind) {
@@ -217,6 +228,7 @@ void CloseShiftDialog::rebuild()
         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px 10px;"
                        " font-weight: bold;")
             .arg(QLatin1String(match ? kGreenTint : kAmberTint), QLatin1String(match ? kGreen : kAmber)));
+    fitContent();
 }
 
 void CloseShiftDialog::_submit()

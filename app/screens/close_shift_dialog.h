@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tamrik {
@@ -42,12 +43,15 @@ public:
 
 private:
     void rebuild();
+    void fitContent();
     QString t(const char16_t *english, const char16_t *arabic) const;
 
     std::weak_ptr<PosController> _controller;
     QPointer<WindowOverlay> _overlay;
     double _pendingCash;
     bool _english;
+    QScrollArea *_scroll = nullptr;
+    QWidget *_body = nullptr;
     QVBoxLayout *_column = nullptr;
     QWidget *_figures = nullptr;
     QLineEdit *_counted = nullptr;

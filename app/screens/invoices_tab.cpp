@@ -7,6 +7,7 @@
 #include "core/detached_task.h"
 #include "core/money.h"
 #include "engine/log.h"
+#include "screens/amount_label.h"
 #include "screens/module_pending_screen.h"
 #include "screens/tap_row.h"
 #include "state/locale_controller.h"
@@ -164,7 +165,7 @@ void InvoicesTab::rebuild()
         subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
         text->addWidget(subtitle);
         line->addLayout(text, 1);
-        auto *total = new QLabel(formatMoneyPlainWithCurrency(sale.totalAmount), row);
+        auto *total = new AmountLabel(formatMoneyPlainWithCurrency(sale.totalAmount), row);
         total->setObjectName(QStringLiteral("invoiceTotal"));
         total->setTextFormat(Qt::PlainText);
         total->setStyleSheet(QStringLiteral("font-weight: 800; background: transparent;"));

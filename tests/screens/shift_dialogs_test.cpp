@@ -188,6 +188,37 @@ TEST_F(ShiftDialogsTest, CloseFiguresAddTheQueuedCashAndTheCountIsJudgedInCents)
     EXPECT_EQ(QApplication::focusWidget(), field); // rebuilding the figures keeps the cashier's field
 }
 
+TEST_F(ShiftDialogsTest, TheDifferenceBoxIsAmberForADifferenceAndGreenForAMatch)
+{
+    seedOpenShift(550);
+    auto task = showCloseShiftDialog(host, scope());
+    ASSERT_NE(waitForDialog("closeShiftDialog"), nullptr);
+    auto *box = named<QLabel>(QStringLiteral("differenceBox"));
+    // The tint at the box's inner edge, away from the text and the rounded corners.
+    auto tint = [&] {
+        return QColor(box->grab().toImage().pixel(QPoint(box->width() / 2, 3) * box->devicePixelRatioF()));
+    };
+    auto hueOf = [](const QColor &c) { return c.hslHue(); };
+    // With TAMRIK_SCREENSHOT_DIR set (under Xvfb, say) the window is kept as a picture for review.
+    auto keepShot = [&](const char *name) {
+        const QString dir = qEnvironmentVariable("TAMRIK_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            spinFor(50); // let the modal layer place the grown dialog
+            EXPECT_TRUE(window->grab().save(dir + QLatin1Char('/') + QLatin1String(name)));
+        }
+    };
+    typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("540"));
+    const QColor shortage = tint();
+    keepShot("close_shift_shortage.png");
+    typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("550"));
+    const QColor match = tint();
+    keepShot("close_shift_match.png");
+    EXPECT_GT(hueOf(shortage), 30); // amber
+    EXPECT_LT(hueOf(shortage), 60);
+    EXPECT_GT(hueOf(match), 90); // green
+    EXPECT_LT(hueOf(match), 160);
+}
+
 TEST_F(ShiftDialogsTest, CloseSendsTheCountedCashAndClosesWithoutAToast)
 {
     const QString id = seedOpenShift(300).value(QStringLiteral("id")).toString();
