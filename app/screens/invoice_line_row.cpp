@@ -1,0 +1,176 @@
+#include "screens/invoice_line_row.h"
+
+#include "components/ui_text.h"
+#include "core/digit_formatters.h"
+#include "core/money.h"
+#include "screens/line_number_text.h"
+#include "screens/pos_colors.h"
+#include "state/cart_state.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace tamrik {
+
+InvoiceLineRow::InvoiceLineRow(CartState *cart, const CartLine &line, QWidget *parent)
+    : QFrame(parent), _cart(cart), _key(line.key)
+{
+    setObjectName(QStringLiteral("lineRow_") + _key);
+    setAttribute(Qt::WA_StyledBackground);
+    setCursor(Qt::PointingHandCursor);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(4);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    _name = new QLabel(this);
+    _name->setObjectName(QStringLiteral("lineName_") + _key);
+    _name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    top->addWidget(_name);
+    _manualTag = new QLabel(this);
+    _manualTag->setObjectName(QStringLiteral("lineManual_") + _key);
+    _manualTag->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 6px; padding: 0 4px;"
+                                             " font-size: 11px;")
+                                  .arg(cssColor(kManualBlue)));
+    top->addWidget(_manualTag);
+    top->addStretch(1);
+    _amount = new QLabel(this);
+    _amount->setObjectName(QStringLiteral("lineAmount_") + _key);
+    _amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    top->addWidget(_amount);
+    auto *suffix = new QLabel(currencySuffix(), this);
+    suffix->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(cssColor(kSecondaryGrey)));
+    top->addWidget(suffix);
+    column->addLayout(top);
+
+    auto *fields = new QHBoxLayout;
+    fields->setSpacing(4);
+    _qtyLabel = makeLabel();
+    _qty = makeField(QStringLiteral("lineQty_") + _key, 52);
+    _priceLabel = makeLabel();
+    _price = makeField(QStringLiteral("linePrice_") + _key, 62);
+    _discountLabel = makeLabel();
+    _discount = makeField(QStringLiteral("lineDiscount_") + _key, 58);
+    fields->addWidget(_qtyLabel);
+    fields->addWidget(_qty);
+    fields->addSpacing(6);
+    fields->addWidget(_priceLabel);
+    fields->addWidget(_price);
+    fields->addSpacing(6);
+    fields->addWidget(_discountLabel);
+    fields->addWidget(_discount);
+    fields->addStretch(1);
+    column->addLayout(fields);
+
+    _notes = new QLabel(this);
+    _notes->setObjectName(QStringLiteral("lineNotes_") + _key);
+    _notes->setWordWrap(true);
+    _notes->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 6px; padding: 1px 6px;"
+                                         " font-size: 11px;")
+                              .arg(cssColor(kWarningAmber)));
+    column->addWidget(_notes, 0, Qt::AlignLeading);
+
+    _qty->setText(formatLineNumber(line.quantity));
+    _price->setText(formatLineNumber(line.unitPrice));
+    _discount->setText(formatLineNumber(line.discount));
+    // textEdited, not textChanged: rewriting a field from the cart must not write back into the cart.
+    connect(_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const std::optional<double> value = parseLineNumber(text);
+        if (value && _cart)
+            _cart->setQuantity(_key, *value);
+    });
+    connect(_price, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (_cart)
+            _cart->setUnitPrice(_key, parseLineNumber(text).value_or(0));
+    });
+    connect(_discount, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (_cart)
+            _cart->setLineDiscount(_key, parseLineNumber(text).value_or(0));
+    });
+    relabel();
+    update(line, false);
+}
+
+QLabel *InvoiceLineRow::makeLabel()
+{
+    auto *label = new QLabel(this);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(cssColor(kSecondaryGrey)));
+    return label;
+}
+
+QLineEdit *InvoiceLineRow::makeField(const QString &objectName, int width)
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(objectName);
+    field->setFixedWidth(width);
+    field->setAlignment(Qt::AlignCenter);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    attachFormatter(field, std::make_shared<WesternDigitsFormatter>(true));
+    field->installEventFilter(this);
+    return field;
+}
+
+QLineEdit *InvoiceLineRow::field(Field field) const
+{
+    switch (field) {
+    case Field::quantity:
+        return _qty;
+    case Field::unitPrice:
+        return _price;
+    case Field::discountAmount:
+        return _discount;
+    }
+    return nullptr;
+}
+
+void InvoiceLineRow::update(const CartLine &line, bool selected)
+{
+    if (selected != _selected) {
+        _selected = selected;
+        setProperty("selected", selected);
+        setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: %2; }")
+                .arg(objectName(), selected ? cssColor(kSelectedOrange, 0.08) : QStringLiteral("transparent")));
+    }
+    // The quantity field follows the cart at every redraw; the rest only when the line changed.
+    const QString quantity = formatLineNumber(line.quantity);
+    if (_qty->text() != quantity && !_qty->hasFocus())
+        _qty->setText(quantity);
+    if (_shown && *_shown == line)
+        return;
+    _shown = line;
+    _name->setText(line.name);
+    _manualTag->setVisible(!line.product);
+    _amount->setText(formatMoney(line.unitPrice * line.quantity - line.effectiveDiscount()));
+    _notes->setText(line.notes);
+    _notes->setVisible(!line.notes.isEmpty());
+}
+
+void InvoiceLineRow::relabel()
+{
+    _manualTag->setText(uiText(this, QStringLiteral("Manual"), QStringLiteral("يدوي")));
+    _qtyLabel->setText(uiText(this, QStringLiteral("Quantity"), QStringLiteral("الكمية")) + QStringLiteral(":"));
+    _priceLabel->setText(uiText(this, QStringLiteral("Price"), QStringLiteral("السعر")) + QStringLiteral(":"));
+    _discountLabel->setText(uiText(this, QStringLiteral("Discount"), QStringLiteral("الخصم")) + QStringLiteral(":"));
+}
+
+void InvoiceLineRow::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit selectRequested();
+}
+
+bool InvoiceLineRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == _qty || watched == _price || watched == _discount))
+        emit selectRequested();
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace tamrik

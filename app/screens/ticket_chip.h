@@ -1,0 +1,31 @@
+#pragma once
+// One open ticket in the selling screen's header: "#<n>", filled orange when it is the current one, with a
+// small close mark while more than one ticket is open. The screen decides what a tap does.
+#include <QFrame>
+
+class QLabel;
+class QToolButton;
+
+namespace tamrik {
+
+class TicketChip : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(bool current READ isCurrent)
+public:
+    // number: the ticket's position counted from 1, as shown.
+    TicketChip(int number, bool current, bool closable, QWidget *parent = nullptr);
+    bool isCurrent() const { return _current; }
+
+signals:
+    void tapped();
+    void closeTapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool _current;
+};
+
+} // namespace tamrik
