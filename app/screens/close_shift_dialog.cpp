@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -65,7 +66,6 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
       _english(english)
 {
     setObjectName(QStringLiteral("closeShiftDialog"));
-    setFixedWidth(kWidth + 40);
     setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
 
     auto *outer = new QVBoxLayout(this);
@@ -84,6 +84,8 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
     auto *body = new QWidget(scroll);
     _body = body;
     body->setFixedWidth(kWidth);
+    // Room for the content and a scroll bar beside it, so nothing is cut when the figures scroll.
+    scroll->setMinimumWidth(kWidth + scroll->verticalScrollBar()->sizeHint().width());
     _column = new QVBoxLayout(body);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(8);

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,6 +76,8 @@ CustomerDialog::CustomerDialog(std::shared_ptr<PosController> controller, std::o
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     content->setFixedWidth(kContentWidth);
+    // Room for the content and a scroll bar beside it, so nothing is cut when the form scrolls.
+    scroll->setMinimumWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -157,10 +160,9 @@ CustomerDialog::CustomerDialog(std::shared_ptr<PosController> controller, std::o
     column->addWidget(_nationalFields);
     column->addStretch(1);
     // Showing or hiding only changes what is visible; the texts stay and are sent either way.
-    connect(_national, &QCheckBox::toggled, this, [this, content, scroll](bool on) {
+    connect(_national, &QCheckBox::toggled, this, [this](bool on) {
         _nationalFields->setVisible(on);
-        content->adjustSize();
-        scroll->setMinimumHeight(qMin(content->sizeHint().height(), kMaxContentHeight));
+        fitContent();
     });
 
     auto *actions = new QHBoxLayout;
@@ -189,8 +191,18 @@ CustomerDialog::CustomerDialog(std::shared_ptr<PosController> controller, std::o
     _country->setText(QStringLiteral("SA"));
     setSaving(false);
 
-    content->adjustSize();
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), kMaxContentHeight));
+    _scroll = scroll;
+    _content = content;
+    fitContent();
+}
+
+void CustomerDialog::fitContent()
+{
+    // The whole form shows up to a height, then it scrolls; the modal layer re-places the grown dialog.
+    _content->layout()->activate();
+    const int wanted =
+        _content->hasHeightForWidth() ? _content->heightForWidth(kContentWidth) : _content->sizeHint().height();
+    _scroll->setMinimumHeight(qMin(wanted, kMaxContentHeight));
 }
 
 QString CustomerDialog::t(const char16_t *english, const char16_t *arabic) const
@@ -304,8 +316,11 @@ void CustomerDialog::setSaving(bool saving)
 
 void CustomerDialog::setError(const std::optional<QString> &error)
 {
+    const bool changed = _error->isHidden() == error.has_value();
     _error->setText(error.value_or(QString()));
     _error->setVisible(error.has_value());
+    if (changed)
+        fitContent();
 }
 
 QCoro::Task<std::optional<Customer>> showCustomerDialog(QWidget *host, PosScope scope, std::optional<Customer> existing)

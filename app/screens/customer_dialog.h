@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace tamrik {
@@ -45,6 +46,7 @@ private:
     QString t(const char16_t *english, const char16_t *arabic) const;
     QLineEdit *addField(QWidget *parent, const QString &objectName, const QString &label, QWidget **box);
     void setSaving(bool saving);
+    void fitContent();
     void setError(const std::optional<QString> &error);
     void finish(const Customer &customer);
     void fail(const QString &text);
@@ -57,6 +59,8 @@ private:
     bool _saving = false;
     std::optional<Customer> _saved;
 
+    QScrollArea *_scroll = nullptr;
+    QWidget *_content = nullptr;
     QLabel *_error = nullptr;
     QLineEdit *_name = nullptr;
     QLineEdit *_phone = nullptr;
