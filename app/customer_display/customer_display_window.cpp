@@ -1,14 +1,17 @@
 #include "customer_display/customer_display_window.h"
 
+#include "customer_display/customer_display_app.h"
 #include "engine/engine.h"
-
-#include <QWidget>
+#include "engine/plugin_names.h"
+#include "engine/window_service.h"
 
 namespace tamrik {
 
 void runCustomerDisplayWindow(Engine &engine, qint64 windowId, const QJsonObject &args)
 {
-    auto *root = new QWidget;
+    auto *windows = engine.plugins().find<WindowService>(PluginNames::windows);
+    auto *root = new CustomerDisplayApp(windows, windowId, CustomerDisplayApp::seedFrom(args));
+    // Still the placeholder picture: the renderer of the snapshot is not in the program yet.
     root->setObjectName(QStringLiteral("customerDisplayPlaceholder"));
     root->setProperty("windowId", windowId);
     root->setProperty("args", args.toVariantMap());

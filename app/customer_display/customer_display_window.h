@@ -1,6 +1,6 @@
 #pragma once
-// Entries of the customer-display window. Stand-in until the customer-display subsystem lands: the window
-// gets an empty root (named "customerDisplayPlaceholder") and shows no order.
+// Entries of the customer-display window. The window's root (CustomerDisplayApp, still named
+// "customerDisplayPlaceholder" while the snapshot is not drawn) follows the cashier window's updates.
 #include <QJsonObject>
 
 namespace tamrik {

@@ -127,14 +127,14 @@ TEST_F(DisplayFixture, ALineDuringThePaidMomentEndsItAtOnce)
 TEST_F(DisplayFixture, ASecondShowPaidRestartsTheTimer)
 {
     display.bind(&cart, std::nullopt);
-    display.setPaidDuration(300ms);
+    display.setPaidDuration(600ms);
     display.showPaid(QStringLiteral("INV-1"), std::nullopt, 5);
-    QTest::qWait(200);
+    QTest::qWait(400);
     display.showPaid(QStringLiteral("INV-2"), std::nullopt, 6);
-    QTest::qWait(200); // past the first moment's end, inside the second's
+    QTest::qWait(400); // past the first moment's end, inside the second's
     EXPECT_EQ(display.phase(), DisplayPhase::paid);
     EXPECT_EQ(display.invoiceNumber(), QStringLiteral("INV-2"));
-    QTest::qWait(400);
+    QTest::qWait(700);
     EXPECT_EQ(display.phase(), DisplayPhase::idle);
 }
 

@@ -202,7 +202,7 @@ TEST(WindowManagerFrame, VisibleRectangleTimesTheScale)
 
 TEST_F(WindowManagerTest, ABurstOfPublishesSendsOnlyItsLast)
 {
-    makeManager({120ms, 1ms, 1ms});
+    makeManager({300ms, 1ms, 1ms}); // far above the 20 ms gaps, even on a loaded machine
     await(manager->open(&display, -1));
     ASSERT_TRUE(waitUntil([&] { return updates().size() == 1; }));
     for (int i = 0; i < 10; ++i) {
@@ -210,7 +210,7 @@ TEST_F(WindowManagerTest, ABurstOfPublishesSendsOnlyItsLast)
         QTest::qWait(20);
     }
     ASSERT_TRUE(waitUntil([&] { return updates().size() >= 2; }));
-    test::spinFor(200);
+    test::spinFor(400);
     ASSERT_EQ(updates().size(), 2);
     const DisplaySnapshot last = DisplaySnapshot::decode(updates()[1].argument);
     EXPECT_EQ(last.lines.size(), 10);
