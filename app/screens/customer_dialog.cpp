@@ -330,9 +330,10 @@ QCoro::Task<std::optional<Customer>> showCustomerDialog(QWidget *host, PosScope 
     WindowOverlay *overlay = WindowOverlay::of(host);
     if (!overlay)
         co_return std::nullopt;
-    const std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
+    std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
     const bool english = uiIsEnglish(host);
     auto *dialog = new CustomerDialog(controller, existing, english);
+    controller.reset(); // the open form does not keep a signed-out controller alive
     // The result is copied out while finished() is delivered: the overlay deletes the dialog afterwards.
     auto result = std::make_shared<std::optional<Customer>>();
     QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, result] { *result = dialog->saved(); });

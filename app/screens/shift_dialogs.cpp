@@ -19,9 +19,10 @@ QCoro::Task<void> showOpenShiftDialog(QWidget *host, PosScope scope)
     const QPointer<WindowOverlay> overlay = WindowOverlay::of(host);
     if (!overlay)
         co_return;
-    const std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
+    std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
     const bool english = uiIsEnglish(host);
     auto *dialog = new OpenShiftDialog(controller, overlay, english);
+    controller.reset(); // an open dialog does not keep a signed-out controller alive
     overlay->openDialog(dialog);
     dialog->floatField()->setFocus(Qt::PopupFocusReason);
     dialog->floatField()->end(false);
@@ -33,7 +34,7 @@ QCoro::Task<void> showCloseShiftDialog(QWidget *host, PosScope scope)
     if (!host || !scope.controller)
         co_return;
     const QPointer<QWidget> guard(host);
-    const std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
+    std::shared_ptr<PosController> controller = scope.controller->shared_from_this();
     co_await controller->loadShift();
     const OfflineDrawer pending = co_await controller->pendingOfflineDrawer();
     if (!guard)
@@ -42,6 +43,7 @@ QCoro::Task<void> showCloseShiftDialog(QWidget *host, PosScope scope)
     if (!overlay)
         co_return;
     auto *dialog = new CloseShiftDialog(controller, overlay, pending.cash, uiIsEnglish(guard.data()));
+    controller.reset(); // an open dialog does not keep a signed-out controller alive
     overlay->openDialog(dialog);
     dialog->countedField()->setFocus(Qt::PopupFocusReason);
     co_await dialogFinished(dialog);
