@@ -4,6 +4,7 @@
 #include "screens/module_pending_screen.h"
 #include "services/auth_service.h"
 #include "state/auth_state.h"
+#include "state/locale_controller.h"
 
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
@@ -48,7 +49,7 @@ protected:
         sellingScreen = new QLabel(QStringLiteral("selling"));
         stack = std::make_unique<PageStack>(sellingScreen);
         stack->resize(1100, 800);
-        auto *hub = new HomeScreen(PosScope{pos.get(), auth.get(), nullptr, nullptr, nullptr});
+        auto *hub = new HomeScreen(PosScope{pos.get(), auth.get(), nullptr, locale, nullptr});
         stack->push(hub);
         stack->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
@@ -86,6 +87,7 @@ protected:
 
     std::unique_ptr<AuthService> authService;
     std::unique_ptr<AuthState> auth;
+    LocaleController *locale = nullptr;
     QLabel *sellingScreen = nullptr;
     std::unique_ptr<PageStack> stack;
 };
@@ -216,6 +218,27 @@ TEST_F(HomeScreenTest, SigningOutLeavesTheSystemAdminWelcomeAndNoCards)
     EXPECT_EQ(text(hub, "hubNoMatch"), QStringLiteral("لا توجد وحدات مطابقة"));
     EXPECT_EQ(text(hub, "hubFig_salesTotal"), sales);
     EXPECT_EQ(text(hub, "hubFig_totalProducts"), QString::number(office.collection(TestBackOffice::kProducts).size()));
+}
+
+TEST_F(HomeScreenTest, FollowsTheLanguage)
+{
+    signIn();
+    LocaleController language(prefs, QStringLiteral("ar"));
+    locale = &language;
+    std::optional<test::LanguageScope> shown;
+    shown.emplace(QStringLiteral("ar"));
+    HomeScreen *hub = openHub();
+    EXPECT_EQ(text(hub, "pageTitle"), QStringLiteral("القائمة"));
+    auto *card = hub->findChild<QWidget *>(QStringLiteral("hubCard_/products"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("hubCardTitle"))->text(), QStringLiteral("المنتجات"));
+
+    // The root switches the window's texts first; the hub then redraws on the language's change.
+    shown.emplace(QStringLiteral("en"));
+    await(language.toggle());
+    EXPECT_EQ(text(hub, "pageTitle"), QStringLiteral("Menu"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("hubCardTitle"))->text(), QStringLiteral("Products"));
+    EXPECT_EQ(text(hub, "hubFigLabel_lowStockCount"), QStringLiteral("Low-stock products"));
+    stack.reset();
 }
 
 TEST(HomeCardsTest, RoleTestUsesThePermissionElseTheRoleList)
