@@ -4,9 +4,12 @@
 #include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "customer_display/customer_display_controller.h"
+#include "customer_display/customer_display_window_manager.h"
 #include "screens/cart_sheet.h"
 #include "screens/catalog_pane.h"
+#include "screens/customer_tab.h"
 #include "screens/invoice_pane.h"
+#include "screens/invoices_tab.h"
 #include "screens/logout_dialog.h"
 #include "screens/pos_colors.h"
 #include "screens/pos_header.h"
@@ -68,11 +71,10 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _left->setObjectName(QStringLiteral("leftPane"));
     _catalog = new CatalogPane(_scope, _left);
     _left->addWidget(_catalog);
-    _customerTab = new QWidget(_left);
-    _customerTab->setObjectName(QStringLiteral("customerTab"));
+    _customerTab = new CustomerTab(_scope, _left);
+    connect(_customerTab, &CustomerTab::attached, this, [this] { setTab(PosTab::products); });
     _left->addWidget(_customerTab);
-    _invoicesTab = new QWidget(_left);
-    _invoicesTab->setObjectName(QStringLiteral("invoicesTab"));
+    _invoicesTab = new InvoicesTab(_scope, _left);
     _left->addWidget(_invoicesTab);
     row->addWidget(_left, 1);
     column->addLayout(row, 1);
@@ -120,7 +122,12 @@ void PosScreen::wireHeader()
     connect(_header, &PosHeader::ticketSelected, this, &PosScreen::selectTicket);
     connect(_header, &PosHeader::ticketCloseRequested, this, &PosScreen::_closeTicket);
     connect(_header, &PosHeader::newTicketRequested, this, &PosScreen::_newTicket);
-    connect(_header, &PosHeader::tabChosen, this, &PosScreen::setTab);
+    connect(_header, &PosHeader::tabChosen, this, [this](PosTab tab) {
+        // The invoices pill loads today's invoices again on every tap, also when it is selected.
+        if (tab == PosTab::invoices)
+            _invoicesTab->reload();
+        setTab(tab);
+    });
     connect(_header, &PosHeader::syncRequested, this, [this] { startDetached(_scope.controller->syncNow(), kArea); });
     connect(_header, &PosHeader::failedSalesRequested, this, [this] {
         // That page is Arabic only.
@@ -188,6 +195,7 @@ void PosScreen::rebuild()
     _invoicePane->setVisible(wide);
     _catalog->setCart(cart);
     _catalog->refresh();
+    _customerTab->setCart(cart);
 
     _cartFab->setVisible(!wide && loaded);
     _cartFab->setText(text(QStringLiteral("Invoice (%1)"), QStringLiteral("الفاتورة (%1)")).arg(cart->lines().size()));
@@ -237,12 +245,26 @@ void PosScreen::showEvent(QShowEvent *event)
 void PosScreen::afterFirstFrame()
 {
     startUpdatePrompt(this);
-    // The display follows the current ticket from the start. Opening its window at start waits for the
-    // display window manager, which this build does not have yet.
-    if (_scope.display)
-        _scope.display->bind(currentCart(), _scope.controller->company());
+    startDetached(_maybeAutoOpenCustomerDisplay(), kUncaughtPrefix);
     if (_body->currentWidget() == _content && _tab == PosTab::products)
         _catalog->focusSearch();
+}
+
+QCoro::Task<void> PosScreen::_maybeAutoOpenCustomerDisplay()
+{
+    QPointer<PosScreen> self(this);
+    CustomerDisplayController *display = _scope.display;
+    if (!display)
+        co_return;
+    display->bind(currentCart(), _scope.controller->company());
+    if (!display->settings().enabled)
+        co_return;
+    CustomerDisplayWindowManager &manager = CustomerDisplayWindowManager::instance();
+    const bool second = co_await manager.hasSecondScreen();
+    if (!second || !self)
+        co_return;
+    const int displayIndex = display->settings().displayIndex;
+    co_await manager.open(display, displayIndex);
 }
 
 void PosScreen::_newTicket()
@@ -291,6 +313,8 @@ void PosScreen::setTab(PosTab tab)
     _left->setCurrentIndex(int(tab));
     if (tab == PosTab::products && changed)
         _catalog->focusSearch();
+    if (tab == PosTab::customer && changed)
+        _customerTab->focusSearch();
     if (changed)
         rebuild();
 }

@@ -21,6 +21,8 @@ namespace tamrik {
 
 class CartState;
 class CatalogPane;
+class CustomerTab;
+class InvoicesTab;
 class InvoicePane;
 class PosHeader;
 class PosLoadingView;
@@ -45,6 +47,8 @@ public:
     PosHeader *header() const { return _header; }
     CatalogPane *catalog() const { return _catalog; }
     InvoicePane *invoicePane() const { return _invoicePane; }
+    CustomerTab *customerTab() const { return _customerTab; }
+    InvoicesTab *invoicesTab() const { return _invoicesTab; }
 
     void _newTicket();
     void _closeTicket(int index);
@@ -52,6 +56,9 @@ public:
     void setTab(PosTab tab);
     // Signs out after the confirmation; syncs the queue first when sales are waiting.
     QCoro::Task<void> _confirmLogout();
+    // At start: the display follows the current ticket, and its window opens on a second monitor when
+    // the display settings ask for it.
+    QCoro::Task<void> _maybeAutoOpenCustomerDisplay();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -84,8 +91,8 @@ private:
     InvoicePane *_invoicePane;
     QStackedWidget *_left;
     CatalogPane *_catalog;
-    QWidget *_customerTab = nullptr;
-    QWidget *_invoicesTab = nullptr;
+    CustomerTab *_customerTab = nullptr;
+    InvoicesTab *_invoicesTab = nullptr;
     QPushButton *_cartFab;
 };
 

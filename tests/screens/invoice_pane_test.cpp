@@ -240,3 +240,15 @@ TEST_F(InvoicePaneTest, PaymentOpensTheCheckoutOnlyWithAnOpenShift)
     ASSERT_TRUE(waitUntil([&] { return !overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
     EXPECT_EQ(overlay->openDialogs().last()->objectName(), QStringLiteral("checkoutPage"));
 }
+
+TEST_F(InvoicePaneTest, PaymentWithoutAnOpenShiftOpensTheOpenShiftDialog)
+{
+    open();
+    cart()->add(product(QStringLiteral("prd-003")));
+    settle();
+    ASSERT_FALSE(pos->shift() && pos->shift()->isOpen());
+    click(QStringLiteral("paymentButton"));
+    auto *overlay = WindowOverlay::of(window.get());
+    ASSERT_TRUE(waitUntil([&] { return !overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+    EXPECT_EQ(overlay->openDialogs().last()->objectName(), QStringLiteral("openShiftDialog"));
+}

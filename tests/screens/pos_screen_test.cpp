@@ -471,3 +471,54 @@ TEST_F(PosScreenHeader, MenuOpensTheModuleHubAboveTheScreen)
     click(QStringLiteral("menuButton"));
     EXPECT_TRUE(qobject_cast<HomeScreen *>(stack->top()));
 }
+
+#include "screens/customer_tab.h"
+
+TEST_F(PosScreenHeader, TheInvoicesPillLoadsTodaysInvoicesOnEveryTap)
+{
+    open();
+    office.clearRequests();
+    auto loads = [&] { return office.requests("GET", QStringLiteral("/sales")).size(); };
+    click(QStringLiteral("tabInvoices"));
+    ASSERT_TRUE(waitUntil([&] { return loads() == 1; }, kSlowMachineMs));
+    click(QStringLiteral("tabInvoices"));
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2; }, kSlowMachineMs));
+    EXPECT_EQ(screen->tab(), PosTab::invoices);
+    click(QStringLiteral("newTicket"));
+    settle();
+    EXPECT_EQ(loads(), 2) << "only the pill reloads";
+}
+
+TEST_F(PosScreenHeader, AttachingACustomerReturnsToTheProductsAndNamesThemInThePill)
+{
+    open();
+    click(QStringLiteral("tabCustomer"));
+    ASSERT_EQ(screen->tab(), PosTab::customer);
+    EXPECT_EQ(screen->customerTab()->cart(), screen->currentCart());
+    screen->customerTab()->attach(pos->customers().first());
+    settle();
+    EXPECT_EQ(screen->tab(), PosTab::products);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("tabCustomer"))->text(),
+              QStringLiteral("العميل · ") + shortText(pos->customers().first().name));
+    click(QStringLiteral("newTicket"));
+    EXPECT_EQ(screen->customerTab()->cart(), screen->currentCart());
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("tabCustomer"))->text(), QStringLiteral("العميل"));
+}
+
+TEST_F(PosScreenHeader, TheShiftButtonOpensTheDialogThatFitsTheShift)
+{
+    open();
+    ASSERT_FALSE(pos->shift() && pos->shift()->isOpen());
+    auto *overlay = WindowOverlay::of(window.get());
+    click(QStringLiteral("shiftButton"));
+    ASSERT_TRUE(waitUntil([&] { return !overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+    EXPECT_EQ(overlay->openDialogs().last()->objectName(), QStringLiteral("openShiftDialog"));
+    overlay->openDialogs().last()->reject();
+    ASSERT_TRUE(waitUntil([&] { return overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+
+    ASSERT_EQ(await(pos->openShift(50)), std::nullopt);
+    settle();
+    click(QStringLiteral("shiftButton"));
+    ASSERT_TRUE(waitUntil([&] { return !overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+    EXPECT_EQ(overlay->openDialogs().last()->objectName(), QStringLiteral("closeShiftDialog"));
+}
