@@ -3,27 +3,11 @@
 #include "components/page_stack.h"
 #include "core/detached_task.h"
 #include "engine/log.h"
-
-#if __has_include("screens/checkout_page.h")
 #include "screens/checkout_page.h"
-#define TAMRIK_HAS_CHECKOUT 1
-#endif
-#if __has_include("screens/shift_dialogs.h")
-#include "screens/shift_dialogs.h"
-#define TAMRIK_HAS_SHIFT_DIALOGS 1
-#endif
-#if __has_include("screens/home_screen.h")
 #include "screens/home_screen.h"
-#define TAMRIK_HAS_HOME 1
-#endif
-#if __has_include("screens/module_pending_screen.h")
 #include "screens/module_pending_screen.h"
-#define TAMRIK_HAS_PENDING 1
-#endif
-#if __has_include("screens/update_prompt.h")
+#include "screens/shift_dialogs.h"
 #include "screens/update_prompt.h"
-#define TAMRIK_HAS_UPDATE_PROMPT 1
-#endif
 
 namespace tamrik {
 
@@ -41,66 +25,37 @@ void push(QWidget *host, QWidget *page)
     delete page;
 }
 
-[[maybe_unused]] void missing(const char *what)
-{
-    logLine(QStringLiteral("[pos] not in this build: ") + QLatin1String(what));
-}
-
 } // namespace
 
-void openCheckout([[maybe_unused]] QWidget *host, [[maybe_unused]] PosScope scope, [[maybe_unused]] CartState &cart)
+void openCheckout(QWidget *host, PosScope scope, CartState &cart)
 {
-#ifdef TAMRIK_HAS_CHECKOUT
     startDetached(showCheckoutDialog(host, scope, cart), kArea);
-#else
-    missing("checkout");
-#endif
 }
 
-void openOpenShiftDialog([[maybe_unused]] QWidget *host, [[maybe_unused]] PosScope scope)
+void openOpenShiftDialog(QWidget *host, PosScope scope)
 {
-#ifdef TAMRIK_HAS_SHIFT_DIALOGS
     startDetached(showOpenShiftDialog(host, scope), kArea);
-#else
-    missing("open shift");
-#endif
 }
 
-void openCloseShiftDialog([[maybe_unused]] QWidget *host, [[maybe_unused]] PosScope scope)
+void openCloseShiftDialog(QWidget *host, PosScope scope)
 {
-#ifdef TAMRIK_HAS_SHIFT_DIALOGS
     startDetached(showCloseShiftDialog(host, scope), kArea);
-#else
-    missing("close shift");
-#endif
 }
 
-void openHome([[maybe_unused]] QWidget *host, [[maybe_unused]] PosScope scope)
+void openHome(QWidget *host, PosScope scope)
 {
-#ifdef TAMRIK_HAS_HOME
     push(host, new HomeScreen(scope));
-#else
-    missing("menu");
-#endif
 }
 
-void openPendingPage([[maybe_unused]] QWidget *host, [[maybe_unused]] const QString &title,
-                     [[maybe_unused]] AppIcon icon, [[maybe_unused]] QColor accent)
+void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent)
 {
-#ifdef TAMRIK_HAS_PENDING
     push(host, new ModulePendingScreen(title, icon, accent));
-#else
-    missing("module page");
-#endif
 }
 
-void startUpdatePrompt([[maybe_unused]] QWidget *host)
+void startUpdatePrompt(QWidget *host)
 {
-#ifdef TAMRIK_HAS_UPDATE_PROMPT
+    // Its failures go to the process-wide hook, as every uncaught asynchronous error does.
     startDetached(checkAndPromptUpdate(host), kUncaughtPrefix);
-#else
-    missing("update prompt");
-#endif
 }
 
 } // namespace tamrik
