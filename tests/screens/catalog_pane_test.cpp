@@ -242,3 +242,19 @@ TEST_F(CatalogPaneTest, ManualProductNeedsANameAndReadsAnEmptyPriceAsZero)
     ASSERT_EQ(cart()->lines().size(), 2);
     EXPECT_EQ(cart()->lines().last().unitPrice, 2.5);
 }
+
+TEST_F(CatalogPaneTest, ACodeOnlyTheServiceKnowsGoesOntoTheTicketButNotIntoTheCatalog)
+{
+    open();
+    const QString retired = QStringLiteral("6281000000103"); // not sold any more: not in the catalog
+    for (const Product &p : pos->products())
+        ASSERT_NE(p.barcode.value_or(QString()), retired);
+    office.clearRequests();
+    scan(retired);
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 1; }, kSlowMachineMs));
+    EXPECT_EQ(cartProducts(), QStringList{QStringLiteral("prd-011")});
+    EXPECT_EQ(office.requests("GET", QStringLiteral("/products/lookup")).size(), 1);
+    EXPECT_EQ(search()->text(), QString());
+    for (const Product &p : pos->products())
+        EXPECT_NE(p.id, QStringLiteral("prd-011"));
+}

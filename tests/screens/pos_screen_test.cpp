@@ -522,3 +522,12 @@ TEST_F(PosScreenHeader, TheShiftButtonOpensTheDialogThatFitsTheShift)
     ASSERT_TRUE(waitUntil([&] { return !overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
     EXPECT_EQ(overlay->openDialogs().last()->objectName(), QStringLiteral("closeShiftDialog"));
 }
+
+TEST_F(PosScreenTickets, TheScreenGoingEndsTheDisplaysPaidMoment)
+{
+    open();
+    display.showPaid(QStringLiteral("INV-1"), std::nullopt, 11.5);
+    ASSERT_EQ(display.phase(), DisplayPhase::paid);
+    window.reset();
+    EXPECT_NE(display.phase(), DisplayPhase::paid);
+}
