@@ -2,6 +2,7 @@
 
 #include "components/window_overlay.h"
 #include "screens/invoice_pane.h"
+#include "state/cart_state.h"
 
 #include <QMoveEvent>
 #include <QVBoxLayout>
@@ -41,7 +42,12 @@ void CartSheet::open(QWidget *host, PosScope scope, CartState *cart)
     WindowOverlay *overlay = WindowOverlay::of(host);
     if (!overlay)
         return;
-    overlay->openDialog(new CartSheet(scope, cart, overlay->window()));
+    auto *sheet = new CartSheet(scope, cart, overlay->window());
+    // The sheet shows one ticket of one screen: it closes when either goes.
+    QObject::connect(host, &QObject::destroyed, sheet, &QDialog::reject);
+    if (cart)
+        QObject::connect(cart, &QObject::destroyed, sheet, &QDialog::reject);
+    overlay->openDialog(sheet);
 }
 
 } // namespace tamrik

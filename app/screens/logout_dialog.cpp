@@ -76,6 +76,8 @@ QCoro::Task<bool> askLogout(QWidget *host, int pendingCount)
     if (!overlay)
         co_return false;
     QPointer<LogoutDialog> dialog = new LogoutDialog(pendingCount, uiIsEnglish(host));
+    // The question belongs to the screen that asked it: it goes with that screen (a forced sign-out).
+    QObject::connect(host, &QObject::destroyed, dialog, &QDialog::reject);
     overlay->openDialog(dialog);
     const std::optional<int> result = co_await dialogFinished(dialog);
     co_return result == QDialog::Accepted;

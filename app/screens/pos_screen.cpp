@@ -330,7 +330,7 @@ QCoro::Task<void> PosScreen::_confirmLogout()
         co_return;
     const int pending = controller->pendingCount();
     const bool confirmed = co_await askLogout(self, pending);
-    if (!confirmed || !auth)
+    if (!confirmed || !self || !auth)
         co_return;
     co_await auth->logout();
 }

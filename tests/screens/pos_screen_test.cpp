@@ -531,3 +531,32 @@ TEST_F(PosScreenTickets, TheScreenGoingEndsTheDisplaysPaidMoment)
     window.reset();
     EXPECT_NE(display.phase(), DisplayPhase::paid);
 }
+
+TEST_F(PosScreenLogout, TheQuestionGoesWithTheScreenThatAskedIt)
+{
+    signIn();
+    open();
+    click(QStringLiteral("logoutButton"));
+    waitForDialog();
+    QWidget *root = window.get();
+    // A forced sign-out takes the screen away while the question is open.
+    delete stack;
+    stack = nullptr;
+    screen = nullptr;
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return WindowOverlay::of(root)->openDialogs().isEmpty(); }, kSlowMachineMs));
+    spinFor(50);
+    EXPECT_TRUE(auth->isLoggedIn()) << "nothing signs out afterwards";
+}
+
+TEST_F(PosScreenLayout, TheCartSheetClosesWithItsTicket)
+{
+    open({899, 700});
+    click(QStringLiteral("newTicket"));
+    click(QStringLiteral("cartFab"));
+    auto *overlay = WindowOverlay::of(window.get());
+    ASSERT_EQ(overlay->openDialogs().size(), 1);
+    screen->_closeTicket(1);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+}
