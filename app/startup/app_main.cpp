@@ -1,12 +1,14 @@
 #include "startup/app_main.h"
 
 #include "core/detached_task.h"
+#include "core/preferences.h"
 #include "customer_display/customer_display_window.h"
 #include "engine/connectivity_service.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/secure_storage.h"
 #include "printing/windows_printer.h"
+#include "screens/pos_screen.h"
 #include "startup/framework_error_hook.h"
 #include "startup/multi_window_args.h"
 #include "startup/preload.h"
@@ -15,6 +17,9 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+
+#include <memory>
+#include <vector>
 
 namespace tamrik {
 
@@ -28,16 +33,22 @@ template <typename T> T *findPlugin(Engine &engine)
     return nullptr;
 }
 
-// Stand-in for the token store's load until it lands: waits for the secure store the same way (a store
-// that does not answer holds the start up) and, like that load, never fails.
-QCoro::Task<void> preloadSecureStore(SecureStorage *secure)
+// Builds the cashier window's objects over the preloaded ones, in the order the other objects rely on.
+void buildGraph(AppObjects &objects, Engine &engine)
 {
-    if (!secure)
-        co_return;
-    try {
-        co_await secure->read(QStringLiteral("tamrik_access"));
-    } catch (const SecureStorageError &) {
-    }
+    objects.api = std::make_unique<ApiClient>(*objects.tokens);
+    objects.authService = std::make_unique<AuthService>(*objects.api, *objects.tokens);
+    objects.catalog = std::make_unique<CatalogService>(*objects.api);
+    objects.sales = std::make_unique<SalesService>(*objects.api);
+    objects.shifts = std::make_unique<ShiftService>(*objects.api);
+    objects.store = std::make_unique<LocalStore>(QStringLiteral("shared"));
+    objects.connectivity = std::make_unique<Connectivity2>(findPlugin<ConnectivityService>(engine));
+    objects.templates = std::make_unique<TemplateCache>(*objects.api);
+    globalTemplateCache = objects.templates.get();
+    startDetached(objects.templates->sync());
+    objects.auth = std::make_unique<AuthState>(*objects.authService, *objects.tokens);
+    objects.api->onUnauthorized = [auth = objects.auth.get()] { auth->forceLogout(); };
+    objects.posPrinting = std::make_unique<ManagerPosPrinting>(*objects.printer);
 }
 
 } // namespace
@@ -53,23 +64,35 @@ QCoro::Task<void> main(Engine &engine, StartupOptions options)
         co_return;
     }
 
+    auto built = std::make_unique<AppObjects>();
     try {
-        auto [signIn, locale, displaySettings] =
-            co_await loadAllWithin(options.deadline, preloadSecureStore(findPlugin<SecureStorage>(engine)),
+        SecureStorage *secure = findPlugin<SecureStorage>(engine);
+        if (!secure)
+            throw std::runtime_error("no secure storage plugin registered");
+        AppObjects &objects = *built;
+        objects.tokens = std::make_unique<TokenStore>(*secure, Preferences::instance());
+        auto [loaded, printer, locale, displaySettings] =
+            co_await loadAllWithin(options.deadline, objects.tokens->load(), PrinterManager::create(),
                                    LocaleController::load(), CustomerDisplaySettings::load());
-
-        AppObjects objects;
-        objects.store = std::make_unique<LocalStore>(QStringLiteral("shared"));
-        objects.connectivity = std::make_unique<Connectivity2>(findPlugin<ConnectivityService>(engine));
+        objects.printer = std::move(printer);
         objects.locale = std::move(locale);
+        buildGraph(objects, engine);
         objects.display = std::make_unique<CustomerDisplayController>(std::move(displaySettings));
 
         if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
             AppTheme::light().apply(*app);
-        engine.runApp(new TamrikPosApp(std::move(objects)));
+        PrinterManager *printers = objects.printer.get();
+        SignedInSwitch::SellingPage sellingPage = options.sellingPage;
+        if (!sellingPage)
+            sellingPage = [](PosScope scope) -> QWidget * { return new PosScreen(scope); };
+        engine.runApp(new TamrikPosApp(std::move(*built), std::move(sellingPage)));
+        startDetached(printers->autodetectTerminalPrinterIfNeeded());
     } catch (...) {
         logLine(QStringLiteral("[main] fatal startup error: ") + exceptionText(std::current_exception()) +
                 QStringLiteral("\n"));
+        // What was built stays: a load that is still running (past the deadline) works on it.
+        static std::vector<std::unique_ptr<AppObjects>> leftAfterFailedStarts;
+        leftAfterFailedStarts.push_back(std::move(built));
         engine.runApp(new StartupErrorApp);
     }
 }

@@ -4,51 +4,16 @@
 #include "l10n/app_localizations.h"
 #include "l10n/qt_translations.h"
 #include "screens/splash_screen.h"
+#include "startup/signed_in_switch.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tamrik {
 
-namespace {
-
-// Stand-in for the login and selling screens, which are not part of this build yet.
-class LoginPlaceholder : public QWidget
-{
-public:
-    explicit LoginPlaceholder(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("loginPlaceholder"));
-        _label = new QLabel(this);
-        _label->setAlignment(Qt::AlignCenter);
-        _label->setWordWrap(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(_label);
-        relabel();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LanguageChange)
-            relabel();
-        QWidget::changeEvent(event);
-    }
-
-private:
-    void relabel()
-    {
-        _label->setText(uiText(this, QStringLiteral("Signing in is not available in this build yet"),
-                               QStringLiteral("تسجيل الدخول غير متاح في هذا الإصدار بعد")));
-    }
-    QLabel *_label;
-};
-
-} // namespace
-
-TamrikPosApp::TamrikPosApp(AppObjects objects, QWidget *parent) : QWidget(parent), _objects(std::move(objects))
+TamrikPosApp::TamrikPosApp(AppObjects objects, SignedInSwitch::SellingPage sellingPage, QWidget *parent)
+    : QWidget(parent), _objects(std::move(objects))
 {
     setObjectName(QStringLiteral("tamrikPosApp"));
     setWindowTitle(kTitle);
@@ -63,14 +28,22 @@ TamrikPosApp::TamrikPosApp(AppObjects objects, QWidget *parent) : QWidget(parent
     if (_objects.locale)
         connect(_objects.locale.get(), &ChangeNotifier::changed, this, &TamrikPosApp::_applyLocale);
 
-    _signedInSwitch = new LoginPlaceholder(_pages);
+    // Without a sign-in state (tests of the shell alone) the switch's place holds an empty page.
+    if (_objects.auth)
+        _signedInSwitch = new SignedInSwitch(_objects, std::move(sellingPage), _pages);
+    else
+        _signedInSwitch = new QWidget(_pages);
     _splash = new SplashScreen([this] { finishSplash(); }, {}, _pages);
     _pages->addWidget(_splash);
     _pages->addWidget(_signedInSwitch);
     _pages->setCurrentWidget(_splash);
 }
 
-TamrikPosApp::~TamrikPosApp() = default;
+TamrikPosApp::~TamrikPosApp()
+{
+    // The pages read the objects: they go before the objects do.
+    delete _pages;
+}
 
 void TamrikPosApp::finishSplash()
 {

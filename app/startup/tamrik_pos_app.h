@@ -1,10 +1,8 @@
 #pragma once
 // The UI root of the cashier window. It owns the start-up objects, follows the language controller (texts,
 // direction, Qt's own translations) and shows the splash once, then the signed-in switch.
-//
-// Stand-in until sign-in and the selling screen land: the switch shows LoginPlaceholder, a page that only
-// says that signing in is not available yet.
 #include "startup/app_objects.h"
+#include "startup/signed_in_switch.h"
 
 #include <QStackedWidget>
 #include <QWidget>
@@ -22,12 +20,14 @@ public:
     static inline const QString kTitle = QStringLiteral("تمريك — الكاشير");
     static constexpr double kMaxTextScale = 1.2;
 
-    explicit TamrikPosApp(AppObjects objects, QWidget *parent = nullptr);
+    explicit TamrikPosApp(AppObjects objects, SignedInSwitch::SellingPage sellingPage = {}, QWidget *parent = nullptr);
     ~TamrikPosApp() override;
 
     AppObjects &objects() { return _objects; }
     bool splashDone() const { return _splashDone; }
     QWidget *currentPage() const { return _pages->currentWidget(); }
+    // The signed-in switch, or none without a sign-in state.
+    SignedInSwitch *signedInSwitch() const { return qobject_cast<SignedInSwitch *>(_signedInSwitch); }
 
     // The system's text scale, limited to kMaxTextScale; none counts as 1.
     static double clampTextScale(std::optional<double> systemScale);

@@ -1,21 +1,29 @@
+#include "backoffice/test_back_office.h"
+#include "components/page_stack.h"
 #include "core/preferences.h"
 #include "engine/engine.h"
 #include "engine/secure_storage.h"
 #include "l10n/app_localizations.h"
+#include "printing/template_cache.h"
+#include "screens/login_screen.h"
 #include "startup/app_main.h"
 #include "startup/multi_window_args.h"
 #include "startup/preload.h"
 #include "startup/startup_error_app.h"
 #include "startup/tamrik_pos_app.h"
+#include "state/pos_controller.h"
 #include "support/async.h"
+#include "support/fake_secure_storage.h"
 #include "support/log_capture.h"
 
 #include <QAbstractButton>
 #include <QCoroTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <coroutine>
 
 #include <gtest/gtest.h>
@@ -61,7 +69,9 @@ private:
 QWidget *start(Engine &engine, std::chrono::milliseconds deadline = 2s)
 {
     QSignalSpy started(&engine, &Engine::appStarted);
-    await(tamrik::main(engine, StartupOptions{deadline}));
+    StartupOptions options;
+    options.deadline = deadline;
+    await(tamrik::main(engine, options));
     return engine.rootView();
 }
 
@@ -154,28 +164,146 @@ TEST(Startup, HangingSecureStoreEndsOnTheArabicErrorRootAtTheDeadline)
     EXPECT_EQ(storage.finishedReads, 1);
 }
 
-TEST(Startup, NormalStartShowsTheRootWithSplashThenTheSignedInSwitch)
+TEST(Startup, NormalStartShowsTheRootWithSplashThenTheLoginScreen)
 {
+    test::FakeSecureStorage storage;
     // A first argument that differs only in case is a normal start.
     Engine engine({"Multi_Window", "1"});
+    engine.plugins().registerPlugin("secure_storage", &storage);
     std::unique_ptr<QWidget> root(start(engine));
     auto *app = qobject_cast<TamrikPosApp *>(root.get());
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->windowTitle(), "تمريك — الكاشير");
     EXPECT_EQ(app->objects().store->scope(), "shared");
+    EXPECT_EQ(globalTemplateCache, app->objects().templates.get());
     EXPECT_FALSE(app->splashDone());
     EXPECT_EQ(app->currentPage()->metaObject()->className(), QByteArray("tamrik::SplashScreen"));
     app->finishSplash();
-    EXPECT_EQ(app->currentPage()->objectName(), "loginPlaceholder");
+    ASSERT_EQ(app->currentPage(), app->signedInSwitch());
+    EXPECT_EQ(app->signedInSwitch()->currentWidget(), static_cast<QWidget *>(app->signedInSwitch()->loginScreen()));
     app->finishSplash(); // once only
     EXPECT_TRUE(app->splashDone());
+}
+
+TEST(Startup, WithoutASecureStoreTheStartFails)
+{
+    Engine engine({});
+    test::LogCapture log;
+    std::unique_ptr<QWidget> root(start(engine));
+    EXPECT_NE(qobject_cast<StartupErrorApp *>(root.get()), nullptr);
+    EXPECT_EQ(log.lines().filter("[main] fatal startup error: no secure storage plugin registered").size(), 1);
+}
+
+namespace {
+
+// The signed-in page of these tests: records the scope it was made with.
+struct ScopePage : QWidget {
+    explicit ScopePage(PosScope s) : scope(s) { setObjectName("scopePage"); }
+    PosScope scope;
+};
+
+class SignInFlow : public ::testing::Test
+{
+protected:
+    TestBackOffice office{TestBackOffice::Seed::Demo};
+    test::FakeSecureStorage storage;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<QWidget> root;
+    TamrikPosApp *app = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(office.start());
+        qputenv("TAMRIK_API_BASE_URL", office.baseUrl().toUtf8());
+        engine = std::make_unique<Engine>(QStringList{});
+        engine->plugins().registerPlugin("secure_storage", &storage);
+        StartupOptions options;
+        options.sellingPage = [](PosScope scope) -> QWidget * { return new ScopePage(scope); };
+        await(tamrik::main(*engine, options));
+        root.reset(engine->rootView());
+        app = qobject_cast<TamrikPosApp *>(root.get());
+        ASSERT_NE(app, nullptr);
+        app->finishSplash();
+    }
+    void TearDown() override
+    {
+        // The controllers' start-up work ends before the client that runs it goes: wait for the last
+        // request of a start (the shift load) and then for quiet.
+        QTRY_VERIFY_WITH_TIMEOUT(office.requestCount("GET", "/pos-shifts/current") >= signIns, 20000);
+        for (qsizetype seen = -1; seen != office.requests().size();) {
+            seen = office.requests().size();
+            QTest::qWait(300);
+        }
+        root.reset();
+        qunsetenv("TAMRIK_API_BASE_URL");
+    }
+    SignedInSwitch *signedIn() const { return app->signedInSwitch(); }
+    ScopePage *page() const
+    {
+        return signedIn()->signedInPages() ? dynamic_cast<ScopePage *>(signedIn()->signedInPages()->widget(0))
+                                           : nullptr;
+    }
+    int signIns = 0;
+    void signIn()
+    {
+        ++signIns;
+        ASSERT_TRUE(await(app->objects().auth->login("cashier@tamrik.test", "cashier123", false)));
+    }
+    int catalogRequests() const { return office.requestCount("GET", "/products"); }
+};
+
+} // namespace
+
+TEST_F(SignInFlow, EachSignInGetsAFreshControllerScopedToTheCashier)
+{
+    EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(signedIn()->loginScreen()));
+    EXPECT_EQ(signedIn()->controller(), nullptr);
+
+    signIn();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(signedIn()->signedInPages()));
+    const QString userId = app->objects().auth->user()->id;
+    EXPECT_EQ(app->objects().store->scope(), userId);
+    PosController *first = signedIn()->controller();
+    EXPECT_EQ(page()->scope.controller, first);
+    EXPECT_EQ(page()->scope.auth, app->objects().auth.get());
+    EXPECT_EQ(page()->scope.printers, app->objects().printer.get());
+    // init ran: the catalog is fetched and saved under the cashier's scope.
+    QTRY_VERIFY_WITH_TIMEOUT(first->catalogLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app->objects().store->filePath("catalog.json")), 20000);
+    EXPECT_TRUE(app->objects().store->filePath("catalog.json").endsWith("/" + userId + "__catalog.json"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app->objects().store->filePath("stock.json")), 20000);
+    const int fetchedOnce = catalogRequests();
+
+    emit app->objects().auth->changed(); // a notification for the same cashier keeps the controller
+    EXPECT_EQ(signedIn()->controller(), first);
+
+    await(app->objects().auth->logout());
+    EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(signedIn()->loginScreen()));
+    EXPECT_EQ(signedIn()->controller(), nullptr);
+
+    signIn();
+    ASSERT_NE(signedIn()->controller(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(catalogRequests() > fetchedOnce, 20000);
+}
+
+TEST_F(SignInFlow, ARefusedTokenRefreshSignsTheCashierOut)
+{
+    signIn();
+    ASSERT_NE(signedIn()->controller(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
+    ASSERT_TRUE(app->objects().api->onUnauthorized);
+    app->objects().api->onUnauthorized();
+    EXPECT_FALSE(app->objects().auth->isLoggedIn());
+    EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(signedIn()->loginScreen()));
+    EXPECT_EQ(signedIn()->controller(), nullptr);
 }
 
 TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)
 {
     bool slowFinished = false;
-    EXPECT_THROW(await(loadAllWithin(2s, failingAfter(0ms), after(30ms, 1, &slowFinished))),
-                 std::runtime_error);
+    EXPECT_THROW(await(loadAllWithin(2s, failingAfter(0ms), after(30ms, 1, &slowFinished))), std::runtime_error);
     EXPECT_TRUE(slowFinished) << "a failed load fails the start only after all have finished";
 
     const auto [a, b] = await(loadAllWithin(2s, after(20ms, 1), after(0ms, 2)));
