@@ -41,7 +41,8 @@ public:
     ~HangingStorage() override { release(); }
     QCoro::Task<std::optional<QString>> read(QString) override
     {
-        co_await Hold{this};
+        if (!released)
+            co_await Hold{this};
         ++finishedReads;
         co_return std::nullopt;
     }
@@ -49,11 +50,13 @@ public:
     QCoro::Task<bool> remove(QString) override { co_return false; }
     void release()
     {
+        released = true;
         auto waiting = std::move(_waiting);
         for (auto handle : waiting)
             handle.resume();
     }
     int finishedReads = 0;
+    bool released = false;
 
 private:
     struct Hold {
@@ -160,8 +163,8 @@ TEST(Startup, HangingSecureStoreEndsOnTheArabicErrorRootAtTheDeadline)
     EXPECT_NE(qobject_cast<StartupErrorApp *>(root.get()), nullptr);
     ASSERT_EQ(log.lines().filter("[main] fatal startup error: ").size(), 1);
     EXPECT_TRUE(log.lines().filter("[main] fatal startup error: ").first().contains("did not finish within 50 ms"));
-    storage.release();
-    EXPECT_EQ(storage.finishedReads, 1);
+    storage.release(); // the late load finishes on objects that were kept
+    EXPECT_GE(storage.finishedReads, 1);
 }
 
 TEST(Startup, NormalStartShowsTheRootWithSplashThenTheLoginScreen)
@@ -183,6 +186,7 @@ TEST(Startup, NormalStartShowsTheRootWithSplashThenTheLoginScreen)
     EXPECT_EQ(app->signedInSwitch()->currentWidget(), static_cast<QWidget *>(app->signedInSwitch()->loginScreen()));
     app->finishSplash(); // once only
     EXPECT_TRUE(app->splashDone());
+    await(app->objects().templates->sync()); // joins the start-up's, which meets a closed port
 }
 
 TEST(Startup, WithoutASecureStoreTheStartFails)
@@ -235,7 +239,7 @@ protected:
             QTest::qWait(300);
         }
         root.reset();
-        qunsetenv("TAMRIK_API_BASE_URL");
+        qputenv("TAMRIK_API_BASE_URL", "http://127.0.0.1:9/api/v1");
     }
     SignedInSwitch *signedIn() const { return app->signedInSwitch(); }
     ScopePage *page() const

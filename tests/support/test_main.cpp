@@ -22,6 +22,9 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    // Tests never reach outside this machine: code that is not pointed at a test server meets a closed port.
+    qputenv("TAMRIK_API_BASE_URL", "http://127.0.0.1:9/api/v1");
+    qputenv("TAMRIK_UPDATE_FEED_URL", "http://127.0.0.1:9/downloads/latest.json");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setOrganizationName(QStringLiteral("com.tamrik"));
