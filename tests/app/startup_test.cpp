@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "printing/template_cache.h"
 #include "screens/login_screen.h"
+#include "screens/pos_screen.h"
 #include "startup/app_main.h"
 #include "startup/multi_window_args.h"
 #include "startup/preload.h"
@@ -222,7 +223,8 @@ protected:
         engine = std::make_unique<Engine>(QStringList{});
         engine->plugins().registerPlugin("secure_storage", &storage);
         StartupOptions options;
-        options.sellingPage = [](PosScope scope) -> QWidget * { return new ScopePage(scope); };
+        if (!realSellingScreen)
+            options.sellingPage = [](PosScope scope) -> QWidget * { return new ScopePage(scope); };
         await(tamrik::main(*engine, options));
         root.reset(engine->rootView());
         app = qobject_cast<TamrikPosApp *>(root.get());
@@ -247,6 +249,7 @@ protected:
         return signedIn()->signedInPages() ? dynamic_cast<ScopePage *>(signedIn()->signedInPages()->widget(0))
                                            : nullptr;
     }
+    bool realSellingScreen = false;
     int signIns = 0;
     void signIn()
     {
@@ -290,6 +293,25 @@ TEST_F(SignInFlow, EachSignInGetsAFreshControllerScopedToTheCashier)
     ASSERT_NE(signedIn()->controller(), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(catalogRequests() > fetchedOnce, 20000);
+}
+
+class SignInToSelling : public SignInFlow
+{
+protected:
+    void SetUp() override
+    {
+        realSellingScreen = true;
+        SignInFlow::SetUp();
+    }
+};
+
+TEST_F(SignInToSelling, TheProgramShowsTheSellingScreenAfterSignIn)
+{
+    signIn();
+    ASSERT_NE(signedIn()->signedInPages(), nullptr);
+    auto *screen = qobject_cast<PosScreen *>(signedIn()->signedInPages()->widget(0));
+    ASSERT_NE(screen, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
 }
 
 TEST_F(SignInFlow, ARefusedTokenRefreshSignsTheCashierOut)
