@@ -3,10 +3,13 @@
 #include "core/detached_task.h"
 #include "core/preferences.h"
 #include "customer_display/customer_display_window.h"
+#include "customer_display/customer_display_window_manager.h"
 #include "engine/connectivity_service.h"
+#include "engine/display_service.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/secure_storage.h"
+#include "engine/window_service.h"
 #include "printing/windows_printer.h"
 #include "screens/pos_screen.h"
 #include "startup/framework_error_hook.h"
@@ -78,6 +81,8 @@ QCoro::Task<void> main(Engine &engine, StartupOptions options)
         objects.locale = std::move(locale);
         buildGraph(objects, engine);
         objects.display = std::make_unique<CustomerDisplayController>(std::move(displaySettings));
+        CustomerDisplayWindowManager::instance().setServices(findPlugin<WindowService>(engine),
+                                                             findPlugin<DisplayService>(engine));
 
         if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
             AppTheme::light().apply(*app);
