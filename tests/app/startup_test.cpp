@@ -16,6 +16,7 @@
 #include "support/async.h"
 #include "support/fake_secure_storage.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
 #include <QAbstractButton>
 #include <QCoroTimer>
@@ -235,7 +236,9 @@ protected:
     {
         // The controllers' start-up work ends before the client that runs it goes: wait for the last
         // request of a start (the shift load) and then for quiet.
-        QTRY_VERIFY_WITH_TIMEOUT(office.requestCount("GET", "/pos-shifts/current") >= signIns, 20000);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return bool(office.requestCount("GET", "/pos-shifts/current") >= signIns); }, 20000))
+            << "office.requestCount('GET', '/pos-shifts/current') >= signIns";
         for (qsizetype seen = -1; seen != office.requests().size();) {
             seen = office.requests().size();
             QTest::qWait(300);
@@ -276,10 +279,14 @@ TEST_F(SignInFlow, EachSignInGetsAFreshControllerScopedToTheCashier)
     EXPECT_EQ(page()->scope.auth, app->objects().auth.get());
     EXPECT_EQ(page()->scope.printers, app->objects().printer.get());
     // init ran: the catalog is fetched and saved under the cashier's scope.
-    QTRY_VERIFY_WITH_TIMEOUT(first->catalogLoaded(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app->objects().store->filePath("catalog.json")), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(first->catalogLoaded()); }, 20000)) << "first->catalogLoaded()";
+    ASSERT_TRUE(
+        test::waitUntil([&] { return bool(QFile::exists(app->objects().store->filePath("catalog.json"))); }, 20000))
+        << "QFile::exists(app->objects().store->filePath('catalog.json'))";
     EXPECT_TRUE(app->objects().store->filePath("catalog.json").endsWith("/" + userId + "__catalog.json"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app->objects().store->filePath("stock.json")), 20000);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return bool(QFile::exists(app->objects().store->filePath("stock.json"))); }, 20000))
+        << "QFile::exists(app->objects().store->filePath('stock.json'))";
     const int fetchedOnce = catalogRequests();
 
     emit app->objects().auth->changed(); // a notification for the same cashier keeps the controller
@@ -291,8 +298,10 @@ TEST_F(SignInFlow, EachSignInGetsAFreshControllerScopedToTheCashier)
 
     signIn();
     ASSERT_NE(signedIn()->controller(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(catalogRequests() > fetchedOnce, 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(signedIn()->controller()->catalogLoaded()); }, 20000))
+        << "signedIn()->controller()->catalogLoaded()";
+    ASSERT_TRUE(test::waitUntil([&] { return bool(catalogRequests() > fetchedOnce); }, 20000))
+        << "catalogRequests() > fetchedOnce";
 }
 
 class SignInToSelling : public SignInFlow
@@ -311,14 +320,16 @@ TEST_F(SignInToSelling, TheProgramShowsTheSellingScreenAfterSignIn)
     ASSERT_NE(signedIn()->signedInPages(), nullptr);
     auto *screen = qobject_cast<PosScreen *>(signedIn()->signedInPages()->widget(0));
     ASSERT_NE(screen, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(signedIn()->controller()->catalogLoaded()); }, 20000))
+        << "signedIn()->controller()->catalogLoaded()";
 }
 
 TEST_F(SignInFlow, ARefusedTokenRefreshSignsTheCashierOut)
 {
     signIn();
     ASSERT_NE(signedIn()->controller(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(signedIn()->controller()->catalogLoaded(), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(signedIn()->controller()->catalogLoaded()); }, 20000))
+        << "signedIn()->controller()->catalogLoaded()";
     ASSERT_TRUE(app->objects().api->onUnauthorized);
     app->objects().api->onUnauthorized();
     EXPECT_FALSE(app->objects().auth->isLoggedIn());

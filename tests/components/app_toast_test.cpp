@@ -1,6 +1,7 @@
 #include "components/app_toast.h"
-#include "support/ui_helpers.h"
 #include "components/window_overlay.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -55,7 +56,7 @@ TEST_F(ToastTest, CardComesUpAtTheTopCentreInItsColourAndLeavesByItself)
     QWidget *red = toasts().at(1);
     EXPECT_FALSE(green->property("error").toBool());
     EXPECT_TRUE(red->property("error").toBool());
-    QTRY_COMPARE_WITH_TIMEOUT(opacity(red), 1.0, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (opacity(red)) == (1.0); }, kSlowMachineMs)) << "opacity(red) == 1.0";
     QRect card = red->geometry();
     EXPECT_NEAR(card.center().x(), window.width() / 2, 1);
     EXPECT_LT(card.top(), 20);
@@ -63,7 +64,8 @@ TEST_F(ToastTest, CardComesUpAtTheTopCentreInItsColourAndLeavesByItself)
     EXPECT_EQ(QColor(test::pixelAt(green, QPoint(10, green->height() / 2))), QColor(0x16, 0xA3, 0x4A));
 
     QPointer<QWidget> g(green), r(red);
-    QTRY_VERIFY_WITH_TIMEOUT(g.isNull() && r.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(g.isNull() && r.isNull()); }, kSlowMachineMs))
+        << "g.isNull() && r.isNull()";
 }
 
 TEST_F(ToastTest, SlidesDownIntoPlaceWhileFadingIn)
@@ -74,7 +76,7 @@ TEST_F(ToastTest, SlidesDownIntoPlaceWhileFadingIn)
     ASSERT_TRUE(toast);
     const int startY = toast->y();
     EXPECT_LT(opacity(toast), 0.2);
-    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (opacity(toast)) == (1.0); }, kSlowMachineMs)) << "opacity(toast) == 1.0";
     EXPECT_EQ(toast->y() - startY, kToastSlideDistance);
 }
 
@@ -84,7 +86,7 @@ TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
     showAppToast(&window, QStringLiteral("Short"), true);
     QWidget *toast = toasts().value(0);
     ASSERT_TRUE(toast);
-    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (opacity(toast)) == (1.0); }, kSlowMachineMs)) << "opacity(toast) == 1.0";
     // The strip beside the card lets the header button beneath work.
     QSignalSpy clicks(headerButton, &QPushButton::clicked);
     ASSERT_FALSE(toast->geometry().intersects(headerButton->geometry()));
@@ -95,12 +97,13 @@ TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
     QWidget *hit = window.childAt(toast->geometry().center());
     ASSERT_TRUE(hit == toast || toast->isAncestorOf(hit)) << (hit ? hit->objectName().toStdString() : "none");
     clickWindowAt(&window, toast->geometry().center());
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || opacity(toast) < 1.0, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull() || opacity(toast) < 1.0); }, kSlowMachineMs))
+        << "guard.isNull() || opacity(toast) < 1.0";
     ASSERT_FALSE(guard.isNull());
     const double leaving = opacity(toast);
     clickWindowAt(&window, toast->geometry().center()); // a second tap restarts from where it stands
     EXPECT_LE(opacity(toast), leaving);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull()); }, kSlowMachineMs)) << "guard.isNull()";
 }
 
 TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
@@ -116,7 +119,7 @@ TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(toast, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull()); }, kSlowMachineMs)) << "guard.isNull()";
     EXPECT_LT(clock.elapsed(), 1500);
 }
 
@@ -145,7 +148,7 @@ TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
             QTest::qWait(60);
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 3, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (gone.size()) == (3); }, kSlowMachineMs)) << "gone.size() == 3";
     EXPECT_EQ(gone, QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
 }
 
@@ -169,7 +172,7 @@ TEST_F(ToastTest, ComesUpAboveAnOpenDialog)
     showAppToast(dialog, QStringLiteral("Above"), true);
     QWidget *toast = toasts().value(0);
     ASSERT_TRUE(toast);
-    QTRY_COMPARE_WITH_TIMEOUT(opacity(toast), 1.0, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (opacity(toast)) == (1.0); }, kSlowMachineMs)) << "opacity(toast) == 1.0";
     QWidget *hit = window.childAt(toast->geometry().center());
     EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
     // And a dialog opened after the toast does not cover it either.

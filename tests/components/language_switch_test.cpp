@@ -1,7 +1,8 @@
 #include "components/language_switch.h"
-#include "support/ui_helpers.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,7 +46,7 @@ TEST(LanguageToggleButton, MenuNamesBothLanguagesChecksTheCurrentOneAndSwitches)
     EXPECT_TRUE(button.arabicAction()->isChecked());
 
     button.findChild<QAction *>(QStringLiteral("lang_en"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (changes.count()) == (1); }, kSlowMachineMs)) << "changes.count() == 1";
     EXPECT_FALSE(locale.isArabic());
     EXPECT_EQ(prefs.getString(QStringLiteral("app_locale")), QStringLiteral("en"));
     Shown en = shown();

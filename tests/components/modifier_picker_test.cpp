@@ -1,6 +1,7 @@
 #include "components/modifier_picker.h"
-#include "support/ui_helpers.h"
 #include "components/window_overlay.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -79,7 +80,8 @@ TEST(ModifierPicker, WorkedExampleSumsTheChoicesAndLabelsThemInCatalogOrder)
     EXPECT_EQ(picker.unitPrice(), QStringLiteral("28.00 ر.س"));
     ASSERT_TRUE(picker.add()->isEnabled());
     test::clickWidget(picker.add());
-    QTRY_VERIFY_WITH_TIMEOUT(picker.result.has_value(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(picker.result.has_value()); }, kSlowMachineMs))
+        << "picker.result.has_value()";
     ASSERT_TRUE(picker.result->has_value());
     EXPECT_DOUBLE_EQ((*picker.result)->unitPrice, 28.0);
     EXPECT_EQ((*picker.result)->label, QStringLiteral("Large · Cheese · Sauce"));
@@ -122,6 +124,7 @@ TEST(ModifierPicker, ATapBesideTheDialogCancels)
     Picker picker(burger());
     picker.tap(QStringLiteral("size"), QStringLiteral("l"));
     test::clickWindowAt(&picker.window, QPoint(3, 3));
-    QTRY_VERIFY_WITH_TIMEOUT(picker.result.has_value(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(picker.result.has_value()); }, kSlowMachineMs))
+        << "picker.result.has_value()";
     EXPECT_FALSE(picker.result->has_value());
 }

@@ -1,6 +1,7 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
 #include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -105,7 +106,8 @@ TEST_F(ProductThumbTest, OneFetchServesEveryThumbAndTheDiskAfterARestart)
     }
     EXPECT_EQ(images.requests, 1);
     EXPECT_FALSE(thumbs.front()->hasPicture());
-    QTRY_VERIFY_WITH_TIMEOUT(thumbs.back()->hasPicture(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(thumbs.back()->hasPicture()); }, kSlowMachineMs))
+        << "thumbs.back()->hasPicture()";
     for (const auto &t : thumbs)
         EXPECT_TRUE(t->hasPicture());
 
@@ -142,7 +144,9 @@ TEST_F(ProductThumbTest, NoPictureFlagAndFailuresShowThePlaceholderWithoutRetryi
     images.fail = true;
     ProductThumb failed(images.fetcher());
     failed.setProduct(QStringLiteral("c"), std::nullopt, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!ProductImageCache::instance().isFetching(QStringLiteral("c:")), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(!ProductImageCache::instance().isFetching(QStringLiteral("c:"))); },
+                                kSlowMachineMs))
+        << "!ProductImageCache::instance().isFetching(QStringLiteral('c:'))";
     EXPECT_FALSE(failed.hasPicture());
     images.fail = false;
     ProductThumb later(images.fetcher());
@@ -162,13 +166,15 @@ TEST_F(ProductThumbTest, UndecodableBytesOnDiskCountAsAMissAndServedGarbageShows
     }
     ProductThumb thumb(images.fetcher());
     thumb.setProduct(QStringLiteral("t"), std::nullopt, true);
-    QTRY_VERIFY_WITH_TIMEOUT(thumb.hasPicture(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(thumb.hasPicture()); }, kSlowMachineMs)) << "thumb.hasPicture()";
     EXPECT_EQ(images.requests, 1);
 
     images.bytes = QByteArrayLiteral("not a picture");
     ProductThumb garbage(images.fetcher());
     garbage.setProduct(QStringLiteral("g"), std::nullopt, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!ProductImageCache::instance().isFetching(QStringLiteral("g:")), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(!ProductImageCache::instance().isFetching(QStringLiteral("g:"))); },
+                                kSlowMachineMs))
+        << "!ProductImageCache::instance().isFetching(QStringLiteral('g:'))";
     EXPECT_FALSE(garbage.hasPicture());
 }
 
@@ -176,13 +182,15 @@ TEST_F(ProductThumbTest, ACardShowingAnotherProductDropsItsPictureFirst)
 {
     ProductThumb thumb(images.fetcher());
     thumb.setProduct(QStringLiteral("x"), std::nullopt, true);
-    QTRY_VERIFY_WITH_TIMEOUT(thumb.hasPicture(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(thumb.hasPicture()); }, kSlowMachineMs)) << "thumb.hasPicture()";
     images.delayMs = 200;
     thumb.setProduct(QStringLiteral("y"), std::nullopt, true);
     EXPECT_FALSE(thumb.hasPicture());
     thumb.setProduct(QStringLiteral("x"), QStringLiteral("new-stamp"), true); // a new stamp is a new key
     EXPECT_EQ(images.requests, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!ProductImageCache::instance().isFetching(QStringLiteral("y:")), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(!ProductImageCache::instance().isFetching(QStringLiteral("y:"))); },
+                                kSlowMachineMs))
+        << "!ProductImageCache::instance().isFetching(QStringLiteral('y:'))";
     // The late answer for "y" does not land on the card that now shows "x".
     EXPECT_EQ(thumb.cacheKey(), QStringLiteral("x:new-stamp"));
 }

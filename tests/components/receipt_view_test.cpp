@@ -4,6 +4,7 @@
 
 #include "support/async.h"
 #include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -193,7 +194,7 @@ TEST(ReceiptDialogTest, OpensInsideTheWindowAndItsButtonClosesIt)
     auto *button = dialog->findChild<QPushButton *>(QStringLiteral("receiptCloseButton"));
     ASSERT_TRUE(button);
     button->click();
-    QTRY_VERIFY(closed);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(closed); }, 5000)) << "closed";
     EXPECT_TRUE(WindowOverlay::of(&window)->openDialogs().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "components/dialog_result.h"
-#include "support/ui_helpers.h"
 #include "components/window_overlay.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -73,7 +74,7 @@ TEST(WindowOverlay, DialogLivesInsideTheWindowAndTheScrimTakesClicksBesideIt)
     test::clickWidget(ok);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), QDialog::Accepted);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull()); }, kSlowMachineMs)) << "guard.isNull()";
     clickWindowAt(&w.window, w.pageButton->geometry().center());
     EXPECT_EQ(pageClicks.count(), 1);
 }
@@ -88,9 +89,11 @@ TEST(WindowOverlay, ScrimClickRejectsADismissibleDialogAndTheAwaitSeesIt)
     auto task = record(dialog, &result, &done);
     EXPECT_EQ(WindowOverlay::of(&w.window)->openDialogs().size(), 1);
     clickWindowAt(&w.window, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(done); }, kSlowMachineMs)) << "done";
     EXPECT_EQ(result, std::optional<int>(QDialog::Rejected));
-    QTRY_VERIFY_WITH_TIMEOUT(WindowOverlay::of(&w.window)->openDialogs().isEmpty(), kSlowMachineMs);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return bool(WindowOverlay::of(&w.window)->openDialogs().isEmpty()); }, kSlowMachineMs))
+        << "WindowOverlay::of(&w.window)->openDialogs().isEmpty()";
 }
 
 TEST(WindowOverlay, AwaitEndsWithNoneWhenTheWindowGoesAway)

@@ -11,6 +11,7 @@
 
 #include "support/async.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -230,7 +231,7 @@ TEST_F(PrinterManagerTest, OverrunJobGivesFalseAndTheNextOneStarts)
     auto stuck = start(m->printReceipt(receipt(QStringLiteral("A")), false));
     auto next = start(ticket(*m, QStringLiteral("A")));
     EXPECT_EQ(calls.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(stuck->result.has_value(), 2000);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(stuck->result.has_value()); }, 2000)) << "stuck->result.has_value()";
     EXPECT_EQ(stuck->result, false);
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT] watchdog/failed: ")));
     // The overrun job was not cancelled; the kitchen ticket started as soon as it overran.

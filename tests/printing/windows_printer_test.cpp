@@ -12,6 +12,7 @@
 
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
+#include "support/wait.h"
 
 #include <QVariantMap>
 
@@ -97,11 +98,12 @@ TEST(WindowsPrinterTest, NoHandlerGivesFalseAndNoReplyWaitsForTheWatchdog)
     WindowsPrinter printer(PaperWidth::mm80, &runner.messenger);
     std::optional<bool> result;
     keep(printer.printReceipt(test::sampleKitchenTicket(), false), &result);
-    QTRY_VERIFY(runner.pending.has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return bool(runner.pending.has_value()); }, 5000))
+        << "runner.pending.has_value()";
     QTest::qWait(50);
     EXPECT_FALSE(result.has_value()); // still waiting: only the manager's watchdog ends this wait
     runner.pending.reset();           // the runner drops the call
-    QTRY_VERIFY(result.has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return bool(result.has_value()); }, 5000)) << "result.has_value()";
     EXPECT_EQ(result, false);
 }
 

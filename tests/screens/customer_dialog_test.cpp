@@ -1,6 +1,7 @@
 #include "screens/customer_dialog.h"
 
 #include "cashier_window_fixture.h"
+#include "support/wait.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -54,7 +55,7 @@ TEST_F(CustomerDialogTest, ANewCustomerWithOnlyANameSendsNameCreditAndCountry)
     EXPECT_FALSE(field("custStreet")->isVisible());
     typeInto(field("custName"), QStringLiteral("  Lina Haddad "));
     save();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     const QList<LoggedRequest> posts = office.requests("POST", QStringLiteral("/customers"));
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts.first().json().object(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Lina Haddad")},
@@ -91,7 +92,7 @@ TEST_F(CustomerDialogTest, EveryFieldIsSentTrimmedWhenFilledAndHiddenNationalFie
     clickWidget(named<QCheckBox>(QStringLiteral("custNational"))); // hidden again, kept
     EXPECT_FALSE(field("custStreet")->isVisible());
     save();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     const QList<LoggedRequest> posts = office.requests("POST", QStringLiteral("/customers"));
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts.first().json().object(), (QJsonObject{{QStringLiteral("name"), QStringLiteral("Omar")},
@@ -121,7 +122,7 @@ TEST_F(CustomerDialogTest, CreditLimitTextAndItsReading)
         typeInto(field("custName"), QStringLiteral("Nada"));
         typeInto(field("custCredit"), typed);
         save();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+        ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
         const QList<LoggedRequest> posts = office.requests("POST", QStringLiteral("/customers"));
         ASSERT_EQ(posts.size(), 1);
         const QJsonValue credit = posts.first().json().object().value(QStringLiteral("creditLimit"));
@@ -154,7 +155,7 @@ TEST_F(CustomerDialogTest, EditingPatchesTheEncodedIdAndDropsClearedContacts)
     typeInto(field("custPhone"), QString());
     typeInto(field("custEmail"), QString());
     save();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     const QList<LoggedRequest> patches = office.requests("PATCH", QStringLiteral("*"));
     ASSERT_EQ(patches.size(), 1);
     EXPECT_EQ(patches.first().path, QStringLiteral("/customers/cus%207%2Fb")); // one segment, encoded once
@@ -192,7 +193,7 @@ TEST_F(CustomerDialogTest, ASecondPressWhileSavingSendsNothingAndTheFormStaysBus
     auto *form = qobject_cast<CustomerDialog *>(dialog.data());
     ASSERT_NE(form, nullptr);
     form->_save(); // as a second tap would
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/customers")), 1);
     ASSERT_TRUE(outcome.customer);
 }
@@ -208,7 +209,7 @@ TEST_F(CustomerDialogTest, AFailureShowsItsTextWithoutTheFirstExceptionPrefixAnd
     typeInto(field("custPhone"), QStringLiteral("0511"));
     save();
     auto *error = named<QLabel>(QStringLiteral("custError"));
-    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(error->isVisible()); }, kSlowMachineMs)) << "error->isVisible()";
     EXPECT_EQ(error->text(), QStringLiteral("Rejected: phone taken (Exception: dup)"));
     EXPECT_TRUE(button("custSave")->isEnabled());
     EXPECT_EQ(button("custSave")->text(), QStringLiteral("Save"));
@@ -216,7 +217,7 @@ TEST_F(CustomerDialogTest, AFailureShowsItsTextWithoutTheFirstExceptionPrefixAnd
     EXPECT_EQ(field("custPhone")->text(), QStringLiteral("0511"));
     EXPECT_FALSE(outcome.done);
     save(); // a new try clears the error and succeeds
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     ASSERT_TRUE(outcome.customer);
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/customers")), 2);
 }
@@ -226,13 +227,13 @@ TEST_F(CustomerDialogTest, CancelAndATapBesideTheFormCloseWithNone)
     open();
     typeInto(field("custName"), QStringLiteral("Unsaved"));
     clickWidget(button("custCancel"));
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     EXPECT_FALSE(outcome.customer);
 
     outcome = {};
     open();
     clickWindowAt(window.get(), QPoint(4, 4));
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.done, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(outcome.done); }, kSlowMachineMs)) << "outcome.done";
     EXPECT_FALSE(outcome.customer);
     EXPECT_TRUE(sent("POST").isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "screens/customer_tab.h"
 
 #include "cashier_window_fixture.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -90,7 +91,8 @@ TEST_F(CustomerTabTest, AttachingSetsTheCustomerAtOnceAndTheWalletWhenItArrives)
     ASSERT_TRUE(cart.customer());
     EXPECT_EQ(cart.customer()->id, QStringLiteral("cus-001"));
     EXPECT_FALSE(cart.membership()); // not yet
-    QTRY_VERIFY_WITH_TIMEOUT(cart.membership().has_value(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(cart.membership().has_value()); }, kSlowMachineMs))
+        << "cart.membership().has_value()";
     EXPECT_EQ(cart.membership()->id, QStringLiteral("mem-a"));
     EXPECT_EQ(office.requests("GET", QStringLiteral("/crm/memberships/active"))
                   .first()
@@ -116,8 +118,9 @@ TEST_F(CustomerTabTest, OnlyTheLastPickedCustomersWalletIsKept)
     clickWidget(row(QStringLiteral("cus-001")));
     clickWidget(row(QStringLiteral("cus-002")));
     EXPECT_EQ(cart.customer()->id, QStringLiteral("cus-002"));
-    QTRY_COMPARE_WITH_TIMEOUT(walletRequests(), 2, kSlowMachineMs);
-    QTRY_VERIFY_WITH_TIMEOUT(cart.membership().has_value(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (walletRequests()) == (2); }, kSlowMachineMs)) << "walletRequests() == 2";
+    ASSERT_TRUE(test::waitUntil([&] { return bool(cart.membership().has_value()); }, kSlowMachineMs))
+        << "cart.membership().has_value()";
     EXPECT_EQ(cart.membership()->id, QStringLiteral("mem-b"));
     spinFor(400); // A's late answer arrives and is dropped
     ASSERT_TRUE(cart.membership());
@@ -139,7 +142,7 @@ TEST_F(CustomerTabTest, AFailedWalletLookUpAttachesNoWallet)
 {
     office.setFault(QStringLiteral("/crm/memberships/active"), BackOfficeFault::withStatus(500, R"({"message":"x"})"));
     clickWidget(row(QStringLiteral("cus-001")));
-    QTRY_COMPARE_WITH_TIMEOUT(walletRequests(), 1, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (walletRequests()) == (1); }, kSlowMachineMs)) << "walletRequests() == 1";
     spinFor(100);
     EXPECT_EQ(cart.customer()->id, QStringLiteral("cus-001"));
     EXPECT_FALSE(cart.membership());
@@ -153,11 +156,11 @@ TEST_F(CustomerTabTest, AddCustomerOpensTheFormAndAttachesTheSavedCustomer)
     typeInto(named<QLineEdit>(QStringLiteral("custName")), QStringLiteral("Hala"));
     typeInto(named<QLineEdit>(QStringLiteral("custPhone")), QStringLiteral("0540000000"));
     clickWidget(named(QStringLiteral("custSave")));
-    QTRY_COMPARE_WITH_TIMEOUT(attached.count(), 1, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (attached.count()) == (1); }, kSlowMachineMs)) << "attached.count() == 1";
     ASSERT_TRUE(cart.customer());
     EXPECT_EQ(cart.customer()->name, QStringLiteral("Hala"));
     EXPECT_EQ(cart.customer()->phone, QStringLiteral("0540000000"));
-    QTRY_COMPARE_WITH_TIMEOUT(walletRequests(), 1, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (walletRequests()) == (1); }, kSlowMachineMs)) << "walletRequests() == 1";
     // The refreshed list shows the new customer too.
     EXPECT_NE(row(cart.customer()->id), nullptr);
 }
@@ -168,7 +171,7 @@ TEST_F(CustomerTabTest, AFormClosedWithoutSavingChangesNothing)
     clickWidget(named(QStringLiteral("addCustomer")));
     ASSERT_TRUE(waitUntil([&] { return !dialogs().isEmpty(); }, kSlowMachineMs));
     clickWidget(named(QStringLiteral("custCancel")));
-    QTRY_VERIFY_WITH_TIMEOUT(dialogs().isEmpty(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(dialogs().isEmpty()); }, kSlowMachineMs)) << "dialogs().isEmpty()";
     spinFor(30);
     EXPECT_EQ(attached.count(), 0);
     EXPECT_FALSE(cart.customer());

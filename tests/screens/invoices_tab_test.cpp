@@ -3,6 +3,7 @@
 #include "cashier_window_fixture.h"
 #include "components/page_stack.h"
 #include "screens/module_pending_screen.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -140,7 +141,7 @@ TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->title(), QStringLiteral("Invoice details · INV-s1"));
         stack->pop(page);
-        QTRY_COMPARE_WITH_TIMEOUT(stack->depth(), 1, kSlowMachineMs);
+        ASSERT_TRUE(test::waitUntil([&] { return (stack->depth()) == (1); }, kSlowMachineMs)) << "stack->depth() == 1";
     }
 }
 

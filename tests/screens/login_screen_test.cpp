@@ -1,9 +1,10 @@
 #include "screens/login_screen.h"
 
-#include "support/ui_helpers.h"
 #include "core/change_notifier.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -144,7 +145,7 @@ TEST_F(LoginScreenTest, WhileBusyTheButtonSpinsAndEnterDoesNothing)
     QTest::keyClick(password(), Qt::Key_Return);
     test::clickWidget(submit);
     EXPECT_EQ(auth.calls, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(submit->isEnabled(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(submit->isEnabled()); }, kSlowMachineMs)) << "submit->isEnabled()";
     EXPECT_EQ(submit->text(), QStringLiteral("دخول"));
 }
 
@@ -154,12 +155,14 @@ TEST_F(LoginScreenTest, AFailureShowsTheErrorUnchangedOrTheFallbackAndKeepsTheFo
     typeInto(password(), QStringLiteral("pw"));
     auth.errorToSet = QStringLiteral("Exception: Invalid credentials");
     test::clickWidget(get<QPushButton>("loginSubmit"));
-    QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{QStringLiteral("Exception: Invalid credentials")}, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return (toasts()) == (QStringList{QStringLiteral("Exception: Invalid credentials")}); }, kSlowMachineMs))
+        << "toasts() == QStringList{QStringLiteral('Exception: Invalid credentials')}";
     EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("appToast"))->property("error").toBool());
 
     auth.errorToSet.reset();
     test::clickWidget(get<QPushButton>("loginSubmit"));
-    QTRY_COMPARE_WITH_TIMEOUT(toasts().size(), 2, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (toasts().size()) == (2); }, kSlowMachineMs)) << "toasts().size() == 2";
     EXPECT_EQ(toasts().constLast(), QStringLiteral("تعذّر تسجيل الدخول"));
     EXPECT_EQ(identifier()->text(), QStringLiteral("manager"));
     EXPECT_EQ(password()->text(), QStringLiteral("pw"));
@@ -172,7 +175,8 @@ TEST_F(LoginScreenTest, TheLanguageButtonNamesTheOtherLanguageAndSwitchesInPlace
     typeInto(identifier(), QStringLiteral("typed"));
     test::clickWidget(get<QPushButton>("loginSubmit")); // shows the password error in Arabic
     test::clickWidget(language);
-    QTRY_COMPARE_WITH_TIMEOUT(language->text(), QStringLiteral("العربية"), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (language->text()) == (QStringLiteral("العربية")); }, kSlowMachineMs))
+        << "language->text() == QStringLiteral('العربية')";
     EXPECT_EQ(get<QPushButton>("loginSubmit")->text(), QStringLiteral("Sign in"));
     EXPECT_EQ(get<QLabel>("loginRememberText")->text(), QStringLiteral("Remember me (auto sign-in)"));
     EXPECT_EQ(get<QLabel>("loginPasswordError")->text(), QStringLiteral("Required"));

@@ -2,6 +2,7 @@
 
 #include "cashier_window_fixture.h"
 #include "screens/close_shift_dialog.h"
+#include "support/wait.h"
 
 #include <QPushButton>
 
@@ -86,7 +87,7 @@ TEST_F(ShiftDialogsTest, OpenReadsTheFloatFromTheFieldAndFallsBackToZero)
             expectedFloat = c->sent;
         }
         clickWidget(named<QPushButton>(QStringLiteral("openShiftConfirm")));
-        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kSlowMachineMs);
+        ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull()); }, kSlowMachineMs)) << "guard.isNull()";
         const QList<QJsonObject> sent = bodies(QStringLiteral("/pos-shifts/open"));
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent.first(), (QJsonObject{{QStringLiteral("openingFloat"), expectedFloat}}));
@@ -118,7 +119,7 @@ TEST_F(ShiftDialogsTest, OpenWithoutAConnectionOpensAnOfflineShiftWithoutAToast)
     ASSERT_TRUE(dialog);
     typeInto(named<QLineEdit>(QStringLiteral("openingFloat")), QStringLiteral("200"));
     clickWidget(named<QPushButton>(QStringLiteral("openShiftConfirm")));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(dialog.isNull()); }, kSlowMachineMs)) << "dialog.isNull()";
     ASSERT_TRUE(pos->shift());
     EXPECT_TRUE(pos->shift()->offline);
     EXPECT_DOUBLE_EQ(pos->shift()->openingFloat, 200);
@@ -228,7 +229,7 @@ TEST_F(ShiftDialogsTest, CloseSendsTheCountedCashAndClosesWithoutAToast)
     EXPECT_EQ(QApplication::focusWidget(), named<QLineEdit>(QStringLiteral("countedCash")));
     typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("290.5"));
     clickWidget(named<QPushButton>(QStringLiteral("closeShiftConfirm")));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return bool(dialog.isNull()); }, kSlowMachineMs)) << "dialog.isNull()";
     const QList<QJsonObject> sent = bodies(QStringLiteral("/pos-shifts/") + id + QStringLiteral("/close"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().value(QStringLiteral("countedCash")).toDouble(), 290.5);

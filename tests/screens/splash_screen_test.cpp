@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui_helpers.h"
+#include "support/wait.h"
 
 using namespace tamrik;
 using tamrik::test::kSlowMachineMs;
@@ -45,7 +46,7 @@ TEST(SplashScreen, CallsOnDoneOnceAfterItsDelayWithTheMarkAtFullSize)
     EXPECT_DOUBLE_EQ(mark->markScale(), 1.0);
     EXPECT_DOUBLE_EQ(fade->opacity(), 1.0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, kSlowMachineMs);
+    ASSERT_TRUE(test::waitUntil([&] { return (calls) == (1); }, kSlowMachineMs)) << "calls == 1";
     EXPECT_GE(calledAt, kFast.doneMs);
     splash.hide();
     splash.show(); // showing again neither restarts nor repeats it

@@ -11,7 +11,6 @@
 #include "engine/connectivity_service.h"
 #include "l10n/app_localizations.h"
 #include "services/catalog_service.h"
-#include "support/fake_secure_storage.h"
 #include "services/sales_service.h"
 #include "services/shift_service.h"
 #include "state/cart_state.h"
@@ -19,6 +18,8 @@
 #include "state/pos_printing.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/fake_secure_storage.h"
+#include "support/wait.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -117,26 +118,6 @@ private:
 
 constexpr ApiTimeouts kFastTimeouts{std::chrono::milliseconds(3000), std::chrono::milliseconds(3000),
                                     std::chrono::milliseconds(3000)};
-
-inline void spinFor(int ms)
-{
-    QEventLoop loop; // tests only
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until pred() holds or timeoutMs passed; true when it held.
-template <typename P> bool waitUntil(P pred, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        spinFor(5);
-    }
-    return true;
-}
 
 // Sets the process-wide language for one scope.
 class LanguageScope

@@ -6,7 +6,7 @@
 
 namespace tamrik::test {
 
-// How long QTRY_* waits: generous, since the whole suite runs in parallel on a loaded machine.
+// How long waitUntil waits: generous, since the whole suite runs in parallel on a loaded machine.
 inline constexpr int kSlowMachineMs = 20000;
 
 inline void clickWindowAt(QWidget *window, QPoint pos)
