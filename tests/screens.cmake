@@ -1,0 +1,16 @@
+# The "ui" CTest label: the screens, the shared widgets (whose receipt tests carry "printing") and the
+# customer display, all run through real widgets on the offscreen platform.
+set(_ui_labels_file ${CMAKE_CURRENT_BINARY_DIR}/ui_labels.cmake)
+file(WRITE ${_ui_labels_file} [=[
+foreach(_list IN ITEMS tests_screens_TESTS tests_customer_display_TESTS tests_components_TESTS)
+  if(DEFINED ${_list})
+    foreach(_t IN LISTS ${_list})
+      if(NOT _t MATCHES "^Receipt")
+        set_tests_properties(${_t} PROPERTIES LABELS ui)
+      endif()
+    endforeach()
+  endif()
+endforeach()
+]=])
+# Deferred so it runs after gtest_discover_tests has registered the test lists it reads.
+cmake_language(DEFER CALL set_property DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_ui_labels_file})
