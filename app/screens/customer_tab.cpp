@@ -1,6 +1,7 @@
 #include "screens/customer_tab.h"
 
 #include "components/app_icons.h"
+#include "components/row_list.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "screens/customer_dialog.h"
@@ -101,17 +102,10 @@ CustomerTab::CustomerTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     cardRow->addWidget(_remove);
     column->addWidget(_card);
 
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("customerList"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new QWidget(_scroll);
-    _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    _rowsLayout->setSpacing(0);
-    _rowsLayout->addStretch(1);
-    _scroll->setWidget(_rows);
+    const RowList list = makeRowList(this, QStringLiteral("customerList"));
+    _scroll = list.scroll;
+    _rows = list.rows;
+    _rowsLayout = list.layout;
     // Rows are made in batches as the cashier scrolls towards the end, so a long list stays quick.
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value >= _scroll->verticalScrollBar()->maximum() - 40)

@@ -1,6 +1,7 @@
 #include "screens/invoices_tab.h"
 
 #include "components/page_stack.h"
+#include "components/row_list.h"
 #include "components/spinner.h"
 #include "components/ui_text.h"
 #include "core/clock.h"
@@ -52,17 +53,10 @@ InvoicesTab::InvoicesTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _empty->setStyleSheet(QStringLiteral("color: #9CA3AF;"));
     column->addWidget(_empty, 1);
 
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("invoiceList"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rows = new QWidget(_scroll);
-    _rowsLayout = new QVBoxLayout(_rows);
-    _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    _rowsLayout->setSpacing(0);
-    _rowsLayout->addStretch(1);
-    _scroll->setWidget(_rows);
+    const RowList list = makeRowList(this, QStringLiteral("invoiceList"));
+    _scroll = list.scroll;
+    _rows = list.rows;
+    _rowsLayout = list.layout;
     column->addWidget(_scroll, 1);
 
     if (_scope.locale)
