@@ -193,6 +193,9 @@ TEST_F(ProductThumbTest, ACardShowingAnotherProductDropsItsPictureFirst)
         << "!ProductImageCache::instance().isFetching(QStringLiteral('y:'))";
     // The late answer for "y" does not land on the card that now shows "x".
     EXPECT_EQ(thumb.cacheKey(), QStringLiteral("x:new-stamp"));
+    // The fetch that is still running ends before the test does.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !ProductImageCache::instance().isFetching(QStringLiteral("x:new-stamp")); }, kSlowMachineMs));
 }
 
 TEST_F(ProductThumbTest, MemoryHoldsAHundredFiftyKeysAndEvictsTheFirstStored)
