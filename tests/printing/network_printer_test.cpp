@@ -129,8 +129,8 @@ TEST_F(NetworkPrinterTest, SilentHostGivesUpAfterTwoTimeouts)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(await(backend._connectWithRetry()));
-    // Two attempts of 200 ms and the 150 ms pause between them.
-    EXPECT_GE(clock.elapsed(), 540);
+    // Two attempts of 200 ms and the 150 ms pause between them; Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 520);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(listener.port)));
     EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
