@@ -8,6 +8,7 @@
 #include "engine/display_service.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/pdf_printing.h"
 #include "engine/secure_storage.h"
 #include "engine/window_service.h"
 #include "printing/windows_printer.h"
@@ -52,6 +53,7 @@ void buildGraph(AppObjects &objects, Engine &engine)
     objects.auth = std::make_unique<AuthState>(*objects.authService, *objects.tokens);
     objects.api->onUnauthorized = [auth = objects.auth.get()] { auth->forceLogout(); };
     objects.posPrinting = std::make_unique<ManagerPosPrinting>(*objects.printer);
+    objects.pdfPrinting = findPlugin<PdfPrinting>(engine);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 
 namespace tamrik {
 
+class PdfPrinting;
+
 struct AppObjects {
     std::unique_ptr<TokenStore> tokens;
     std::unique_ptr<PrinterManager> printer;
@@ -37,6 +39,8 @@ struct AppObjects {
     std::unique_ptr<CustomerDisplayController> display;
     // The controllers' printing port over the printer manager.
     std::unique_ptr<ManagerPosPrinting> posPrinting;
+    // The engine's PDF printing plugin (not owned); none when none is registered.
+    PdfPrinting *pdfPrinting = nullptr;
 };
 
 } // namespace tamrik

@@ -63,8 +63,8 @@ void SignedInSwitch::_rebuild()
                                          .shifts = _objects.shifts.get(),
                                          .store = _objects.store.get()});
     startDetached(_controller->init());
-    const PosScope scope{_controller.get(), _objects.auth.get(), _objects.display.get(), _objects.locale.get(),
-                         _objects.printer.get()};
+    const PosScope scope{_controller.get(),     _objects.auth.get(),    _objects.display.get(),
+                         _objects.locale.get(), _objects.printer.get(), _objects.pdfPrinting};
     _pages = new PageStack(_sellingPage(scope), this);
     addWidget(_pages);
     setCurrentWidget(_pages);

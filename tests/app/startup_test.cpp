@@ -14,6 +14,7 @@
 #include "startup/tamrik_pos_app.h"
 #include "state/pos_controller.h"
 #include "support/async.h"
+#include "support/fake_pdf_printing.h"
 #include "support/fake_secure_storage.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
@@ -213,6 +214,7 @@ class SignInFlow : public ::testing::Test
 protected:
     TestBackOffice office{TestBackOffice::Seed::Demo};
     test::FakeSecureStorage storage;
+    test::FakePdfPrinting pdfPrinting;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<QWidget> root;
     TamrikPosApp *app = nullptr;
@@ -223,6 +225,7 @@ protected:
         qputenv("TAMRIK_API_BASE_URL", office.baseUrl().toUtf8());
         engine = std::make_unique<Engine>(QStringList{});
         engine->plugins().registerPlugin("secure_storage", &storage);
+        engine->plugins().registerPlugin("pdf_printing", &pdfPrinting);
         StartupOptions options;
         if (!realSellingScreen)
             options.sellingPage = [](PosScope scope) -> QWidget * { return new ScopePage(scope); };
@@ -278,6 +281,7 @@ TEST_F(SignInFlow, EachSignInGetsAFreshControllerScopedToTheCashier)
     EXPECT_EQ(page()->scope.controller, first);
     EXPECT_EQ(page()->scope.auth, app->objects().auth.get());
     EXPECT_EQ(page()->scope.printers, app->objects().printer.get());
+    EXPECT_EQ(page()->scope.pdfPrinting, &pdfPrinting);
     // init ran: the catalog is fetched and saved under the cashier's scope.
     ASSERT_TRUE(test::waitUntil([&] { return bool(first->catalogLoaded()); }, 20000)) << "first->catalogLoaded()";
     ASSERT_TRUE(
