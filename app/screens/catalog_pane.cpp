@@ -11,6 +11,7 @@
 #include "screens/pos_colors.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
+#include "theme/app_theme.h"
 
 #include <QAction>
 #include <QEvent>
@@ -68,11 +69,10 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     manual->addWidget(_manualPrice);
     _manualAdd = new QPushButton(this);
     _manualAdd->setObjectName(QStringLiteral("manualAdd"));
-    _manualAdd->setIcon(appIcon(AppIcon::Plus, QColor(kSelectedOrange), 18));
+    _manualAdd->setIcon(appIcon(AppIcon::Plus, AppTheme::kOutlinedText, 18));
     _manualAdd->setCursor(Qt::PointingHandCursor);
-    _manualAdd->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 10px;"
-                                             " padding: 6px 14px; background: white; }")
-                                  .arg(cssColor(kSelectedOrange)));
+    AppTheme::markOutlined(_manualAdd);
+    _manualAdd->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; background: white; }"));
     connect(_manualAdd, &QPushButton::clicked, this, &CatalogPane::_addManual);
     manual->addWidget(_manualAdd);
     column->addLayout(manual);

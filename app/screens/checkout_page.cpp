@@ -391,8 +391,7 @@ QWidget *CheckoutPage::buildForm()
     _paidFull = new QPushButton(uiText(this, QStringLiteral("Full"), QStringLiteral("كامل")), _paid);
     _paidFull->setObjectName(QStringLiteral("paidFull"));
     _paidFull->setCursor(Qt::PointingHandCursor);
-    _paidFull->setStyleSheet(
-        QStringLiteral("QPushButton { color: #F97316; border: none; font-weight: 700; padding: 2px 8px; }"));
+    _paidFull->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 8px; }"));
     inside->addWidget(_paidFull);
     connect(_paid, &QLineEdit::textEdited, this, [this] {
         _paidEdited = true;

@@ -177,6 +177,7 @@ CustomerDialog::CustomerDialog(std::shared_ptr<PosController> controller, std::o
     _saveButton->setObjectName(QStringLiteral("custSave"));
     _saveButton->setAutoDefault(false);
     _saveButton->setMinimumHeight(40);
+    AppTheme::markFilled(_saveButton);
     connect(_saveButton, &QPushButton::clicked, this, &CustomerDialog::_save);
     actions->addWidget(_saveButton);
     outer->addLayout(actions);

@@ -9,6 +9,7 @@
 #include "state/cart_state.h"
 #include "state/locale_controller.h"
 #include "state/pos_controller.h"
+#include "theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,7 @@ CustomerTab::CustomerTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _add->setObjectName(QStringLiteral("addCustomer"));
     _add->setMinimumHeight(42);
     _add->setAutoDefault(false);
+    AppTheme::markFilled(_add);
     connect(_add, &QPushButton::clicked, this, &CustomerTab::_addCustomer);
     top->addWidget(_add);
     column->addLayout(top);
@@ -94,7 +96,8 @@ CustomerTab::CustomerTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _remove->setFlat(true);
     _remove->setAutoDefault(false);
     _remove->setCursor(Qt::PointingHandCursor);
-    _remove->setStyleSheet(QStringLiteral("QPushButton { color: #DC2626; border: none; padding: 4px 10px; }"));
+    AppTheme::markDanger(_remove);
+    _remove->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
     connect(_remove, &QPushButton::clicked, this, [this] {
         if (_cart)
             _cart->setCustomer(std::nullopt); // the tab stays open

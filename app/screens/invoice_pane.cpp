@@ -7,6 +7,7 @@
 #include "screens/pos_navigation.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -45,8 +46,7 @@ InvoicePane::InvoicePane(PosScope scope, QWidget *parent) : QFrame(parent), _sco
     _clear->setObjectName(QStringLiteral("invoiceClear"));
     _clear->setFlat(true);
     _clear->setCursor(Qt::PointingHandCursor);
-    _clear->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; font-weight: bold; }").arg(cssColor(kFailureRed)));
+    AppTheme::markDanger(_clear);
     connect(_clear, &QPushButton::clicked, this, [this] {
         if (_cart)
             _cart->clear();

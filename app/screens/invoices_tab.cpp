@@ -169,7 +169,7 @@ void InvoicesTab::rebuild()
         view->setFlat(true);
         view->setAutoDefault(false);
         view->setCursor(Qt::PointingHandCursor);
-        view->setStyleSheet(QStringLiteral("QPushButton { color: #EA580C; border: none; padding: 4px 10px; }"));
+        view->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
         connect(view, &QPushButton::clicked, this, [this, sale] { _openSale(sale); });
         line->addWidget(view);
         _rowsLayout->insertWidget(_rowsLayout->count() - 1, row);

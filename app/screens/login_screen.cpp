@@ -90,7 +90,6 @@ LoginScreen::LoginScreen(LoginBackend auth, LocaleController &locale, QWidget *p
     column->addWidget(_identifierError);
 
     _password = _glass(QStringLiteral("loginPassword"), int(AppIcon::Lock));
-    attachFormatter(_password, std::make_shared<AsciiDigitsFormatter>());
     _password->setEchoMode(QLineEdit::Password);
     _eye = _password->addAction(appIcon(AppIcon::EyeOff, Qt::white, 20), QLineEdit::TrailingPosition);
     _eye->setObjectName(QStringLiteral("loginObscure"));

@@ -69,6 +69,7 @@ OpenShiftDialog::OpenShiftDialog(std::shared_ptr<PosController> controller, QPoi
     _confirm->setObjectName(QStringLiteral("openShiftConfirm"));
     _confirm->setAutoDefault(false);
     _confirm->setMinimumHeight(40);
+    AppTheme::markFilled(_confirm);
     connect(_confirm, &QPushButton::clicked, this, &OpenShiftDialog::_submit);
     actions->addWidget(_confirm);
     column->addLayout(actions);

@@ -4,6 +4,7 @@
 #include "components/spinner.h"
 #include "components/ui_text.h"
 #include "screens/pos_colors.h"
+#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -39,11 +40,10 @@ PosLoadingView::PosLoadingView(QWidget *parent) : QWidget(parent)
     column->addWidget(_errorText);
     _retry = new QPushButton(_errorView);
     _retry->setObjectName(QStringLiteral("retryButton"));
-    _retry->setIcon(appIcon(AppIcon::Refresh, QColor(kSelectedOrange), 18));
+    _retry->setIcon(appIcon(AppIcon::Refresh, AppTheme::kOutlinedText, 18));
     _retry->setCursor(Qt::PointingHandCursor);
-    _retry->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 10px;"
-                                         " padding: 6px 16px; background: white; }")
-                              .arg(cssColor(kSelectedOrange)));
+    AppTheme::markOutlined(_retry);
+    _retry->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 16px; background: white; }"));
     connect(_retry, &QPushButton::clicked, this, &PosLoadingView::retryRequested);
     column->addWidget(_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -61,27 +61,44 @@ QFrame[tamrikCard="true"] {
   background: %1; border: 1px solid %2; border-radius: %3px;
 }
 QPushButton {
-  background: %4; color: %5; border: none; border-radius: %6px;
-  font-weight: bold; font-size: %7px; padding: 8px 18px; min-height: 24px;
+  background: transparent; color: %4; border: none; border-radius: %5px;
+  font-weight: bold; padding: 6px 12px; min-height: 24px;
 }
-QPushButton:hover { background: %8; }
-QPushButton:pressed { background: %9; }
-QPushButton:disabled { background: %2; color: #9CA3AF; }
-QPushButton[tamrikOutlined="true"] {
-  background: transparent; color: %10; border: 1px solid %2; border-radius: %6px; font-weight: bold;
+QPushButton:hover { background: rgba(234, 88, 12, 0.08); }
+QPushButton:pressed { background: rgba(234, 88, 12, 0.16); }
+QPushButton:disabled { background: transparent; color: %6; }
+QPushButton[tamrikButton="danger"] { color: %7; }
+QPushButton[tamrikButton="danger"]:hover { background: rgba(220, 38, 38, 0.08); }
+QPushButton[tamrikButton="danger"]:disabled { color: %6; }
+QPushButton[tamrikButton="filled"] {
+  background: %8; color: %9; font-size: %10px; padding: 8px 18px;
 }
-QPushButton[tamrikOutlined="true"]:hover { background: #FFF7ED; }
-QPushButton[tamrikOutlined="true"]:disabled { color: #9CA3AF; }
-QWidget[tamrikTitleBar="true"] { background: %1; color: %11; border: none; }
+QPushButton[tamrikButton="filled"]:hover { background: %11; }
+QPushButton[tamrikButton="filled"]:pressed { background: %12; }
+QPushButton[tamrikButton="filled"]:disabled { background: %2; color: %6; }
+QPushButton[tamrikButton="outlined"] { color: %4; border: 1px solid %2; padding: 8px 18px; }
+QPushButton[tamrikButton="outlined"]:hover { background: #FFF7ED; }
+QPushButton[tamrikButton="outlined"]:disabled { color: %6; }
+QWidget[tamrikTitleBar="true"] { background: %1; color: %13; border: none; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %2; max-height: 1px; }
-QLineEdit { padding: 6px 10px; color: %11; }
-QToolTip { background: %11; color: %1; border: none; }
+QLineEdit { padding: 6px 10px; color: %13; }
+QToolTip { background: %13; color: %1; border: none; }
 )")
         .arg(hex(AppTheme::kSurface), hex(AppTheme::kLine), QString::number(AppTheme::kCardRadius),
-             hex(AppTheme::kPrimary), hex(AppTheme::kOnPrimary), QString::number(AppTheme::kButtonRadius),
-             QString::number(AppTheme::kFilledButtonFontPx), hex(AppTheme::kPrimary.darker(108)),
-             hex(AppTheme::kPrimary.darker(118)))
-        .arg(hex(AppTheme::kOutlinedText), hex(AppTheme::kText));
+             hex(AppTheme::kTextButtonText), QString::number(AppTheme::kButtonRadius), hex(AppTheme::kDisabledText),
+             hex(AppTheme::kError), hex(AppTheme::kPrimary), hex(AppTheme::kOnPrimary))
+        .arg(QString::number(AppTheme::kFilledButtonFontPx), hex(AppTheme::kPrimary.darker(108)),
+             hex(AppTheme::kPrimary.darker(118)), hex(AppTheme::kText));
+}
+
+// A look set after the button was polished only shows once the style sees the button again.
+void markButton(QPushButton *button, const char *look)
+{
+    button->setProperty("tamrikButton", QLatin1String(look));
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 
 } // namespace
@@ -109,9 +126,9 @@ AppTheme AppTheme::light()
         p.setColor(group, QPalette::ToolTipText, kSurface);
         p.setColor(group, QPalette::Link, kOutlinedText);
     }
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9C, 0xA3, 0xAF));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9C, 0xA3, 0xAF));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9C, 0xA3, 0xAF));
+    p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
     theme.styleSheet = buildStyleSheet();
     theme.font = QFont(kAppFontFamily, 10);
     return theme;
@@ -131,9 +148,19 @@ void AppTheme::markCard(QFrame *frame)
     frame->setProperty("tamrikCard", true);
 }
 
+void AppTheme::markFilled(QPushButton *button)
+{
+    markButton(button, "filled");
+}
+
 void AppTheme::markOutlined(QPushButton *button)
 {
-    button->setProperty("tamrikOutlined", true);
+    markButton(button, "outlined");
+}
+
+void AppTheme::markDanger(QPushButton *button)
+{
+    markButton(button, "danger");
 }
 
 void AppTheme::markTitleBar(QWidget *bar)

@@ -1,7 +1,12 @@
 #pragma once
 // The one light theme of every screen: a palette, a stylesheet and a proxy style that draws text fields,
-// all in the Cairo font. main applies it once; widgets opt into the card and outlined-button looks by
-// property (markCard, markOutlined, markTitleBar). Colours that carry a meaning are set by the screens.
+// all in the Cairo font. main applies it once; widgets opt into the card, button and title-bar looks by
+// property (markCard, markFilled, markOutlined, markDanger, markTitleBar). Colours that carry a meaning are
+// set by the screens.
+//
+// Buttons: a plain QPushButton is a text button, bold darker-orange text on whatever surface it stands on.
+// markFilled makes it the brand-orange filled button, markOutlined the outlined one, markDanger a text
+// button in the error red.
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -29,6 +34,9 @@ public:
     static inline const QColor kText{0x1F, 0x24, 0x30};
     static inline const QColor kLine{0xE5, 0xE7, 0xEB}; // lines, borders, dividers
     static inline const QColor kOutlinedText{0xEA, 0x58, 0x0C};
+    // Text buttons share the outlined text colour: the brand orange on white is below 3:1.
+    static inline const QColor kTextButtonText = kOutlinedText;
+    static inline const QColor kDisabledText{0x9C, 0xA3, 0xAF};
 
     static constexpr int kCardRadius = 12;
     static constexpr int kButtonRadius = 10;
@@ -47,7 +55,9 @@ public:
     void apply(QApplication &app) const;
 
     static void markCard(QFrame *frame);
+    static void markFilled(QPushButton *button);
     static void markOutlined(QPushButton *button);
+    static void markDanger(QPushButton *button);
     static void markTitleBar(QWidget *bar);
 };
 

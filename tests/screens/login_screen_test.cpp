@@ -113,17 +113,18 @@ TEST_F(LoginScreenTest, ValidatesOnSubmitOnlyAndSendsWhatWasTyped)
     EXPECT_TRUE(pwError->isVisible());
     EXPECT_EQ(auth.calls, 0);
 
-    // A mobile number typed in Arabic-Indic digits, a password of one blank.
+    // A mobile number typed in Arabic-Indic digits is folded; the password, a blank and Arabic-Indic digits,
+    // goes as typed.
     identifier()->clear();
     typeInto(identifier(), QStringLiteral("٠٥٥١٢٣"));
-    typeInto(password(), QStringLiteral(" "));
+    typeInto(password(), QStringLiteral(" ١٢٣٤"));
     EXPECT_TRUE(idError->isVisible()); // errors stay until the next submit
     QTest::keyClick(password(), Qt::Key_Return);
     EXPECT_FALSE(idError->isVisible());
     EXPECT_FALSE(pwError->isVisible());
     ASSERT_EQ(auth.calls, 1);
     EXPECT_EQ(auth.sent.identifier, QStringLiteral("055123"));
-    EXPECT_EQ(auth.sent.password, QStringLiteral(" "));
+    EXPECT_EQ(auth.sent.password, QStringLiteral(" ١٢٣٤"));
     EXPECT_TRUE(auth.sent.remember);
 }
 

@@ -7,6 +7,7 @@
 #include "screens/status_chip.h"
 #include "screens/ticket_chip.h"
 #include "state/cart_state.h"
+#include "support/contrast.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -559,4 +560,36 @@ TEST_F(PosScreenLayout, TheCartSheetClosesWithItsTicket)
     screen->_closeTicket(1);
     settle();
     EXPECT_TRUE(waitUntil([&] { return overlay->openDialogs().isEmpty(); }, kSlowMachineMs));
+}
+
+// The text buttons of the cart, the customer card and today's invoices, as the program's theme draws them.
+TEST_F(PosScreenHeader, TextButtonsReadOnTheSurfaceTheyStandOn)
+{
+    const ThemeScope theme;
+    office.addRecord(TestBackOffice::kSales,
+                     {{QStringLiteral("id"), QStringLiteral("today-1")},
+                      {QStringLiteral("invoiceNumber"), QStringLiteral("INV-1")},
+                      {QStringLiteral("totalAmount"), 10},
+                      {QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}});
+    open();
+    screen->currentCart()->add(pos->products().first());
+    screen->currentCart()->setCustomer(pos->customers().first());
+    settle();
+    auto expectReadable = [&](const QString &name, const QColor &text) {
+        auto *button = find<QPushButton>(name);
+        ASSERT_TRUE(button && button->isVisible()) << name.toStdString();
+        const DrawnColours drawn = drawnColours(button);
+        EXPECT_GE(drawn.contrast, 3.0) << name.toStdString();
+        EXPECT_LT(contrastRatio(drawn.ink, text), 1.1) << name.toStdString();
+        EXPECT_GT(relativeLuminance(drawn.background), 0.8) << name.toStdString() << " stands on a light surface";
+    };
+    expectReadable(QStringLiteral("invoiceClear"), AppTheme::kError);
+
+    click(QStringLiteral("tabCustomer"));
+    expectReadable(QStringLiteral("removeCustomer"), AppTheme::kError);
+
+    click(QStringLiteral("tabInvoices"));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("invoiceView_today-1")); }, kSlowMachineMs));
+    settle();
+    expectReadable(QStringLiteral("invoiceView_today-1"), AppTheme::kTextButtonText);
 }

@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "core/fonts.h"
+#include "support/contrast.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -10,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tamrik {
 namespace {
@@ -53,6 +57,7 @@ TEST_F(AppThemeTest, EveryFaceOfCairoIsRegisteredAndUsed)
 
     QLabel label(QStringLiteral("مرحبا"));
     QPushButton button(QStringLiteral("دفع"));
+    AppTheme::markFilled(&button);
     label.ensurePolished();
     button.ensurePolished();
     EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("Cairo"));
@@ -70,6 +75,7 @@ TEST_F(AppThemeTest, CardsButtonsAndFieldsDrawInTheThemeColours)
     AppTheme::markCard(card);
     card->setFixedSize(120, 60);
     auto *filled = new QPushButton(QStringLiteral("Pay"));
+    AppTheme::markFilled(filled);
     auto *outlined = new QPushButton(QStringLiteral("Cancel"));
     AppTheme::markOutlined(outlined);
     auto *field = new QLineEdit;
@@ -97,6 +103,58 @@ TEST_F(AppThemeTest, CardsButtonsAndFieldsDrawInTheThemeColours)
     QApplication::processEvents();
     ASSERT_TRUE(field->hasFocus());
     EXPECT_TRUE(hasColourNear(grab(field), AppTheme::kPrimary, 10)); // orange outline when focused
+}
+
+// A plain button is a text button: nothing filled behind its text, on a card or on the page, also when the
+// screen gives it its own padding or the error red, or marks it after it was shown.
+TEST_F(AppThemeTest, TextButtonsStandOnTheirSurfaceAndReadAtThreeToOne)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&page);
+    auto *card = new QFrame;
+    AppTheme::markCard(card);
+    auto *cardColumn = new QVBoxLayout(card);
+    layout->addWidget(card);
+    struct Case {
+        const char *name;
+        QVBoxLayout *on;
+        QColor surface;
+        std::function<void(QPushButton *)> look;
+        QColor text;
+    };
+    const auto padded = [](QPushButton *b) { b->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }")); };
+    const std::vector<Case> cases{
+        {"plain on the page", layout, AppTheme::kBackground, [](QPushButton *) {}, AppTheme::kTextButtonText},
+        {"plain on a card", cardColumn, AppTheme::kSurface, [](QPushButton *) {}, AppTheme::kTextButtonText},
+        {"own padding", cardColumn, AppTheme::kSurface, padded, AppTheme::kTextButtonText},
+        {"danger", cardColumn, AppTheme::kSurface, AppTheme::markDanger, AppTheme::kError},
+        {"danger on the page", layout, AppTheme::kBackground, AppTheme::markDanger, AppTheme::kError},
+        {"outlined", cardColumn, AppTheme::kSurface, AppTheme::markOutlined, AppTheme::kOutlinedText},
+    };
+    std::vector<QPushButton *> buttons;
+    for (const Case &c : cases) {
+        auto *b = new QPushButton(QStringLiteral("عرض View"));
+        c.look(b);
+        c.on->addWidget(b);
+        buttons.push_back(b);
+    }
+    auto *late = new QPushButton(QStringLiteral("تفريغ"));
+    cardColumn->addWidget(late);
+    page.resize(260, 420);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    AppTheme::markDanger(late); // after its first polish
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const test::DrawnColours drawn = test::drawnColours(buttons[i]);
+        EXPECT_EQ(drawn.background, cases[i].surface) << cases[i].name;
+        EXPECT_GE(test::contrastRatio(drawn.ink, drawn.background), 3.0) << cases[i].name;
+        EXPECT_LT(test::contrastRatio(drawn.ink, cases[i].text), 1.1) << cases[i].name << " is drawn in its colour";
+    }
+    const test::DrawnColours lateDrawn = test::drawnColours(late);
+    EXPECT_EQ(lateDrawn.background, AppTheme::kSurface);
+    EXPECT_LT(test::contrastRatio(lateDrawn.ink, AppTheme::kError), 1.1);
 }
 
 } // namespace
