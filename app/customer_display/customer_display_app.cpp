@@ -1,10 +1,13 @@
 #include "customer_display/customer_display_app.h"
 
 #include "core/detached_task.h"
+#include "customer_display/customer_display_view.h"
 #include "customer_display/display_json.h"
+#include "customer_display/display_pieces.h"
 #include "engine/window_service.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace tamrik {
 
@@ -24,8 +27,16 @@ QCoro::Task<void> closeWindow(QPointer<WindowService> windows, qint64 windowId)
 } // namespace
 
 CustomerDisplayApp::CustomerDisplayApp(WindowService *windows, qint64 windowId, DisplaySnapshot seed, QWidget *parent)
-    : QWidget(parent), _windows(windows), _windowId(windowId), _snapshot(std::move(seed))
+    : QWidget(parent), _windows(windows), _windowId(windowId), _snapshot(std::move(seed)),
+      _view(new CustomerDisplayView(_snapshot, this))
 {
+    setObjectName(QStringLiteral("CustomerDisplayApp"));
+    // Numbers and dates of this window in en-US; the view sets its own right-to-left direction.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_view);
+    _view->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
     if (_windows) {
@@ -59,13 +70,19 @@ void CustomerDisplayApp::onCall(const QString &method, const QString &argument)
 {
     if (method != QLatin1StringView("update"))
         return;
+    DisplaySnapshot next;
     try {
-        _snapshot = DisplaySnapshot::decode(argument);
+        next = DisplaySnapshot::decode(argument);
     } catch (const DisplayDecodeError &) {
         return; // the shown snapshot stays
     }
+    const bool themeChanged = next.theme != _snapshot.theme || next.accentColor != _snapshot.accentColor;
+    const QPixmap before = themeChanged && isVisible() ? grab() : QPixmap();
+    _snapshot = std::move(next);
+    _view->setSnapshot(_snapshot);
+    if (themeChanged)
+        crossFade(this, before, display_view::displayViewDurations().themeFade);
     emit snapshotChanged();
-    update();
 }
 
 void CustomerDisplayApp::keyPressEvent(QKeyEvent *event)

@@ -1,8 +1,8 @@
 #pragma once
 // The root of a customer-display window: it holds the snapshot the display shows, starting from the seed
 // of the window's creation argument, replaces it on every "update" call from the cashier window, and
-// closes its own window on Ctrl+Alt+Q. The picture of the snapshot is not drawn yet: the root stays a
-// plain placeholder until the renderer exists.
+// closes its own window on Ctrl+Alt+Q. It draws the snapshot with CustomerDisplayView and fades a change of
+// theme in.
 #include "customer_display/display_snapshot.h"
 
 #include <QJsonObject>
@@ -11,6 +11,7 @@
 
 namespace tamrik {
 
+class CustomerDisplayView;
 class WindowService;
 
 class CustomerDisplayApp : public QWidget
@@ -24,6 +25,7 @@ public:
     static DisplaySnapshot seedFrom(const QJsonObject &args);
 
     const DisplaySnapshot &snapshot() const { return _snapshot; }
+    CustomerDisplayView *view() const { return _view; }
     qint64 windowId() const { return _windowId; }
 
 signals:
@@ -38,6 +40,7 @@ private:
     QPointer<WindowService> _windows;
     qint64 _windowId;
     DisplaySnapshot _snapshot;
+    CustomerDisplayView *_view;
 };
 
 } // namespace tamrik

@@ -11,8 +11,6 @@ void runCustomerDisplayWindow(Engine &engine, qint64 windowId, const QJsonObject
 {
     auto *windows = engine.plugins().find<WindowService>(PluginNames::windows);
     auto *root = new CustomerDisplayApp(windows, windowId, CustomerDisplayApp::seedFrom(args));
-    // Still the placeholder picture: the renderer of the snapshot is not in the program yet.
-    root->setObjectName(QStringLiteral("customerDisplayPlaceholder"));
     root->setProperty("windowId", windowId);
     root->setProperty("args", args.toVariantMap());
     engine.runApp(root);

@@ -1,6 +1,6 @@
 #pragma once
-// Entries of the customer-display window. The window's root (CustomerDisplayApp, still named
-// "customerDisplayPlaceholder" while the snapshot is not drawn) follows the cashier window's updates.
+// Entries of the customer-display window. The window's root (CustomerDisplayApp) draws the snapshot and
+// follows the cashier window's updates.
 #include <QJsonObject>
 
 namespace tamrik {

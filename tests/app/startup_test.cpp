@@ -150,7 +150,7 @@ TEST(Startup, MultiWindowStartsTheDisplayWindowWithItsArguments)
     Engine engine({"multi_window", "4", R"({"seed":"x"})"});
     std::unique_ptr<QWidget> root(start(engine));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->objectName(), "customerDisplayPlaceholder");
+    EXPECT_EQ(root->objectName(), "CustomerDisplayApp");
     EXPECT_EQ(root->property("windowId").toLongLong(), 4);
     EXPECT_EQ(root->property("args").toMap().value("seed").toString(), "x");
 }
