@@ -1,0 +1,56 @@
+// The Win32 entry of tamrik_pos: console, COM, the engine project with the command-line arguments, the
+// main window "Tamrik POS" and the message loop. Exit code 1 when the window or the engine's view cannot be
+// made, else 0.
+#include "console.h"
+#include "engine_host.h"
+#include "main_window.h"
+#include "runner/common/utf.h"
+#include "system_spooler.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace {
+
+// A command line that cannot be split gives the application no arguments.
+std::vector<std::string> commandLineArguments()
+{
+    int count = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv)
+        return {};
+    std::vector<std::u16string_view> units;
+    for (int i = 0; i < count; ++i)
+        units.emplace_back(reinterpret_cast<const char16_t *>(argv[i]));
+    std::vector<std::string> arguments = tamrik::entryArgumentsFromArgv(units);
+    LocalFree(argv);
+    return arguments;
+}
+
+} // namespace
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    tamrik::prepareConsole();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    const std::unique_ptr<tamrik::EngineHost> host = tamrik::makeEngineHost();
+    tamrik::EngineProject project = tamrik::EngineProject::fromDataFolder(L"data");
+    project.entryArguments = commandLineArguments();
+    auto window = std::make_unique<tamrik::MainWindow>(*host, std::move(project), tamrik::systemSpooler());
+    // COM stays initialised on this path: the process ends at once.
+    if (!window->create(L"Tamrik POS", {10, 10}, {1280, 720}))
+        return EXIT_FAILURE;
+    window->setQuitWhenClosed(true);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    CoUninitialize();
+    window.reset();
+    return EXIT_SUCCESS;
+}

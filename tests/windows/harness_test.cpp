@@ -1,0 +1,292 @@
+// Starts tamrik_pos_harness.exe (the real entry, window and raw-printing channel, with the stub engine)
+// and checks what it logs, where its window stands, what reaches the printer and how it ends.
+#include "runner/common/print_raw_request.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace tamrik {
+namespace {
+
+struct HarnessRun {
+    DWORD exitCode = 0xFFFF;
+    std::vector<std::string> lines;
+
+    std::vector<std::string> starting(const std::string &prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string &line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+};
+
+std::wstring programFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::wstring windowsPath(const std::string &unixPath)
+{
+    std::wstring path = L"Z:";
+    for (char c : unixPath)
+        path += c == '/' ? L'\\' : wchar_t(c);
+    return path;
+}
+
+// argumentsTail follows the quoted program name on the command line as it stands.
+HarnessRun runHarness(const std::string &script, const wchar_t *view = L"normal",
+                      const std::wstring &argumentsTail = L"")
+{
+    const std::wstring scriptPath = programFolder() + L"\\harness_script.txt";
+    std::ofstream(scriptPath.c_str(), std::ios::binary | std::ios::trunc) << script;
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SCRIPT", scriptPath.c_str());
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_VIEW", view);
+
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    HarnessRun run;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + programFolder() + L"\\tamrik_pos_harness.exe\"" + argumentsTail;
+    const BOOL started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        ADD_FAILURE() << "the harness did not start: " << GetLastError();
+        return run;
+    }
+    std::string output;
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0)
+            output.append(buffer, n);
+    });
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the harness did not end";
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    reader.join();
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(readEnd);
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::string hex(const wire::Bytes &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : bytes)
+        out += {digits[b >> 4], digits[b & 15]};
+    return out;
+}
+
+std::string replyLine(const wire::Bytes &reply)
+{
+    return "reply " + hex(reply);
+}
+
+const std::vector<std::string> pluginLines{
+    "plugin network_connectivity", "plugin secondary_windows",
+    "plugin secure_storage",       "plugin bluetooth_thermal_printing",
+    "plugin pdf_printing",         "plugin display_enumeration",
+    "plugin url_opening",
+};
+
+TEST(HarnessTest, StaysHiddenUntilAFrameAndEndsWithZeroAfterClose)
+{
+    struct Case {
+        const wchar_t *view;
+        const char *window;
+    };
+    // draws-early renders only before the frame callback is set: the forced redraw is what shows it.
+    const std::vector<Case> cases{
+        {L"normal", "window 10 10 1280 720 visible=1"},
+        {L"draws-early", "window 10 10 1280 720 visible=1"},
+        {L"never-draws", "window 10 10 1280 720 visible=0"},
+    };
+    for (const Case &c : cases) {
+        const HarnessRun run = runHarness("window\nfontchange\nclose\n", c.view);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.starting("plugin "), pluginLines);
+        EXPECT_EQ(run.starting("window "), std::vector<std::string>{c.window});
+        EXPECT_EQ(run.starting("fonts reloaded").size(), 1u);
+        EXPECT_EQ(run.starting("shutdown").size(), 1u);
+    }
+}
+
+TEST(HarnessTest, EndsWithOneWhenTheViewCannotBeMade)
+{
+    const HarnessRun run = runHarness("window\nclose\n", L"no-view");
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_TRUE(run.starting("plugin ").empty());
+    EXPECT_TRUE(run.starting("window ").empty());
+}
+
+TEST(HarnessTest, HandsOverTheArgumentsAfterTheProgramName)
+{
+    struct Case {
+        std::wstring tail;
+        const char *logged;
+    };
+    const std::vector<Case> cases{
+        {L"", "arguments "},
+        {L" first \"\" third", "arguments first||third"},
+        {L" first se\xD800"
+         L"cond third",
+         "arguments first||third"}, // a lone surrogate in the second
+        {L" \"two words\" \x0641", "arguments two words|\xD9\x81"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runHarness("close\n", L"normal", c.tail).starting("arguments"), std::vector<std::string>{c.logged});
+}
+
+// LogPixels is prefix-wide and read when a process starts.
+void setLogPixels(DWORD dpi)
+{
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi),
+              ERROR_SUCCESS);
+}
+
+TEST(HarnessTest, PlacesTheWindowAtTheMonitorsScale)
+{
+    struct Case {
+        DWORD dpi;
+        const char *window;
+    };
+    const std::vector<Case> cases{
+        {120, "window 12 12 1600 900 visible=1"},
+        {144, "window 15 15 1920 1080 visible=1"},
+        {96, "window 10 10 1280 720 visible=1"},
+    };
+    for (const Case &c : cases) {
+        setLogPixels(c.dpi);
+        EXPECT_EQ(runHarness("window\nclose\n").starting("window "), std::vector<std::string>{c.window}) << c.dpi;
+    }
+}
+
+TEST(HarnessTest, AnswersCallsThatPrintNothingAtOnce)
+{
+    using wire::Value;
+    auto call = [](const wire::Call &c) { return "call " + hex(wire::encodeCall(c)) + "\nwait\n"; };
+    const std::string script =
+        call({"printPdf", Value::map({})}) + call({"printRaw", Value::null()}) +
+        call({"printRaw", Value::map({{"bytes", Value::list({Value::number(27), Value::number(64)})}})}) +
+        "call ff\nwait\nclose\n";
+    const HarnessRun run = runHarness(script);
+    EXPECT_EQ(run.starting("reply"),
+              (std::vector<std::string>{
+                  replyLine(wire::notImplemented()), replyLine(replyWithoutPrinting(PrintRawRequest::Kind::BadArgs)),
+                  replyLine(replyWithoutPrinting(PrintRawRequest::Kind::NoData)), replyLine(badCallReply())}));
+    EXPECT_EQ(run.exitCode, 0u);
+}
+
+const std::string outputUnixPath = TAMRIK_WINDOWS_BUILD_DIR "/file_printer.prn";
+constexpr wchar_t printerName[] = L"Tamrik File Printer";
+
+// A printer whose port is a Unix file, so that what the spooler sends to it can be read back.
+void installFilePrinter()
+{
+    const std::wstring port(outputUnixPath.begin(), outputUnixPath.end());
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Ports",
+                              port.c_str(), REG_SZ, L"", sizeof(wchar_t)),
+              ERROR_SUCCESS);
+    std::wstring ppd = windowsPath(TAMRIK_WINDOWS_FIXTURES_DIR "/file_printer.ppd");
+    std::wstring driverName = L"Tamrik File Printer Driver";
+    std::wstring driver = L"wineps.drv";
+    DRIVER_INFO_3W driverInfo{};
+    driverInfo.cVersion = 3;
+    driverInfo.pName = driverName.data();
+    driverInfo.pDriverPath = driver.data();
+    driverInfo.pDataFile = ppd.data();
+    driverInfo.pConfigFile = driver.data();
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driverInfo))) << GetLastError();
+    std::wstring name = printerName;
+    std::wstring processor = L"winprint";
+    std::wstring dataType = L"RAW";
+    std::wstring portName = port;
+    PRINTER_INFO_2W printerInfo{};
+    printerInfo.pPrinterName = name.data();
+    printerInfo.pPortName = portName.data();
+    printerInfo.pDriverName = driverName.data();
+    printerInfo.pPrintProcessor = processor.data();
+    printerInfo.pDatatype = dataType.data();
+    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printerInfo));
+    ASSERT_TRUE(printer) << GetLastError();
+    ClosePrinter(printer);
+    ASSERT_TRUE(SetDefaultPrinterW(printerName));
+}
+
+std::vector<std::uint8_t> pattern(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = std::uint8_t(i % 251);
+    return bytes;
+}
+
+std::vector<std::uint8_t> printedBytes()
+{
+    std::ifstream file(windowsPath(outputUnixPath).c_str(), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(HarnessTest, PrintsEachJobWholeOnTheSpooler)
+{
+    const std::string printed = replyLine(printOutcomeReply(true));
+    const std::string failed = replyLine(printOutcomeReply(false));
+
+    // A fresh prefix has no printer: the default cannot start a document.
+    const HarnessRun noPrinter = runHarness("print 10\nwait\nprint 10 No Such Printer\nwait\nclose\n");
+    EXPECT_EQ(noPrinter.starting("reply"), (std::vector<std::string>{failed, failed}));
+
+    installFilePrinter();
+    if (HasFatalFailure())
+        return;
+    const HarnessRun toDefault = runHarness("print 70000\nwait\nclose\n");
+    EXPECT_EQ(toDefault.starting("reply"), std::vector<std::string>{printed});
+    EXPECT_EQ(printedBytes(), pattern(70000));
+
+    const HarnessRun byName = runHarness("print 3 Tamrik File Printer\nwait\nclose\n");
+    EXPECT_EQ(byName.starting("reply"), std::vector<std::string>{printed});
+    EXPECT_EQ(printedBytes(), pattern(3));
+
+    // The window goes before the job ends: no answer, and a clean end.
+    const HarnessRun closed = runHarness("print 5\nclose-now\n");
+    EXPECT_TRUE(closed.starting("reply").empty());
+    EXPECT_EQ(closed.exitCode, 0u);
+}
+
+} // namespace
+} // namespace tamrik

@@ -1,0 +1,30 @@
+# The Windows side's tests, built by runner/windows and run under wine by scripts/test-windows.
+
+# tamrik_pos_harness.exe: the real entry and Win32 core with the stub engine.
+add_executable(tamrik_pos_harness WIN32 ${TAMRIK_RUNNER_ENTRY} ${CMAKE_CURRENT_LIST_DIR}/harness/stub_engine_host.cpp)
+target_include_directories(tamrik_pos_harness PRIVATE ${CMAKE_CURRENT_LIST_DIR}/harness)
+target_link_libraries(tamrik_pos_harness PRIVATE runner_win32 shcore)
+target_link_options(tamrik_pos_harness PRIVATE -municode)
+target_compile_options(tamrik_pos_harness PRIVATE -municode)
+tamrik_windows_target(tamrik_pos_harness)
+
+# The portable pieces' tests that need no Qt, here compiled for Windows.
+add_executable(runner_common_tests
+  ${TAMRIK_ROOT}/tests/runner/common/window_placement_test.cpp
+  ${TAMRIK_ROOT}/tests/runner/common/print_outcome_test.cpp
+  ${TAMRIK_ROOT}/tests/runner/common/print_raw_request_test.cpp
+  ${TAMRIK_ROOT}/tests/runner/common/spooler_test.cpp)
+target_link_libraries(runner_common_tests PRIVATE runner_common GTest::gtest_main)
+tamrik_windows_target(runner_common_tests)
+add_test(NAME runner_common_tests COMMAND runner_common_tests)
+
+# The Win32 core in process, and the harness started as a program.
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
+add_executable(win32_runner_tests ${WIN32_TEST_SOURCES})
+target_link_libraries(win32_runner_tests PRIVATE runner_win32 GTest::gtest_main version)
+target_compile_definitions(win32_runner_tests PRIVATE
+  TAMRIK_WINDOWS_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  TAMRIK_WINDOWS_FIXTURES_DIR="${TAMRIK_ROOT}/tests/fixtures/windows")
+tamrik_windows_target(win32_runner_tests)
+add_dependencies(win32_runner_tests tamrik_pos_harness)
+add_test(NAME win32_runner_tests COMMAND win32_runner_tests)
