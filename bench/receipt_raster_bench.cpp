@@ -3,8 +3,8 @@
 #include "core/fonts.h"
 #include "printing/receipt_raster.h"
 #include "printing/receipt_raster_detail.h"
+#include "sample_receipt.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -14,40 +14,9 @@ using namespace tamrik;
 
 namespace {
 
-QString logoBase64()
-{
-    QImage logo(200, 100, QImage::Format_RGB32);
-    logo.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
-}
-
-ReceiptData receipt(int lines)
-{
-    ReceiptData r;
-    r.storeName = QStringLiteral("مطعم الواحة");
-    r.taxNumber = QStringLiteral("300000000000003");
-    r.taxEnabled = true;
-    r.invoiceNumber = QStringLiteral("INV-2026-0042");
-    r.createdAt = QDateTime(QDate(2026, 3, 14), QTime(18, 5));
-    for (int i = 0; i < lines; ++i)
-        r.lines.append({QStringLiteral("شاورما دجاج %1").arg(i), 2, 12, 24, i % 3 ? QString() : QStringLiteral("حار"),
-                        i % 4 ? 0.0 : 1.0});
-    r.subtotalGross = 24.0 * lines;
-    r.vatAmount = 3.13 * lines;
-    r.total = 24.0 * lines;
-    r.paymentLabel = QStringLiteral("نقدي");
-    r.zatcaQr = QStringLiteral("AQvZhdi32LnZhSDYp9mE2YjYp9it2KkCDzMwMDAwMDAwMDAwMDAwMwMUMjAyNi0wMy0xNFQxODowNTowMFo=");
-    r.logo = logoBase64();
-    return r;
-}
-
 void BM_Build10LineReceipt80mm(benchmark::State &state)
 {
-    const ReceiptData r = receipt(10);
+    const ReceiptData r = bench::sampleReceipt(10);
     for (auto _ : state)
         benchmark::DoNotOptimize(ReceiptRaster::build(r, true, PaperWidth::mm80));
 }
@@ -55,7 +24,7 @@ BENCHMARK(BM_Build10LineReceipt80mm)->Unit(benchmark::kMillisecond);
 
 void BM_Build200LineReceipt80mm(benchmark::State &state)
 {
-    const ReceiptData r = receipt(200);
+    const ReceiptData r = bench::sampleReceipt(200);
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray stream = ReceiptRaster::build(r, false, PaperWidth::mm80);

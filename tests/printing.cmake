@@ -1,14 +1,38 @@
-# Printing tests: the escpos2png review tool beside them, and the "printing" CTest label, which also
-# covers the receipt dialog's tests in the components group.
+# Printing tests: the escpos2png review tool beside them, the stand-in and the offline wrapper of the headless
+# browser, the "printing" CTest label, which also covers the receipt dialog's tests in the components group
+# and the printer settings screen's, and the "browser" label of the suites that run the real Chromium.
 if(NOT TARGET escpos2png)
   add_executable(escpos2png ${CMAKE_CURRENT_SOURCE_DIR}/printing/escpos2png.cpp)
   target_link_libraries(escpos2png PRIVATE Qt6::Gui)
 endif()
 
+add_executable(fake_browser ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fake_browser.cpp)
+add_dependencies(tests_printing fake_browser)
+# The real browser runs without a network: fixture invoices name no remote address, and none is reached.
+set(_offline_chromium ${CMAKE_CURRENT_BINARY_DIR}/chromium-offline)
+file(WRITE ${_offline_chromium} "#!/bin/sh\nexec unshare -n /usr/bin/chromium \"$@\"\n")
+file(CHMOD ${_offline_chromium} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
+target_compile_definitions(tests_printing PRIVATE TAMRIK_FAKE_BROWSER="$<TARGET_FILE:fake_browser>"
+                                                  TAMRIK_OFFLINE_CHROMIUM="${_offline_chromium}")
+
 set(_printing_labels_file ${CMAKE_CURRENT_BINARY_DIR}/printing_labels.cmake)
 file(WRITE ${_printing_labels_file} [=[
 if(DEFINED tests_printing_TESTS)
-  set_tests_properties(${tests_printing_TESTS} PROPERTIES LABELS printing)
+  foreach(_t IN LISTS tests_printing_TESTS)
+    if(_t MATCHES "^[A-Za-z0-9]*Browser\\.")
+      set_tests_properties(${_t} PROPERTIES LABELS browser)
+    else()
+      set_tests_properties(${_t} PROPERTIES LABELS printing)
+    endif()
+  endforeach()
+endif()
+if(DEFINED tests_screens_TESTS)
+  foreach(_t IN LISTS tests_screens_TESTS)
+    if(_t MATCHES "^PrinterSettings")
+      set_property(TEST ${_t} APPEND PROPERTY LABELS printing)
+    endif()
+  endforeach()
 endif()
 if(DEFINED tests_components_TESTS)
   foreach(_t IN LISTS tests_components_TESTS)

@@ -6,7 +6,7 @@ foreach(_list IN ITEMS tests_screens_TESTS tests_customer_display_TESTS tests_co
   if(DEFINED ${_list})
     foreach(_t IN LISTS ${_list})
       if(NOT _t MATCHES "^Receipt")
-        set_tests_properties(${_t} PROPERTIES LABELS ui)
+        set_property(TEST ${_t} APPEND PROPERTY LABELS ui)
       endif()
     endforeach()
   endif()

@@ -107,6 +107,9 @@ QString TemplateCache::_file(const QString &dir, const QString &name)
 
 std::optional<QString> TemplateCache::cachedTemplate(const QString &kind)
 {
+    // The kind names a file: nothing but the two templates is ever read.
+    if (kind != QStringLiteral("tax") && kind != QStringLiteral("normal"))
+        return std::nullopt;
     const std::optional<QString> dir = _templatesDir();
     if (!dir)
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include "engine/pdf_printing.h"
 #include "engine/secure_storage.h"
 #include "engine/window_service.h"
+#include "printing/a4_printer.h"
 #include "printing/windows_printer.h"
 #include "screens/pos_screen.h"
 #include "startup/framework_error_hook.h"
@@ -54,6 +55,7 @@ void buildGraph(AppObjects &objects, Engine &engine)
     objects.api->onUnauthorized = [auth = objects.auth.get()] { auth->forceLogout(); };
     objects.posPrinting = std::make_unique<ManagerPosPrinting>(*objects.printer);
     objects.pdfPrinting = findPlugin<PdfPrinting>(engine);
+    A4Printer::usePdfPrinting(objects.pdfPrinting);
 }
 
 } // namespace

@@ -76,6 +76,20 @@ TEST_F(TemplateCacheTest, SameVersionAsksForNothingMoreAndAnUnreachableServiceKe
     EXPECT_EQ(cache.cachedTemplate(QStringLiteral("normal")), QString()); // empty, not missing
 }
 
+TEST_F(TemplateCacheTest, OnlyTheTwoTemplatesCanBeRead)
+{
+    put(QStringLiteral("tax.html"), "tax");
+    put(QStringLiteral("other.html"), "other");
+    QFile secret(dir + QStringLiteral("/../secret.html"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    TemplateCache cache(*api);
+    for (const char *kind : {"other", "../secret", "TAX", "tax.html", ""})
+        EXPECT_EQ(cache.cachedTemplate(QString::fromLatin1(kind)), std::nullopt) << kind;
+    EXPECT_EQ(cache.cachedTemplate(QStringLiteral("tax")), QStringLiteral("tax"));
+}
+
 TEST_F(TemplateCacheTest, NewerVersionReplacesThePairAndRecordsItsVersion)
 {
     put(QStringLiteral("tax.html"), "old tax");

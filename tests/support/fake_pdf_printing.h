@@ -29,6 +29,7 @@ public:
     bool pickFails = false;
 
     int listCalls = 0;
+    int listsEnded = 0; // a listing outwaited by its caller still ends later
     int pickCalls = 0;
     QList<Job> jobs;
 
@@ -37,6 +38,7 @@ public:
         ++listCalls;
         if (listDelay.count() > 0)
             co_await QCoro::sleepFor(listDelay);
+        ++listsEnded;
         if (listFails)
             throw PdfPrintingError("no print system");
         co_return printers;
