@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/window_service.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <cmath>
@@ -96,6 +97,12 @@ QCoro::Task<void> CustomerDisplayWindowManager::open(CustomerDisplayController *
 {
     QPointer<CustomerDisplayController> guard(controller);
     QPointer<CustomerDisplayWindowManager> self(this);
+    while (_opening) {
+        // The settings page and the automatic opening can both ask: never two windows.
+        co_await qCoro(this, &CustomerDisplayWindowManager::openSettled);
+        if (!self)
+            co_return;
+    }
     if (_windowId) {
         const bool alive = co_await _desktopWindowAlive();
         if (!self)
@@ -110,6 +117,25 @@ QCoro::Task<void> CustomerDisplayWindowManager::open(CustomerDisplayController *
         }
         co_return;
     }
+    _opening = true;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> opening = _openNew(guard, displayIndex);
+        co_await std::move(opening);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    _opening = false;
+    emit openSettled();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> CustomerDisplayWindowManager::_openNew(QPointer<CustomerDisplayController> guard, int displayIndex)
+{
+    QPointer<CustomerDisplayWindowManager> self(this);
     const bool second = co_await _hasSecondScreen();
     QPointer<WindowService> windows = _windows;
     if (!self || !second || !windows || !guard)

@@ -46,8 +46,8 @@ public:
     // True when a connected display has another id than the primary one; false on any failure.
     QCoro::Task<bool> hasSecondScreen();
     // Opens the window on the display at displayIndex (-1: the first non-primary one), or feeds the open
-    // one the controller's current snapshot at once. Nothing without a second display. A failure to create
-    // the window raises.
+    // one the controller's current snapshot at once. Nothing without a second display. An open while another
+    // is still making the window waits for it and then only feeds it. A failure to create the window raises.
     QCoro::Task<void> open(CustomerDisplayController *controller, int displayIndex);
     // Closes the window and detaches the controller; failures of the close are ignored.
     QCoro::Task<void> close();
@@ -59,7 +59,12 @@ public:
     // that is above 0 and not 1.
     static QRect frameFor(const DisplayInfo &display);
 
+signals:
+    // An open that was making the window has ended, with or without one.
+    void openSettled();
+
 private:
+    QCoro::Task<void> _openNew(QPointer<CustomerDisplayController> controller, int displayIndex);
     QCoro::Task<bool> _hasSecondScreen();
     QCoro::Task<void> _placeOnTargetDisplay(qint64 windowId, int displayIndex);
     void _attach(CustomerDisplayController *controller);
@@ -75,6 +80,8 @@ private:
     QPointer<CustomerDisplayController> _attached;
     QTimer _debounce;
     std::optional<DisplaySnapshot> _pending;
+    // While one open makes the window, later ones wait for it and then only feed it.
+    bool _opening = false;
 };
 
 } // namespace tamrik

@@ -37,18 +37,19 @@ private:
     std::function<void()> _onClosed;
 };
 
-// Physical desktop pixels to Qt's logical ones, by the screen that holds the frame's top-left corner.
+// Physical desktop pixels back to Qt's logical ones. The frame came from a display's visible origin times
+// its scale, so the display whose origin times scale is the frame's origin gives the scale to divide all
+// four values by; a frame that matches no display is logical already.
 QRect toLogical(const QRect &frame)
 {
     for (QScreen *screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
         const qreal dpr = screen->devicePixelRatio();
-        const QRect native(g.topLeft(), g.size() * dpr);
-        if (native.contains(frame.topLeft())) {
-            const QPoint offset = frame.topLeft() - g.topLeft();
-            return QRect(g.topLeft() + QPoint(qRound(offset.x() / dpr), qRound(offset.y() / dpr)),
-                         QSize(qRound(frame.width() / dpr), qRound(frame.height() / dpr)));
-        }
+        if (dpr <= 0 || dpr == 1.0)
+            continue;
+        const QPoint origin = screen->availableGeometry().topLeft();
+        if (qRound(origin.x() * dpr) == frame.x() && qRound(origin.y() * dpr) == frame.y())
+            return QRect(qRound(frame.x() / dpr), qRound(frame.y() / dpr), qRound(frame.width() / dpr),
+                         qRound(frame.height() / dpr));
     }
     return frame;
 }

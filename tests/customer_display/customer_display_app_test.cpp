@@ -10,6 +10,7 @@
 #include "state/cart_state.h"
 
 #include "support/async.h"
+#include "support/display_window_starter.h"
 #include "support/pos_controller_fixture.h"
 
 #include <QTest>
@@ -51,14 +52,8 @@ class DisplayWindowTest : public ::testing::Test
 {
 protected:
     DisplayWindowTest()
-        : windows([](Engine *engine) {
-              const auto start = parseMultiWindowArgs(engine->entryArguments());
-              if (!start)
-                  return 1;
-              runCustomerDisplayWindow(*engine, start->windowId, start->args);
-              return 0;
-          }),
-          manager(&windows, &screens, DisplayWindowDurations{10ms, 10ms, 1ms}), display(CustomerDisplaySettings{})
+        : windows(test::displayWindowStarter()), manager(&windows, &screens, DisplayWindowDurations{10ms, 10ms, 1ms}),
+          display(CustomerDisplaySettings{})
     {
         display.bind(&cart, std::nullopt);
     }

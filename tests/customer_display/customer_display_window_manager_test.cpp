@@ -1,5 +1,6 @@
 #include "customer_display/customer_display_window_manager.h"
 
+#include "core/detached_task.h"
 #include "customer_display/customer_display_controller.h"
 #include "engine/display_service.h"
 #include "engine/engine.h"
@@ -10,6 +11,7 @@
 #include "support/async.h"
 #include "support/pos_controller_fixture.h"
 
+#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -47,10 +49,13 @@ class ScriptedDisplays : public DisplayService
 public:
     QList<DisplayInfo> list;
     int listings = 0;
-    int failFromListing = 0; // 0: never
+    int failFromListing = 0;            // 0: never
+    std::chrono::milliseconds delay{0}; // a listing that takes a while, as a real platform's may
     QCoro::Task<QList<DisplayInfo>> displays() override
     {
         ++listings;
+        if (delay.count() > 0)
+            co_await QCoro::sleepFor(delay);
         if (failFromListing > 0 && listings >= failFromListing)
             throw DisplayServiceError("gone");
         const QList<DisplayInfo> copy = list;
@@ -228,6 +233,28 @@ TEST_F(WindowManagerTest, OpenWhileOpenFeedsTheWindowAtOnce)
     EXPECT_EQ(DisplaySnapshot::decode(updates()[1].argument), display.snapshot());
     EXPECT_EQ(openWindows(), 1);
     EXPECT_EQ(seeds.size(), 1);
+}
+
+TEST_F(WindowManagerTest, ASecondOpenWhileTheFirstMakesTheWindowWaitsAndOnlyFeedsIt)
+{
+    makeManager({10s, 40ms, 20ms});
+    displays.delay = 30ms; // both opens are under way before the first has made its window
+    bool firstDone = false;
+    bool secondDone = false;
+    startDetached([&]() -> QCoro::Task<void> {
+        co_await manager->open(&display, -1);
+        firstDone = true;
+    });
+    cart.addManual(QStringLiteral("Tea"), 10); // the settings page asks while the window is being placed
+    startDetached([&]() -> QCoro::Task<void> {
+        co_await manager->open(&display, -1);
+        secondDone = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
+    EXPECT_EQ(openWindows(), 1);
+    EXPECT_EQ(seeds.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return updates().size() == 2; })); // the first push, then the second open's
+    EXPECT_EQ(DisplaySnapshot::decode(updates()[1].argument).lines.size(), 1);
 }
 
 TEST_F(WindowManagerTest, AWindowThatWentIsForgotten)
