@@ -1,6 +1,7 @@
 # Printing tests: the escpos2png review tool beside them, the stand-in and the offline wrapper of the headless
 # browser, the "printing" CTest label, which also covers the receipt dialog's tests in the components group
-# and the printer settings screen's, and the "browser" label of the suites that run the real Chromium.
+# and the printer settings screen's (given beside "ui" in screens.cmake), and the "browser" label of the
+# suites that run the real Chromium.
 if(NOT TARGET escpos2png)
   add_executable(escpos2png ${CMAKE_CURRENT_SOURCE_DIR}/printing/escpos2png.cpp)
   target_link_libraries(escpos2png PRIVATE Qt6::Gui)
@@ -24,13 +25,6 @@ if(DEFINED tests_printing_TESTS)
       set_tests_properties(${_t} PROPERTIES LABELS browser)
     else()
       set_tests_properties(${_t} PROPERTIES LABELS printing)
-    endif()
-  endforeach()
-endif()
-if(DEFINED tests_screens_TESTS)
-  foreach(_t IN LISTS tests_screens_TESTS)
-    if(_t MATCHES "^PrinterSettings")
-      set_property(TEST ${_t} APPEND PROPERTY LABELS printing)
     endif()
   endforeach()
 endif()

@@ -5,8 +5,12 @@ file(WRITE ${_ui_labels_file} [=[
 foreach(_list IN ITEMS tests_screens_TESTS tests_customer_display_TESTS tests_components_TESTS)
   if(DEFINED ${_list})
     foreach(_t IN LISTS ${_list})
-      if(NOT _t MATCHES "^Receipt")
-        set_property(TEST ${_t} APPEND PROPERTY LABELS ui)
+      # A CTest script can only set a test's labels whole (set_property(TEST) does not exist there), so the
+      # printer settings screen's tests get both of theirs here.
+      if(_t MATCHES "^PrinterSettings")
+        set_tests_properties(${_t} PROPERTIES LABELS "ui;printing")
+      elseif(NOT _t MATCHES "^Receipt")
+        set_tests_properties(${_t} PROPERTIES LABELS ui)
       endif()
     endforeach()
   endif()
