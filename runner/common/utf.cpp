@@ -12,6 +12,19 @@ bool isLowSurrogate(char16_t u)
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+void appendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += char16_t(c);
+        return;
+    }
+    c -= 0x10000;
+    out += char16_t(0xD800 | (c >> 10));
+    out += char16_t(0xDC00 | (c & 0x3FF));
+}
+
+} // namespace
+
 void appendUtf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
@@ -30,19 +43,6 @@ void appendUtf8(std::string &out, char32_t c)
         out += char(0x80 | (c & 0x3F));
     }
 }
-
-void appendUtf16(std::u16string &out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += char16_t(c);
-        return;
-    }
-    c -= 0x10000;
-    out += char16_t(0xD800 | (c >> 10));
-    out += char16_t(0xDC00 | (c & 0x3FF));
-}
-
-} // namespace
 
 std::optional<char32_t> nextUtf8CodePoint(std::string_view text, std::size_t &pos)
 {

@@ -22,6 +22,9 @@ std::vector<std::string> entryArgumentsFromArgv(const std::vector<std::u16string
 // Every invalid UTF-8 sequence becomes U+FFFD.
 std::u16string utf16FromUtf8Lenient(std::string_view text);
 
+// c must be a Unicode scalar value (no surrogate).
+void appendUtf8(std::string &out, char32_t c);
+
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view text);
 

@@ -28,3 +28,10 @@ target_compile_definitions(win32_runner_tests PRIVATE
 tamrik_windows_target(win32_runner_tests)
 add_dependencies(win32_runner_tests tamrik_pos_harness)
 add_test(NAME win32_runner_tests COMMAND win32_runner_tests)
+
+# The DPAPI secure store on real files.
+file(GLOB SECURE_STORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/secure_storage/*_test.cpp)
+add_executable(secure_store_tests ${SECURE_STORE_TEST_SOURCES})
+target_link_libraries(secure_store_tests PRIVATE secure_store_win32 GTest::gtest_main)
+tamrik_windows_target(secure_store_tests)
+add_test(NAME secure_store_tests COMMAND secure_store_tests)
