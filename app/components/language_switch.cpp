@@ -1,5 +1,6 @@
 #include "components/language_switch.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "core/detached_task.h"
 #include "state/locale_controller.h"
@@ -42,7 +43,7 @@ LanguageToggleButton::LanguageToggleButton(LocaleController &locale, QWidget *pa
 void LanguageToggleButton::relabel()
 {
     const bool arabic = _locale.isArabic();
-    setToolTip(arabic ? QStringLiteral("اللغة") : QStringLiteral("Language"));
+    setToolTipName(this, arabic ? QStringLiteral("اللغة") : QStringLiteral("Language"));
     _arabic->setText(arabic ? QStringLiteral("العربية") : QStringLiteral("Arabic"));
     _english->setText(QStringLiteral("English"));
     _arabic->setChecked(arabic);

@@ -1,5 +1,6 @@
 #include "components/page_title_bar.h"
 
+#include "components/accessible_names.h"
 #include "components/page_stack.h"
 #include "components/ui_text.h"
 
@@ -49,7 +50,7 @@ void PageTitleBar::changeEvent(QEvent *event)
 void PageTitleBar::relabel()
 {
     _back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
-    _back->setToolTip(uiText(this, QStringLiteral("Back"), QStringLiteral("رجوع")));
+    setToolTipName(_back, uiText(this, QStringLiteral("Back"), QStringLiteral("رجوع")));
 }
 
 } // namespace tamrik

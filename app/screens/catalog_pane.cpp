@@ -1,5 +1,6 @@
 #include "screens/catalog_pane.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/app_toast.h"
 #include "components/modifier_picker.h"
@@ -40,7 +41,7 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("productSearch"));
     _search->setMinimumHeight(42);
-    _search->addAction(appIcon(AppIcon::Search, QColor(kSecondaryGrey), 20), QLineEdit::LeadingPosition);
+    _searchIcon = _search->addAction(appIcon(AppIcon::Search, QColor(kSecondaryGrey), 20), QLineEdit::LeadingPosition);
     _clear = _search->addAction(appIcon(AppIcon::Close, QColor(kSecondaryGrey), 18), QLineEdit::TrailingPosition);
     _clear->setObjectName(QStringLiteral("productSearchClear"));
     _clear->setVisible(false);
@@ -245,6 +246,10 @@ void CatalogPane::relabel()
     _manualName->setPlaceholderText(
         uiText(this, QStringLiteral("Manual product (unregistered)…"), QStringLiteral("منتج يدوي (غير مسجّل)…")));
     _manualPrice->setPlaceholderText(uiText(this, QStringLiteral("Price (ر.س)"), QStringLiteral("السعر (ر.س)")));
+    for (QLineEdit *field : {_search, _manualName, _manualPrice})
+        field->setAccessibleName(field->placeholderText());
+    nameFieldAction(_search, _searchIcon, _search->placeholderText());
+    nameFieldAction(_search, _clear, uiText(this, QStringLiteral("Clear"), QStringLiteral("مسح")));
     _manualAdd->setText(uiText(this, QStringLiteral("Add"), QStringLiteral("أضف")));
     _grid->relabel();
 }

@@ -59,6 +59,7 @@ private:
     std::optional<QString> _category;
     CatalogFilter _filter;
     QLineEdit *_search;
+    QAction *_searchIcon = nullptr;
     QAction *_clear;
     QLineEdit *_manualName;
     QLineEdit *_manualPrice;

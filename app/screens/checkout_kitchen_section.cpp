@@ -56,6 +56,7 @@ CheckoutKitchenSection::CheckoutKitchenSection(QWidget *parent) : QWidget(parent
     _table->setInputMethodHints(Qt::ImhDigitsOnly);
     attachFormatter(_table, std::make_shared<WesternDigitsFormatter>(false));
     column->addWidget(_table);
+    _tableLabel->setBuddy(_table);
     choose(_orderType);
 }
 

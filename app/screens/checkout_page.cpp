@@ -307,6 +307,7 @@ QLineEdit *CheckoutPage::amountField(const QString &name, const QString &label, 
     field->setStyleSheet(QLatin1String(kFieldStyle));
     attachFormatter(field, std::make_shared<WesternDigitsFormatter>(true));
     into->addWidget(field);
+    caption->setBuddy(field); // names the field for screen readers
     return field;
 }
 
@@ -499,6 +500,7 @@ void CheckoutPage::rebuild()
     _issueText->setText(
         _busy ? uiText(this, QStringLiteral("Issuing…"), QStringLiteral("...جارٍ الإصدار"))
               : uiText(this, QStringLiteral("Issue and print receipt"), QStringLiteral("إصدار وطباعة الإيصال")));
+    _issueButton->setAccessibleName(_issueText->text()); // the text is a label inside the button
 }
 
 void CheckoutPage::issue()

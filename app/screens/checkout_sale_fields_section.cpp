@@ -29,7 +29,9 @@ CheckoutSaleFieldsSection::CheckoutSaleFieldsSection(QList<SaleField> fields, co
         auto *label = new QLabel(field.label + (field.required ? QStringLiteral(" *") : QString()), this);
         label->setStyleSheet(QStringLiteral("color: #374151; font-size: 13px;"));
         column->addWidget(label);
-        column->addWidget(input(field));
+        QWidget *edit = input(field);
+        label->setBuddy(edit); // names the field for screen readers
+        column->addWidget(edit);
         if (CheckoutSaleValues::fillsInUser(field)) {
             auto *note = new QLabel(uiText(this, QStringLiteral("Auto-filled with the username"),
                                            QStringLiteral("يُعبّأ تلقائيًا باسم المستخدم")),

@@ -1,5 +1,6 @@
 #include "screens/customer_tab.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/row_list.h"
 #include "components/ui_text.h"
@@ -59,7 +60,7 @@ CustomerTab::CustomerTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _query->setObjectName(QStringLiteral("customerSearch"));
     _query->setMinimumHeight(42);
     _query->setClearButtonEnabled(true);
-    _query->addAction(appIcon(AppIcon::Search, QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
+    _searchIcon = _query->addAction(appIcon(AppIcon::Search, QColor(0x6B, 0x72, 0x80), 20), QLineEdit::LeadingPosition);
     connect(_query, &QLineEdit::textChanged, this, &CustomerTab::rebuildList);
     top->addWidget(_query, 1);
     _add = new QPushButton(appIcon(AppIcon::Plus, Qt::white, 18), QString(), this);
@@ -142,6 +143,8 @@ void CustomerTab::relabel()
 {
     _query->setPlaceholderText(t(u"Search for a customer", u"ابحث عن عميل"));
     _query->setAccessibleName(_query->placeholderText());
+    nameFieldAction(_query, _searchIcon, _query->placeholderText());
+    nameClearButton(_query, t(u"Clear", u"مسح"));
     _add->setText(t(u"Add customer", u"إضافة عميل"));
     _remove->setText(t(u"Remove", u"إزالة"));
     _empty->setText(t(u"No customers", u"لا يوجد عملاء"));

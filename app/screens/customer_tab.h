@@ -60,6 +60,7 @@ private:
     qsizetype _shown = 0;
 
     QLineEdit *_query = nullptr;
+    QAction *_searchIcon = nullptr;
     QPushButton *_add = nullptr;
     QFrame *_card = nullptr;
     QLabel *_cardName = nullptr;

@@ -146,6 +146,7 @@ void InvoiceLineRow::update(const CartLine &line, bool selected)
         return;
     _shown = line;
     _name->setText(line.name);
+    nameFields();
     _manualTag->setVisible(!line.product);
     _amount->setText(formatMoney(line.unitPrice * line.quantity - line.effectiveDiscount()));
     _notes->setText(line.notes);
@@ -158,6 +159,16 @@ void InvoiceLineRow::relabel()
     _qtyLabel->setText(uiText(this, QStringLiteral("Quantity"), QStringLiteral("الكمية")) + QStringLiteral(":"));
     _priceLabel->setText(uiText(this, QStringLiteral("Price"), QStringLiteral("السعر")) + QStringLiteral(":"));
     _discountLabel->setText(uiText(this, QStringLiteral("Discount"), QStringLiteral("الخصم")) + QStringLiteral(":"));
+    nameFields();
+}
+
+// "Quantity: Tea": the label beside the field and the line it belongs to.
+void InvoiceLineRow::nameFields()
+{
+    const std::pair<QLabel *, QLineEdit *> fields[] = {
+        {_qtyLabel, _qty}, {_priceLabel, _price}, {_discountLabel, _discount}};
+    for (const auto &[label, field] : fields)
+        field->setAccessibleName(label->text() + QLatin1Char(' ') + _name->text());
 }
 
 void InvoiceLineRow::mousePressEvent(QMouseEvent *event)

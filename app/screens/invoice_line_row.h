@@ -30,6 +30,7 @@ public:
     bool isSelected() const { return _selected; }
     QLineEdit *field(Field field) const;
     void relabel();
+    void nameFields();
 
 signals:
     void selectRequested();

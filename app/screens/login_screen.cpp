@@ -1,5 +1,6 @@
 #include "screens/login_screen.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/app_toast.h"
 #include "components/spinner.h"
@@ -97,6 +98,7 @@ LoginScreen::LoginScreen(LoginBackend auth, LocaleController &locale, QWidget *p
         _obscure = !_obscure;
         _password->setEchoMode(_obscure ? QLineEdit::Password : QLineEdit::Normal);
         _eye->setIcon(appIcon(_obscure ? AppIcon::EyeOff : AppIcon::Eye, Qt::white, 20));
+        nameEye();
     });
     connect(_password, &QLineEdit::returnPressed, this, [this] {
         if (!_auth.busy())
@@ -193,10 +195,15 @@ void LoginScreen::relabel()
     _name->setText(t(u"Tamrik", u"تمريك"));
     _subtitle->setText(t(u"Cashier app", u"تطبيق الكاشير"));
     _identifier->setPlaceholderText(t(u"Email or mobile number", u"البريد الإلكتروني أو رقم الجوال"));
-    _identifier->setAccessibleName(_identifier->placeholderText());
     _password->setPlaceholderText(t(u"Password", u"كلمة المرور"));
-    _password->setAccessibleName(_password->placeholderText());
+    for (QLineEdit *field : {_identifier, _password}) {
+        field->setAccessibleName(field->placeholderText());
+        nameFieldAction(field, field->actions().constFirst(), field->placeholderText()); // the leading icon
+    }
+    nameEye();
     _rememberText->setText(t(u"Remember me (auto sign-in)", u"تذكّرني (تسجيل الدخول تلقائياً)"));
+    _remember->setAccessibleName(_rememberText->text());
+    _submitButton->setAccessibleName(t(u"Sign in", u"دخول")); // also while the spinner hides the label
     // The button names the other language, in that language's own script.
     _language->setText(en ? QStringLiteral("العربية") : QStringLiteral("English"));
     _footer->setText(t(u"Sign in to start the point of sale", u"سجّل دخولك لبدء نقطة البيع"));
@@ -204,6 +211,14 @@ void LoginScreen::relabel()
     _identifierError->setText(required);
     _passwordError->setText(required);
     followBusy();
+}
+
+void LoginScreen::nameEye()
+{
+    const bool en = !_locale.isArabic();
+    nameFieldAction(_password, _eye,
+                    _obscure ? (en ? QStringLiteral("Show password") : QStringLiteral("إظهار كلمة المرور"))
+                             : (en ? QStringLiteral("Hide password") : QStringLiteral("إخفاء كلمة المرور")));
 }
 
 void LoginScreen::followBusy()

@@ -58,6 +58,7 @@ private:
     QLineEdit *_glass(const QString &objectName, int iconKind);
     void relabel();
     void followBusy();
+    void nameEye();
     void validate();
     QCoro::Task<void> signIn(QString identifier, QString password, bool remember);
 

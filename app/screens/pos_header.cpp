@@ -1,5 +1,6 @@
 #include "screens/pos_header.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/language_switch.h"
 #include "components/ui_text.h"
@@ -170,6 +171,8 @@ void PosHeader::setState(const PosHeaderState &state)
     _failedChip->setVisible(_state.failedCount > 0);
     if (_state.failedCount > 0)
         _failedChip->setLook(kFailureRed, AppIcon::Report, _state.failedCount);
+    // No tooltip, but a name: the page it opens and the count.
+    _failedChip->setAccessibleName(QStringLiteral("مبيعات تحتاج تدخل: %1").arg(_state.failedCount));
 
     const QRgb shiftColor = _state.shiftOpen ? kWarningAmber : kDarkText;
     _shiftButton->setIcon(appIcon(_state.shiftOpen ? AppIcon::Lock : AppIcon::LockOpen, QColor(shiftColor), 18));
@@ -204,7 +207,7 @@ void PosHeader::rebuildChips()
 
 void PosHeader::relabel()
 {
-    _newTicket->setToolTip(text(QStringLiteral("New invoice"), QStringLiteral("فاتورة جديدة")));
+    setToolTipName(_newTicket, text(QStringLiteral("New invoice"), QStringLiteral("فاتورة جديدة")));
     _tabProducts->setText(text(QStringLiteral("Products"), QStringLiteral("المنتجات")));
     if (_state.customerName)
         _tabCustomer->setText(text(QStringLiteral("Customer · "), QStringLiteral("العميل · ")) +
@@ -213,15 +216,15 @@ void PosHeader::relabel()
         _tabCustomer->setText(text(QStringLiteral("Customer"), QStringLiteral("العميل")));
     _tabInvoices->setText(text(QStringLiteral("Invoices"), QStringLiteral("الفواتير")));
     const SyncChipLook look = syncChipLook(_state.online, _state.pendingCount);
-    _syncChip->setToolTip(look.shown ? text(look.tooltipEnglish, look.tooltipArabic) : QString());
-    _menu->setToolTip(text(QStringLiteral("Menu"), QStringLiteral("القائمة")));
-    _shifts->setToolTip(text(QStringLiteral("Shifts"), QStringLiteral("الورديات")));
-    _sales->setToolTip(text(QStringLiteral("Sales"), QStringLiteral("المبيعات")));
-    _printer->setToolTip(text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")));
-    _display->setToolTip(QStringLiteral("شاشة العميل")); // the same in both languages
+    setToolTipName(_syncChip, look.shown ? text(look.tooltipEnglish, look.tooltipArabic) : QString());
+    setToolTipName(_menu, text(QStringLiteral("Menu"), QStringLiteral("القائمة")));
+    setToolTipName(_shifts, text(QStringLiteral("Shifts"), QStringLiteral("الورديات")));
+    setToolTipName(_sales, text(QStringLiteral("Sales"), QStringLiteral("المبيعات")));
+    setToolTipName(_printer, text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")));
+    setToolTipName(_display, QStringLiteral("شاشة العميل")); // the same in both languages
     _shiftButton->setText(_state.shiftOpen ? text(QStringLiteral("Close shift"), QStringLiteral("إغلاق الوردية"))
                                            : text(QStringLiteral("Open shift"), QStringLiteral("فتح الوردية")));
-    _logout->setToolTip(text(QStringLiteral("Log out"), QStringLiteral("تسجيل الخروج")));
+    setToolTipName(_logout, text(QStringLiteral("Log out"), QStringLiteral("تسجيل الخروج")));
     fitHeight();
 }
 

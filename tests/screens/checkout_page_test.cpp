@@ -10,6 +10,7 @@
 #include "printing/a4_printer.h"
 #include "services/auth_service.h"
 #include "state/auth_state.h"
+#include "support/accessibility.h"
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -561,4 +562,17 @@ TEST_F(CheckoutPageTest, TheTicketGoingAwayClosesThePage)
     open();
     cart.reset();
     EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
+}
+
+TEST_F(CheckoutPageTest, EveryControlHasAnAccessibleNameAndTheConfirmButtonItsLabel)
+{
+    QJsonObject modules = office.modules();
+    modules.insert(QStringLiteral("kds"), true);
+    office.setModules(modules);
+    load();
+    open();
+    click(QStringLiteral("method_mixed"));
+    EXPECT_EQ(unnamedControls(page()), "");
+    EXPECT_EQ(accessibleName(get(QStringLiteral("issueButton"))), QStringLiteral("Issue and print receipt"));
+    EXPECT_EQ(accessibleName(get(QStringLiteral("cashField"))), QStringLiteral("Cash amount"));
 }

@@ -1,5 +1,7 @@
 #include "screens/login_screen.h"
 
+#include "support/accessibility.h"
+
 #include "core/change_notifier.h"
 #include "core/preferences.h"
 #include "state/locale_controller.h"
@@ -193,4 +195,14 @@ TEST_F(LoginScreenTest, TheEyeShowsAndHidesThePassword)
     screen->findChild<QAction *>(QStringLiteral("loginObscure"))->trigger();
     EXPECT_EQ(password()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(identifier()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(LoginScreenTest, EveryControlHasAnAccessibleNameInTheCurrentLanguage)
+{
+    EXPECT_EQ(test::unnamedControls(screen), "");
+    EXPECT_EQ(test::accessibleName(get<QCheckBox>("loginRemember")), QStringLiteral("تذكّرني (تسجيل الدخول تلقائياً)"));
+    test::clickWidget(get<QPushButton>("loginLanguage"));
+    ASSERT_TRUE(test::waitUntil([&] { return !locale.isArabic(); }));
+    EXPECT_EQ(test::accessibleName(get<QCheckBox>("loginRemember")), QStringLiteral("Remember me (auto sign-in)"));
+    EXPECT_EQ(test::unnamedControls(screen), "");
 }

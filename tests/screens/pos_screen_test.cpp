@@ -7,6 +7,7 @@
 #include "screens/status_chip.h"
 #include "screens/ticket_chip.h"
 #include "state/cart_state.h"
+#include "support/accessibility.h"
 #include "support/contrast.h"
 
 #include <QDialog>
@@ -592,4 +593,23 @@ TEST_F(PosScreenHeader, TextButtonsReadOnTheSurfaceTheyStandOn)
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("invoiceView_today-1")); }, kSlowMachineMs));
     settle();
     expectReadable(QStringLiteral("invoiceView_today-1"), AppTheme::kTextButtonText);
+}
+
+// Screen readers and driving tools find every control by name: icon-only buttons by their tooltip, the
+// cart line's fields by what they hold.
+TEST_F(PosScreenHeader, EveryControlOfTheScreenHasAnAccessibleName)
+{
+    open({1280, 720}, QStringLiteral("en"));
+    screen->currentCart()->add(pos->products().first());
+    find<QLineEdit>(QStringLiteral("productSearch"))->setText(QStringLiteral("zzz")); // shows its clear mark
+    settle();
+    EXPECT_EQ(unnamedControls(window.get()), "");
+    EXPECT_EQ(accessibleName(find(QStringLiteral("menuButton"))), QStringLiteral("Menu"));
+    click(QStringLiteral("tabCustomer"));
+    find<QLineEdit>(QStringLiteral("customerSearch"))->setText(QStringLiteral("zzz"));
+    settle();
+    EXPECT_EQ(unnamedControls(window.get()), "");
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(accessibleName(find(QStringLiteral("menuButton"))), QStringLiteral("القائمة"));
+    EXPECT_EQ(unnamedControls(window.get()), "");
 }
