@@ -11,8 +11,13 @@
 
 namespace tamrik {
 
+namespace {
+constexpr int kActionGap = 8;
+} // namespace
+
 PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
-    : QWidget(parent), _page(page), _back(new QToolButton(this)), _title(new QLabel(title, this))
+    : QWidget(parent), _page(page), _back(new QToolButton(this)), _title(new QLabel(title, this)),
+      _actionsRow(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("pageTitleBar"));
     _back->setObjectName(QStringLiteral("pageBack"));
@@ -24,9 +29,14 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
     _title->setFont(font);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 16, 6);
+    row->setContentsMargins(8, 6, 0, 6);
+    row->setSpacing(6);
     row->addWidget(_back);
     row->addWidget(_title, 1);
+    _actionsRow->setContentsMargins(0, 0, 0, 0);
+    _actionsRow->setSpacing(kActionGap);
+    row->addLayout(_actionsRow);
+    row->addSpacing(kActionGap);
     connect(_back, &QToolButton::clicked, this, [this] {
         if (PageStack *stack = PageStack::of(_page))
             stack->pop(_page);
@@ -37,6 +47,22 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
 void PageTitleBar::setTitle(const QString &title)
 {
     _title->setText(title);
+}
+
+void PageTitleBar::setActions(const QList<QWidget *> &actions)
+{
+    if (actions == _actions)
+        return;
+    for (QWidget *old : std::as_const(_actions)) {
+        if (!actions.contains(old))
+            delete old;
+    }
+    _actions = actions;
+    for (QWidget *action : actions) {
+        _actionsRow->removeWidget(action);
+        _actionsRow->addWidget(action);
+        action->show();
+    }
 }
 
 void PageTitleBar::changeEvent(QEvent *event)

@@ -9,6 +9,7 @@
 #include "models/customer.h"
 #include "models/dashboard_summary.h"
 #include "models/iso_date_time.h"
+#include "models/json_values.h"
 #include "models/membership_wallet.h"
 #include "models/pending_sale.h"
 #include "models/pos_shift.h"
@@ -31,36 +32,10 @@ bool isNullish(const QJsonValue &v)
     return v.isNull() || v.isUndefined();
 }
 
-QString numberText(double d)
-{
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
-// The text form of a value: strings as they are, numbers in decimal, booleans as true/false.
-QString textForm(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        return numberText(v.toDouble());
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QString();
-    }
-}
-
 QString text(const QJsonObject &o, QLatin1StringView key, const QString &fallback = QString())
 {
     const QJsonValue v = o.value(key);
-    return isNullish(v) ? fallback : textForm(v);
+    return isNullish(v) ? fallback : jsonTextForm(v);
 }
 
 std::optional<QString> textOrNone(const QJsonObject &o, QLatin1StringView key)
@@ -68,7 +43,7 @@ std::optional<QString> textOrNone(const QJsonObject &o, QLatin1StringView key)
     const QJsonValue v = o.value(key);
     if (isNullish(v))
         return std::nullopt;
-    return textForm(v);
+    return jsonTextForm(v);
 }
 
 bool trueOnlyIfTrue(const QJsonObject &o, QLatin1StringView key)
@@ -81,17 +56,6 @@ bool trueUnlessFalse(const QJsonObject &o, QLatin1StringView key)
 {
     const QJsonValue v = o.value(key);
     return !(v.isBool() && !v.toBool());
-}
-
-double toD(const QJsonValue &v)
-{
-    if (isNullish(v))
-        return 0;
-    if (v.isDouble())
-        return v.toDouble();
-    bool ok = false;
-    const double d = textForm(v).trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0;
 }
 
 // Truncates toward zero; anything that does not fit an int (or is not finite) is 0, never a cast.
@@ -112,7 +76,7 @@ int toInt(const QJsonValue &v)
         return 0;
     if (v.isDouble())
         return truncToInt(v.toDouble());
-    const QString t = textForm(v).trimmed();
+    const QString t = jsonTextForm(v).trimmed();
     bool ok = false;
     const int i = t.toInt(&ok);
     if (ok)
@@ -191,7 +155,7 @@ ModifierOption ModifierOption::fromJson(const QJsonObject &json)
     ModifierOption o;
     o.id = text(json, QLatin1StringView("id"));
     o.name = text(json, QLatin1StringView("name"));
-    o.priceDelta = toD(json.value(QLatin1StringView("priceDelta")));
+    o.priceDelta = jsonNumber(json.value(QLatin1StringView("priceDelta")));
     return o;
 }
 
@@ -232,14 +196,14 @@ Product Product::fromJson(const QJsonObject &json)
     p.name = text(json, QLatin1StringView("name"));
     p.categoryId = textOrNone(json, QLatin1StringView("categoryId"));
     p.unit = text(json, QLatin1StringView("unit"), globalText(QStringLiteral("Piece"), QStringLiteral("قطعة")));
-    p.sellingPrice = toD(json.value(QLatin1StringView("sellingPrice")));
-    p.taxRate = toD(json.value(QLatin1StringView("taxRate")));
+    p.sellingPrice = jsonNumber(json.value(QLatin1StringView("sellingPrice")));
+    p.taxRate = jsonNumber(json.value(QLatin1StringView("taxRate")));
     p.hasImage = trueOnlyIfTrue(json, QLatin1StringView("hasImage"));
     p.isActive = trueUnlessFalse(json, QLatin1StringView("isActive"));
     p.trackInventory = trueUnlessFalse(json, QLatin1StringView("trackInventory"));
     p.updatedAt = textOrNone(json, QLatin1StringView("updatedAt"));
-    p.purchasePrice = toD(json.value(QLatin1StringView("purchasePrice")));
-    p.reorderPoint = toD(json.value(QLatin1StringView("reorderPoint")));
+    p.purchasePrice = jsonNumber(json.value(QLatin1StringView("purchasePrice")));
+    p.reorderPoint = jsonNumber(json.value(QLatin1StringView("reorderPoint")));
     if (const auto category = objectOrNone(json, QLatin1StringView("category")))
         p.categoryName = textOrNone(*category, QLatin1StringView("name"));
     p.modifierGroups = listOf<ModifierGroup>(json, QLatin1StringView("modifierGroups"));
@@ -301,7 +265,7 @@ Customer Customer::fromJson(const QJsonObject &json)
     c.name = text(json, QLatin1StringView("name"));
     c.phone = textOrNone(json, QLatin1StringView("phone"));
     c.email = textOrNone(json, QLatin1StringView("email"));
-    c.creditLimit = toD(json.value(QLatin1StringView("creditLimit")));
+    c.creditLimit = jsonNumber(json.value(QLatin1StringView("creditLimit")));
     c.isActive = trueUnlessFalse(json, QLatin1StringView("isActive"));
     return c;
 }
@@ -322,7 +286,7 @@ Company Company::fromJson(const QJsonObject &json)
     if (stamp.isObject())
         c.stampPosition = stamp.toObject();
     const QJsonValue rate = json.value(QLatin1StringView("defaultTaxRate"));
-    c.defaultTaxRate = isNullish(rate) ? 15 : toD(rate);
+    c.defaultTaxRate = isNullish(rate) ? 15 : jsonNumber(rate);
     const QJsonValue enabled = json.value(QLatin1StringView("taxEnabled"));
     c.taxEnabled = isNullish(enabled) || (enabled.isBool() && enabled.toBool());
     c.taxInclusivePricing = trueOnlyIfTrue(json, QLatin1StringView("taxInclusivePricing"));
@@ -396,7 +360,7 @@ DashboardSummary DashboardSummary::fromJson(const QJsonObject &json)
     DashboardSummary d;
     d.totalProducts = toInt(json.value(QLatin1StringView("totalProducts")));
     d.totalWarehouses = toInt(json.value(QLatin1StringView("totalWarehouses")));
-    d.salesTotal = toD(json.value(QLatin1StringView("salesTotal")));
+    d.salesTotal = jsonNumber(json.value(QLatin1StringView("salesTotal")));
     d.lowStockCount = toInt(json.value(QLatin1StringView("lowStockCount")));
     return d;
 }
@@ -414,7 +378,7 @@ SaleField SaleField::fromJson(const QJsonObject &json)
         if (!options.isArray())
             wrongKind(QLatin1StringView("options"), "an array");
         for (const QJsonValue &o : options.toArray())
-            f.options.append(textForm(o));
+            f.options.append(jsonTextForm(o));
     }
     return f;
 }
@@ -423,12 +387,12 @@ MembershipWallet MembershipWallet::fromJson(const QJsonObject &json)
 {
     MembershipWallet w;
     w.id = text(json, QLatin1StringView("id"));
-    w.walletBalance = toD(json.value(QLatin1StringView("walletBalance")));
+    w.walletBalance = jsonNumber(json.value(QLatin1StringView("walletBalance")));
     const QJsonValue ids = json.value(QLatin1StringView("categoryIds"));
     if (ids.isArray()) {
         QStringList list;
         for (const QJsonValue &v : ids.toArray())
-            list.append(textForm(v));
+            list.append(jsonTextForm(v));
         w.categoryIds = list;
     }
     return w;
@@ -441,13 +405,13 @@ SaleItemLine SaleItemLine::fromJson(const QJsonObject &json)
     QJsonValue name = product ? product->value(QLatin1StringView("name")) : QJsonValue();
     if (isNullish(name))
         name = json.value(QLatin1StringView("name"));
-    l.name = isNullish(name) ? globalText(QStringLiteral("Item"), QStringLiteral("صنف")) : textForm(name);
+    l.name = isNullish(name) ? globalText(QStringLiteral("Item"), QStringLiteral("صنف")) : jsonTextForm(name);
     if (product)
         l.sku = textOrNone(*product, QLatin1StringView("sku"));
-    l.quantity = toD(json.value(QLatin1StringView("quantity")));
-    l.unitPrice = toD(json.value(QLatin1StringView("unitPrice")));
-    l.discountAmount = toD(json.value(QLatin1StringView("discountAmount")));
-    l.totalPrice = toD(json.value(QLatin1StringView("totalPrice")));
+    l.quantity = jsonNumber(json.value(QLatin1StringView("quantity")));
+    l.unitPrice = jsonNumber(json.value(QLatin1StringView("unitPrice")));
+    l.discountAmount = jsonNumber(json.value(QLatin1StringView("discountAmount")));
+    l.totalPrice = jsonNumber(json.value(QLatin1StringView("totalPrice")));
     l.notes = textOrNone(json, QLatin1StringView("notes"));
     return l;
 }
@@ -457,9 +421,9 @@ Sale Sale::fromJson(const QJsonObject &json)
     Sale s;
     s.id = text(json, QLatin1StringView("id"));
     s.invoiceNumber = text(json, QLatin1StringView("invoiceNumber"));
-    s.subtotal = toD(json.value(QLatin1StringView("subtotal")));
-    s.taxAmount = toD(json.value(QLatin1StringView("taxAmount")));
-    s.totalAmount = toD(json.value(QLatin1StringView("totalAmount")));
+    s.subtotal = jsonNumber(json.value(QLatin1StringView("subtotal")));
+    s.taxAmount = jsonNumber(json.value(QLatin1StringView("taxAmount")));
+    s.totalAmount = jsonNumber(json.value(QLatin1StringView("totalAmount")));
     s.zatcaQrPayload = textOrNone(json, QLatin1StringView("zatcaQrPayload"));
     s.createdAt = dateOrNone(json, QLatin1StringView("createdAt")).value_or(now()).toLocalTime();
     if (const auto customer = objectOrNone(json, QLatin1StringView("customer"))) {
@@ -471,16 +435,16 @@ Sale Sale::fromJson(const QJsonObject &json)
     if (const auto warehouse = objectOrNone(json, QLatin1StringView("warehouse")))
         s.warehouseName = textOrNone(*warehouse, QLatin1StringView("name"));
     s.notes = textOrNone(json, QLatin1StringView("notes"));
-    s.discountAmount = toD(json.value(QLatin1StringView("discountAmount")));
-    s.taxRate = toD(json.value(QLatin1StringView("taxRate")));
-    s.paidAmount = toD(json.value(QLatin1StringView("paidAmount")));
+    s.discountAmount = jsonNumber(json.value(QLatin1StringView("discountAmount")));
+    s.taxRate = jsonNumber(json.value(QLatin1StringView("taxRate")));
+    s.paidAmount = jsonNumber(json.value(QLatin1StringView("paidAmount")));
     s.items = listOf<SaleItemLine>(json, QLatin1StringView("items"));
     const QJsonValue fields = json.value(QLatin1StringView("customFields"));
     if (fields.isObject()) {
         QMap<QString, QString> map;
         const QJsonObject o = fields.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(it.key(), isNullish(it.value()) ? QString() : textForm(it.value()));
+            map.insert(it.key(), isNullish(it.value()) ? QString() : jsonTextForm(it.value()));
         s.customFields = map;
     }
     return s;
@@ -519,9 +483,9 @@ PendingSale PendingSale::fromJson(const QJsonObject &json)
     p.id = text(json, QLatin1StringView("id"));
     p.createdAt = dateOrNone(json, QLatin1StringView("createdAt")).value_or(now().toLocalTime());
     p.payload = json.value(QLatin1StringView("payload")).toObject();
-    p.subtotal = toD(json.value(QLatin1StringView("subtotal")));
-    p.taxAmount = toD(json.value(QLatin1StringView("taxAmount")));
-    p.totalAmount = toD(json.value(QLatin1StringView("totalAmount")));
+    p.subtotal = jsonNumber(json.value(QLatin1StringView("subtotal")));
+    p.taxAmount = jsonNumber(json.value(QLatin1StringView("taxAmount")));
+    p.totalAmount = jsonNumber(json.value(QLatin1StringView("totalAmount")));
     p.shiftId = textOrNone(json, QLatin1StringView("shiftId"));
     const QJsonValue attempts = json.value(QLatin1StringView("attempts"));
     if (!isNullish(attempts)) {
@@ -573,7 +537,7 @@ PendingSale PendingSale::withAttempts(int newAttempts) const
 
 ShiftMethodTotal ShiftMethodTotal::fromJson(const QJsonObject &json)
 {
-    return {toInt(json.value(QLatin1StringView("count"))), toD(json.value(QLatin1StringView("paid")))};
+    return {toInt(json.value(QLatin1StringView("count"))), jsonNumber(json.value(QLatin1StringView("paid")))};
 }
 
 PosShift PosShift::fromJson(const QJsonObject &json)
@@ -582,13 +546,13 @@ PosShift PosShift::fromJson(const QJsonObject &json)
     const auto live = objectOrNone(json, QLatin1StringView("live"));
     s.id = text(json, QLatin1StringView("id"));
     s.status = text(json, QLatin1StringView("status"), QStringLiteral("open"));
-    s.openingFloat = toD(json.value(QLatin1StringView("openingFloat")));
+    s.openingFloat = jsonNumber(json.value(QLatin1StringView("openingFloat")));
     s.salesCount = toInt(liveFirst(json, live, QLatin1StringView("salesCount")));
     const QJsonValue expected = liveFirst(json, live, QLatin1StringView("expectedCash"));
     if (isNullish(expected)) {
         s.expectedCash = s.openingFloat;
     } else {
-        s.expectedCash = toD(expected);
+        s.expectedCash = jsonNumber(expected);
         s.recordedExpectedCash = s.expectedCash;
     }
     const QJsonValue totals = liveFirst(json, live, QLatin1StringView("totals"));
@@ -606,14 +570,14 @@ PosShift PosShift::fromJson(const QJsonObject &json)
     s.closedAt = dateOrNone(json, QLatin1StringView("closedAt"));
     const QJsonValue status = json.value(QLatin1StringView("status"));
     const bool reallyOpen = status.isString() && status.toString() == QStringLiteral("open");
-    s.totalSales = toD(reallyOpen ? liveFirst(json, live, QLatin1StringView("totalSales"))
-                                  : json.value(QLatin1StringView("totalSales")));
+    s.totalSales = jsonNumber(reallyOpen ? liveFirst(json, live, QLatin1StringView("totalSales"))
+                                         : json.value(QLatin1StringView("totalSales")));
     const QJsonValue counted = json.value(QLatin1StringView("countedCash"));
     if (!isNullish(counted))
-        s.countedCash = toD(counted);
+        s.countedCash = jsonNumber(counted);
     const QJsonValue difference = json.value(QLatin1StringView("difference"));
     if (!isNullish(difference))
-        s.difference = toD(difference);
+        s.difference = jsonNumber(difference);
     s.offline = trueOnlyIfTrue(json, QLatin1StringView("offline"));
     return s;
 }

@@ -9,6 +9,7 @@
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "core/digit_formatters.h"
+#include "core/failure_text.h"
 #include "core/money.h"
 #include "customer_display/customer_display_controller.h"
 #include "engine/log.h"
@@ -585,7 +586,7 @@ QCoro::Task<void> runSale(SaleRun run)
             }
         }
     } catch (...) {
-        failure = checkoutFailureText(std::current_exception());
+        failure = failureText(std::current_exception());
     }
     if (failure) {
         if (!pageClosed && run.page && !run.page->closed())

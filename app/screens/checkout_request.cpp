@@ -1,6 +1,5 @@
 #include "screens/checkout_request.h"
 
-#include "core/detached_task.h"
 #include "state/cart_state.h"
 
 namespace tamrik {
@@ -33,16 +32,6 @@ CheckoutOptions checkoutOptionsFor(const CartState &cart, const CheckoutChoices 
     if (choices.orderType == QStringLiteral("dine_in"))
         o.tableNumber = choices.tableText.trimmed();
     return o;
-}
-
-QString checkoutFailureText(const std::exception_ptr &error)
-{
-    QString text = exceptionText(error);
-    static const QString kPrefix = QStringLiteral("Exception: ");
-    const qsizetype at = text.indexOf(kPrefix);
-    if (at >= 0)
-        text.remove(at, kPrefix.size());
-    return text;
 }
 
 } // namespace tamrik

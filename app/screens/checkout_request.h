@@ -1,6 +1,5 @@
 #pragma once
-// Turning the checkout page's choices and amounts into PosController::checkout's options, and a failure of
-// the checkout into the text of the page's error line.
+// Turning the checkout page's choices and amounts into PosController::checkout's options.
 #include "models/customer.h"
 #include "models/pay_method.h"
 #include "screens/checkout_amounts.h"
@@ -9,7 +8,6 @@
 #include <QMap>
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace tamrik {
@@ -28,8 +26,5 @@ struct CheckoutChoices {
 
 CheckoutOptions checkoutOptionsFor(const CartState &cart, const CheckoutChoices &choices,
                                    const CheckoutAmounts &amounts);
-
-// The failure's text with its first "Exception: " removed ("Bad state: ..." stays as it is).
-QString checkoutFailureText(const std::exception_ptr &error);
 
 } // namespace tamrik

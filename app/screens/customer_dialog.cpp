@@ -5,6 +5,7 @@
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "core/digit_formatters.h"
+#include "core/failure_text.h"
 #include "screens/amount_field.h"
 #include "state/pos_controller.h"
 #include "theme/app_theme.h"
@@ -27,18 +28,6 @@ namespace {
 
 constexpr int kContentWidth = 480;
 constexpr int kMaxContentHeight = 520;
-const QLatin1StringView kExceptionPrefix{"Exception: "};
-
-// The failure's text without its first "Exception: ", wherever that stands.
-QString failureText(const std::exception_ptr &error)
-{
-    QString text = exceptionText(error);
-    const qsizetype at = text.indexOf(kExceptionPrefix);
-    if (at >= 0)
-        text.remove(at, kExceptionPrefix.size());
-    return text;
-}
-
 void putTrimmed(QJsonObject &body, const QString &key, const QString &text)
 {
     const QString trimmed = text.trimmed();

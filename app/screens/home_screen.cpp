@@ -6,6 +6,7 @@
 #include "components/ui_text.h"
 #include "core/money.h"
 #include "core/rbac.h"
+#include "screens/home_routes.h"
 #include "screens/module_pending_screen.h"
 #include "state/auth_state.h"
 #include "state/locale_controller.h"
@@ -345,10 +346,11 @@ void HomeScreen::_go(const QString &route, const QString &title, AppIcon icon, c
     PageStack *stack = PageStack::of(this);
     if (!stack)
         return;
-    // None of the modules' own pages (sales, products, customers, categories, branches, inventory,
-    // returns, e-invoicing, kitchen display, customer relations) is in the program yet: every route opens
-    // the placeholder under the card's title, icon and colour.
-    Q_UNUSED(route);
+    if (const HomePage page = homeRoutes().value(route)) {
+        stack->push(page(_scope));
+        return;
+    }
+    // A module without a page of its own: the placeholder under the card's title, icon and colour.
     stack->push(new ModulePendingScreen(title, icon, color));
 }
 

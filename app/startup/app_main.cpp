@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/pdf_printing.h"
 #include "engine/secure_storage.h"
+#include "engine/url_opener.h"
 #include "engine/window_service.h"
 #include "printing/a4_printer.h"
 #include "printing/windows_printer.h"
@@ -56,6 +57,7 @@ void buildGraph(AppObjects &objects, Engine &engine)
     objects.posPrinting = std::make_unique<ManagerPosPrinting>(*objects.printer);
     objects.pdfPrinting = findPlugin<PdfPrinting>(engine);
     A4Printer::usePdfPrinting(objects.pdfPrinting);
+    objects.urlOpener = findPlugin<UrlOpener>(engine);
 }
 
 } // namespace

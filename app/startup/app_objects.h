@@ -22,6 +22,7 @@
 namespace tamrik {
 
 class PdfPrinting;
+class UrlOpener;
 
 struct AppObjects {
     std::unique_ptr<TokenStore> tokens;
@@ -41,6 +42,8 @@ struct AppObjects {
     std::unique_ptr<ManagerPosPrinting> posPrinting;
     // The engine's PDF printing plugin (not owned); none when none is registered.
     PdfPrinting *pdfPrinting = nullptr;
+    // The engine's URL opener plugin (not owned); none when none is registered.
+    UrlOpener *urlOpener = nullptr;
 };
 
 } // namespace tamrik

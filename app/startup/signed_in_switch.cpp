@@ -63,8 +63,13 @@ void SignedInSwitch::_rebuild()
                                          .shifts = _objects.shifts.get(),
                                          .store = _objects.store.get()});
     startDetached(_controller->init());
-    const PosScope scope{_controller.get(),     _objects.auth.get(),    _objects.display.get(),
-                         _objects.locale.get(), _objects.printer.get(), _objects.pdfPrinting};
+    const PosScope scope{.controller = _controller.get(),
+                         .auth = _objects.auth.get(),
+                         .display = _objects.display.get(),
+                         .locale = _objects.locale.get(),
+                         .printers = _objects.printer.get(),
+                         .pdfPrinting = _objects.pdfPrinting,
+                         .urlOpener = _objects.urlOpener};
     _pages = new PageStack(_sellingPage(scope), this);
     addWidget(_pages);
     setCurrentWidget(_pages);

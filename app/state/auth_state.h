@@ -42,6 +42,7 @@ signals:
     void backgroundClearDone();
 
 private:
+    friend struct AuthStateProbe; // tests hold any user, whatever its role
     void startBackgroundClear();
 
     AuthService &_service;

@@ -1,5 +1,5 @@
 #include "models/iso_date_time.h"
-#include "tz_scope.h"
+#include "support/time_zone_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "models/pending_sale.h"
 #include "models/sale.h"
 #include "support/fake_clock.h"
-#include "tz_scope.h"
+#include "support/time_zone_scope.h"
 
 #include <gtest/gtest.h>
 

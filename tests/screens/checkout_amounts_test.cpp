@@ -168,16 +168,6 @@ TEST(CheckoutRequest, OptionsFollowTheArgumentRules)
               QStringLiteral("12"));
 }
 
-TEST(CheckoutRequest, FailureTextDropsTheFirstExceptionPrefix)
-{
-    auto text = [](auto error) { return checkoutFailureText(std::make_exception_ptr(error)); };
-    EXPECT_EQ(text(CheckoutError(QStringLiteral("Out of stock"))), QStringLiteral("Out of stock"));
-    EXPECT_EQ(text(CheckoutStateError(QStringLiteral("No default branch/warehouse"))),
-              QStringLiteral("Bad state: No default branch/warehouse"));
-    EXPECT_EQ(text(std::runtime_error("Exception: a Exception: b")), QStringLiteral("a Exception: b"));
-    EXPECT_EQ(text(std::runtime_error("plain")), QStringLiteral("plain"));
-}
-
 TEST(CheckoutSaleValues, PreparedCheckedAndSentByLabel)
 {
     auto field = [](const char *key, const char *label, const char *type, bool required,

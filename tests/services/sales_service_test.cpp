@@ -1,9 +1,9 @@
 #include "core/api_exception.h"
 #include "core/format_error.h"
-#include "models/tz_scope.h"
 #include "service_fixture.h"
 #include "services/sales_service.h"
 #include "support/fake_clock.h"
+#include "support/time_zone_scope.h"
 
 namespace tamrik {
 namespace {

@@ -1,0 +1,62 @@
+#pragma once
+// One cell of a records table, as a value: a styled text (with an optional second line), a status pill,
+// or a row of icon controls. The table's model and delegate draw them; no widget exists per cell.
+#include "components/app_icons.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace tamrik {
+
+// An icon control inside a cell (edit, delete...): tapping it runs onTap, never the row's tap.
+struct RecordAction {
+    AppIcon icon = AppIcon::Settings;
+    QString tooltip;
+    QColor color = QColor(0x6B7280);
+    std::function<void()> onTap;
+};
+
+struct RecordCell {
+    enum class Kind { Text, Pill, Actions };
+
+    Kind kind = Kind::Text;
+    QString text;
+    QColor color;               // invalid: the table's text colour
+    int weight = QFont::Normal; // QFont::Weight
+    QString subText;            // a second, smaller line under the text; none when empty
+    QColor subColor = QColor(0x6B7280);
+    int subWeight = QFont::Normal;
+    QList<RecordAction> actions; // Kind::Actions only
+
+    static RecordCell plain(QString text, QColor color = {}, int weight = QFont::Normal);
+    static RecordCell bold(QString text, QColor color = {}) { return plain(std::move(text), color, QFont::ExtraBold); }
+    RecordCell withSubLine(QString line, QColor lineColor, int lineWeight = QFont::Normal) const;
+    static RecordCell controls(QList<RecordAction> actions);
+
+    // What the cell shows as text: the text, and the second line after a line break; for controls their
+    // tooltips joined by " · ".
+    QString displayText() const;
+};
+
+using RecordRow = QList<RecordCell>;
+
+// The small coloured label of a status: 12 px at weight 700 in color, on color at 12 % opacity, corner
+// radius 8, inset 8 by 3.
+RecordCell statusPill(const QString &text, const QColor &color);
+// The same look as a label, for pages that show a status outside a table.
+QLabel *statusPillLabel(const QString &text, const QColor &color, QWidget *parent = nullptr);
+
+inline constexpr int kPillFontPx = 12;
+inline constexpr int kPillPadX = 8;
+inline constexpr int kPillPadY = 3;
+inline constexpr int kPillRadius = 8;
+inline constexpr double kPillTint = 0.12;
+
+} // namespace tamrik

@@ -1,0 +1,51 @@
+#include "components/records_model.h"
+
+namespace tamrik {
+
+void RecordsModel::reset(QStringList columns, QList<RecordRow> rows)
+{
+    beginResetModel();
+    _columns = std::move(columns);
+    _rows = std::move(rows);
+    endResetModel();
+}
+
+const RecordCell &RecordsModel::cell(int row, int column) const
+{
+    static const RecordCell kEmpty;
+    if (row < 0 || row >= _rows.size())
+        return kEmpty;
+    const RecordRow &cells = _rows.at(row);
+    return column >= 0 && column < cells.size() ? cells.at(column) : kEmpty;
+}
+
+int RecordsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+int RecordsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_columns.size());
+}
+
+QVariant RecordsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const RecordCell &c = cell(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return c.displayText();
+    if (role == Qt::ToolTipRole && c.kind == RecordCell::Kind::Actions)
+        return c.displayText();
+    return {};
+}
+
+QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < _columns.size())
+        return _columns.at(section);
+    return {};
+}
+
+} // namespace tamrik

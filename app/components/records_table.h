@@ -1,0 +1,84 @@
+#pragma once
+// The shell of a full-page list: a title bar with the page's actions, a search field, an optional filter
+// bar and a body that is a loading sign, "Loading failed\n<error>", the rows or the empty text. It keeps
+// no records and filters nothing: the owning page filters its records, builds one row of cells per record
+// and applies a whole new Params on every change. The search field is made once, so what the user typed
+// stays across applies.
+#include "components/record_cell.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+
+namespace tamrik {
+
+class PageTitleBar;
+class RecordCellDelegate;
+class RecordsModel;
+
+class RecordsTable : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Params {
+        QString title;
+        QList<QWidget *> actions; // owned by the title bar once applied; see PageTitleBar::setActions
+        QStringList columns;
+        QList<RecordRow> rows;                         // in display order, one cell per column
+        std::function<void(int)> onRowTap;             // the index in rows; none: rows do not react
+        std::function<void(const QString &)> onSearch; // the whole text after every change
+        std::optional<QString> searchHint;             // none: "Search…"
+        QWidget *filterBar = nullptr;                  // owned once applied; replaced by the next one passed
+        bool loading = false;
+        std::optional<QString> error;     // the error's text form
+        std::optional<QString> emptyText; // none: "No data"
+    };
+
+    // page is the widget on the page stack that the back control pops (the owning screen).
+    explicit RecordsTable(QWidget *page, QWidget *parent = nullptr);
+    ~RecordsTable() override;
+
+    void apply(Params params);
+
+    PageTitleBar *titleBar() const { return _titleBar; }
+    QLineEdit *searchField() const { return _search; }
+    QTableView *tableView() const { return _table; }
+    const RecordsModel *model() const { return _model; }
+    // The widget the body shows now: the spinner, the message label or the table.
+    QWidget *currentBody() const;
+    QLabel *messageLabel() const { return _message; }
+    // Where the i-th control of a cell lies, in the table's viewport.
+    QRect actionRect(int row, int column, int action) const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showBody();
+    void measureColumns();
+    void fitColumns();
+    bool runActionAt(QPoint viewportPos);
+
+    PageTitleBar *_titleBar;
+    QLineEdit *_search;
+    QWidget *_filterArea;
+    QWidget *_filterBar = nullptr;
+    QStackedWidget *_body;
+    QWidget *_spinnerPage;
+    QLabel *_message;
+    QTableView *_table;
+    RecordsModel *_model;
+    RecordCellDelegate *_delegate;
+    Params _params; // the last applied, without its rows (the model holds those)
+    QList<int> _naturalWidths;
+};
+
+} // namespace tamrik
