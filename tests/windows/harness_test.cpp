@@ -1,5 +1,6 @@
 // Starts tamrik_pos_harness.exe (the real entry, window and raw-printing channel, with the stub engine)
 // and checks what it logs, where its window stands, what reaches the printer and how it ends.
+#include "harness/harness_wire.h"
 #include "runner/common/print_raw_request.h"
 
 #include <windows.h>
@@ -103,18 +104,9 @@ HarnessRun runHarness(const std::string &script, const wchar_t *view = L"normal"
     return run;
 }
 
-std::string hex(const wire::Bytes &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : bytes)
-        out += {digits[b >> 4], digits[b & 15]};
-    return out;
-}
-
 std::string replyLine(const wire::Bytes &reply)
 {
-    return "reply " + hex(reply);
+    return "reply " + hexText(reply);
 }
 
 const std::vector<std::string> pluginLines{
@@ -199,7 +191,7 @@ TEST(HarnessTest, PlacesTheWindowAtTheMonitorsScale)
 TEST(HarnessTest, AnswersCallsThatPrintNothingAtOnce)
 {
     using wire::Value;
-    auto call = [](const wire::Call &c) { return "call " + hex(wire::encodeCall(c)) + "\nwait\n"; };
+    auto call = [](const wire::Call &c) { return "call " + hexText(wire::encodeCall(c)) + "\nwait\n"; };
     const std::string script =
         call({"printPdf", Value::map({})}) + call({"printRaw", Value::null()}) +
         call({"printRaw", Value::map({{"bytes", Value::list({Value::number(27), Value::number(64)})}})}) +
@@ -248,14 +240,6 @@ void installFilePrinter()
     ASSERT_TRUE(SetDefaultPrinterW(printerName));
 }
 
-std::vector<std::uint8_t> pattern(std::size_t count)
-{
-    std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = std::uint8_t(i % 251);
-    return bytes;
-}
-
 std::vector<std::uint8_t> printedBytes()
 {
     std::ifstream file(windowsPath(outputUnixPath).c_str(), std::ios::binary);
@@ -276,11 +260,11 @@ TEST(HarnessTest, PrintsEachJobWholeOnTheSpooler)
         return;
     const HarnessRun toDefault = runHarness("print 70000\nwait\nclose\n");
     EXPECT_EQ(toDefault.starting("reply"), std::vector<std::string>{printed});
-    EXPECT_EQ(printedBytes(), pattern(70000));
+    EXPECT_EQ(printedBytes(), harnessJobBytes(70000));
 
     const HarnessRun byName = runHarness("print 3 Tamrik File Printer\nwait\nclose\n");
     EXPECT_EQ(byName.starting("reply"), std::vector<std::string>{printed});
-    EXPECT_EQ(printedBytes(), pattern(3));
+    EXPECT_EQ(printedBytes(), harnessJobBytes(3));
 
     // The window goes before the job ends: no answer, and a clean end.
     const HarnessRun closed = runHarness("print 5\nclose-now\n");

@@ -99,5 +99,17 @@ TEST(Win32WindowTest, ContentFillsTheClientArea)
     EXPECT_EQ(inner.bottom - inner.top, client.bottom);
 }
 
+TEST(Win32WindowTest, MovesToTheRectangleSuggestedForANewDpi)
+{
+    Win32Window window(dpi96());
+    ASSERT_TRUE(window.create(L"t", {10, 10}, {400, 300}));
+    RECT suggested{100, 50, 700, 500};
+    EXPECT_EQ(SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)),
+              0);
+    RECT now{};
+    GetWindowRect(window.handle(), &now);
+    EXPECT_EQ((std::vector<LONG>{now.left, now.top, now.right, now.bottom}), (std::vector<LONG>{100, 50, 700, 500}));
+}
+
 } // namespace
 } // namespace tamrik

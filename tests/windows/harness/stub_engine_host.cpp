@@ -1,5 +1,6 @@
 #include "stub_engine_host.h"
 
+#include "harness_wire.h"
 #include "runner/common/print_raw_request.h"
 
 #include <shellscalingapi.h>
@@ -21,25 +22,6 @@ void logLine(const std::string &line)
     std::fflush(stdout);
 }
 
-std::string hex(const wire::Bytes &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-wire::Bytes fromHex(const std::string &text)
-{
-    wire::Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        out.push_back(std::uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 std::string environment(const char *name)
 {
     const char *value = std::getenv(name);
@@ -56,11 +38,12 @@ StubEngineHost::StubEngineHost()
             : mode == "no-view"     ? Mode::NoView
                                     : Mode::Normal;
     std::ifstream script(environment("TAMRIK_HARNESS_SCRIPT"));
-    for (std::string line; std::getline(script, line);)
+    for (std::string line; std::getline(script, line);) {
         if (!line.empty() && line.back() == '\r')
-            line.pop_back(), _script.push_back(line);
-        else if (!line.empty())
+            line.pop_back();
+        if (!line.empty())
             _script.push_back(line);
+    }
 
     WNDCLASSW viewClass{};
     viewClass.lpfnWndProc = viewProc;
@@ -151,7 +134,7 @@ void StubEngineHost::send(const wire::Bytes &message)
     ++_pendingReplies;
     handler->second(message, [this](const wire::Bytes &reply) {
         --_pendingReplies;
-        logLine("reply " + hex(reply));
+        logLine("reply " + hexText(reply));
     });
 }
 
@@ -171,16 +154,13 @@ void StubEngineHost::runStep()
     if (command == "call") {
         std::string bytes;
         line >> bytes;
-        send(fromHex(bytes));
+        send(bytesFromHex(bytes));
     } else if (command == "print") {
         std::size_t count = 0;
         line >> count;
         std::string printer;
         std::getline(line >> std::ws, printer);
-        wire::Bytes bytes(count);
-        for (std::size_t i = 0; i < count; ++i)
-            bytes[i] = std::uint8_t(i % 251);
-        std::vector<std::pair<std::string, wire::Value>> args{{"bytes", wire::Value::byteList(std::move(bytes))}};
+        std::vector<std::pair<std::string, wire::Value>> args{{"bytes", wire::Value::byteList(harnessJobBytes(count))}};
         if (!printer.empty())
             args.emplace_back("printer", wire::Value::string(printer));
         send(wire::encodeCall({"printRaw", wire::Value::map(std::move(args))}));
