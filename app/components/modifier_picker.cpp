@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tamrik {
@@ -23,6 +24,7 @@ constexpr QRgb kOrange = 0xFFF97316;
 constexpr QRgb kAmber = 0xFFD97706;
 constexpr QRgb kRed = 0xFFDC2626;
 constexpr QRgb kGrey = 0xFF6B7280;
+constexpr int kContentWidth = 380;
 
 QString colour(QRgb rgb)
 {
@@ -134,7 +136,6 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
-    content->setFixedWidth(380);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     for (const ModifierGroup &group : _groups) {
@@ -178,7 +179,8 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     column->addLayout(priceRow);
     column->addStretch(1);
     scroll->setWidget(content);
-    scroll->setMinimumWidth(380 + 4);
+    // The content keeps its 380 beside the scroll bar, which stands on the start side in Arabic.
+    scroll->setMinimumWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
     outer->addWidget(scroll, 1);
 

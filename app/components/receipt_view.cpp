@@ -293,7 +293,7 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     auto *button = new QPushButton(_reprint ? tr(QStringLiteral("Close"), QStringLiteral("إغلاق"))
                                             : tr(QStringLiteral("New sale"), QStringLiteral("بيع جديد")));
     button->setObjectName(QStringLiteral("receiptCloseButton"));
-    button->setIcon(appIcon(_reprint ? AppIcon::Close : AppIcon::PointOfSale, Qt::white, 20));
+    button->setIcon(appIcon(_reprint ? AppIcon::Close : AppIcon::Cart, Qt::white, 20));
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("QPushButton { background:%1; color:white; border:none; border-radius:10px; "
                                          "font-size:15px; font-weight:700; }")

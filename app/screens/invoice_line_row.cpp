@@ -149,8 +149,48 @@ void InvoiceLineRow::update(const CartLine &line, bool selected)
     nameFields();
     _manualTag->setVisible(!line.product);
     _amount->setText(formatMoney(line.unitPrice * line.quantity - line.effectiveDiscount()));
-    _notes->setText(line.notes);
     _notes->setVisible(!line.notes.isEmpty());
+    fitNotes();
+}
+
+void InvoiceLineRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitNotes();
+}
+
+// The modifier tag: as wide as its text up to the row's width, wrapped to two lines at most, cut short after.
+// A wrapped label under a leading alignment gets one line's height from the layout, so it is sized here,
+// measured by the label itself.
+void InvoiceLineRow::fitNotes()
+{
+    if (!_shown || _shown->notes.isEmpty())
+        return;
+    _notes->ensurePolished();
+    const QMargins row = layout()->contentsMargins();
+    const int available = std::max(40, width() - row.left() - row.right());
+    const auto heightAt = [this](const QString &text, int w) {
+        _notes->setText(text);
+        return _notes->heightForWidth(w);
+    };
+    const int twoLines = heightAt(QStringLiteral("x\nx"), available);
+    const QString full = _shown->notes;
+    QString text = full;
+    if (heightAt(full, available) > twoLines) {
+        qsizetype fits = 0, over = full.size(); // the longest start that fits, with the ellipsis
+        while (over - fits > 1) {
+            const qsizetype mid = (fits + over) / 2;
+            (heightAt(full.left(mid).trimmed() + QChar(0x2026), available) <= twoLines ? fits : over) = mid;
+        }
+        text = full.left(fits).trimmed() + QChar(0x2026);
+    }
+    const int height = heightAt(text, available);
+    int narrow = 1, wide = available; // the narrowest width that keeps this height
+    while (wide - narrow > 1) {
+        const int mid = (narrow + wide) / 2;
+        (_notes->heightForWidth(mid) <= height ? wide : narrow) = mid;
+    }
+    _notes->setFixedSize(wide, height);
 }
 
 void InvoiceLineRow::relabel()

@@ -38,8 +38,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitNotes();
     QLineEdit *makeField(const QString &objectName, int width);
     QLabel *makeLabel();
 

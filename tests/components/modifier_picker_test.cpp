@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,8 +46,9 @@ struct Picker {
     std::optional<std::optional<ModifierChoice>> result;
     QCoro::Task<void> task;
 
-    explicit Picker(Product product)
+    explicit Picker(Product product, Qt::LayoutDirection direction = Qt::LeftToRight)
     {
+        window.setLayoutDirection(direction);
         window.resize(900, 700);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -127,4 +130,38 @@ TEST(ModifierPicker, ATapBesideTheDialogCancels)
     ASSERT_TRUE(test::waitUntil([&] { return bool(picker.result.has_value()); }, kSlowMachineMs))
         << "picker.result.has_value()";
     EXPECT_FALSE(picker.result->has_value());
+}
+
+// Enough groups for the list to scroll: in Arabic the scroll bar stands on the left, beside the texts that
+// end there (the hints, the price changes, the unit price), never over them.
+TEST(ModifierPicker, TheScrollBarStandsBesideTheTextsNotOverThem)
+{
+    Product p = burger();
+    for (int i = 0; i < 6; ++i)
+        p.modifierGroups.append({QStringLiteral("g%1").arg(i),
+                                 QStringLiteral("مجموعة %1").arg(i),
+                                 QStringLiteral("single"),
+                                 false,
+                                 {{QStringLiteral("a"), QStringLiteral("خيار"), 12.5}}});
+    Picker picker(p, Qt::RightToLeft);
+    ASSERT_TRUE(picker.dialog);
+    auto *scroll = picker.dialog->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(test::waitUntil([&] { return scroll->verticalScrollBar()->isVisible(); }, kSlowMachineMs));
+    const QRect bar = scroll->verticalScrollBar()->geometry();
+    const QRect viewport = scroll->viewport()->geometry();
+    int checked = 0;
+    for (QLabel *label : scroll->widget()->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(scroll))
+            continue;
+        const QRect text(label->mapTo(scroll, QPoint(0, 0)), label->size());
+        if (!viewport.intersects(text))
+            continue; // scrolled out of sight
+        ++checked;
+        EXPECT_FALSE(text.intersects(bar)) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " is cut";
+        EXPECT_GE(text.left(), viewport.left()) << label->text().toStdString();
+        EXPECT_LE(text.right(), viewport.right()) << label->text().toStdString();
+    }
+    EXPECT_GT(checked, 5);
 }

@@ -1,3 +1,4 @@
+#include "components/app_icons.h"
 #include "components/receipt_view.h"
 #include "components/window_overlay.h"
 #include "l10n/app_localizations.h"
@@ -90,6 +91,8 @@ TEST(ReceiptDialogTest, HeaderTellsTheState)
         const bool en = c.texts->isEnglish();
         EXPECT_EQ(button->text(), c.reprint ? (en ? QStringLiteral("Close") : QStringLiteral("إغلاق"))
                                             : (en ? QStringLiteral("New sale") : QStringLiteral("بيع جديد")));
+        const auto drawn = [](const QIcon &icon) { return icon.pixmap(20, 20).toImage(); };
+        EXPECT_EQ(drawn(button->icon()), drawn(appIcon(c.reprint ? AppIcon::Close : AppIcon::Cart, Qt::white, 20)));
     }
 }
 

@@ -226,6 +226,35 @@ TEST_F(InvoicePaneTest, NotesAndManualTagAndRowsMadeAfreshForAnotherTicket)
     EXPECT_NE(pane()->row(QStringLiteral("l0")), first.data());
 }
 
+// The modifier tag takes one line, two lines for a longer label, and never more: a longer one is cut short.
+TEST_F(InvoicePaneTest, TheModifierTagGrowsToTwoLinesAndNoFurther)
+{
+    open();
+    const QString twoLines = QStringLiteral("حليب الشوفان، جرعة إضافية، شراب الفانيليا، صوص الكراميل، كريمة");
+    const QString tooLong = (twoLines + QStringLiteral("، ")).repeated(4);
+    cart()->addModified(product(QStringLiteral("prd-002")), QStringLiteral("حليب"), 19.5);
+    cart()->addModified(product(QStringLiteral("prd-002")), twoLines, 20.5);
+    cart()->addModified(product(QStringLiteral("prd-002")), tooLong, 21.5);
+    settle();
+    const auto tag = [&](const char *key) { return find<QLabel>(QLatin1String("lineNotes_") + QLatin1String(key)); };
+    const int line = QFontMetrics(tag("l0")->font()).lineSpacing();
+    struct Case {
+        const char *key;
+        int lines;
+        bool whole;
+    };
+    for (const Case &c : {Case{"l0", 1, true}, Case{"l1", 2, true}, Case{"l2", 2, false}}) {
+        QLabel *label = tag(c.key);
+        ASSERT_TRUE(label && label->isVisible()) << c.key;
+        EXPECT_GE(label->height(), c.lines * line) << c.key;
+        EXPECT_LT(label->height(), (c.lines + 1) * line) << c.key;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.key << ": the text fits its tag";
+        EXPECT_EQ(label->text().endsWith(QChar(0x2026)), !c.whole) << c.key;
+        EXPECT_LE(label->geometry().right(), pane()->row(QLatin1String(c.key))->width()) << c.key;
+    }
+    EXPECT_EQ(tag("l1")->text(), twoLines);
+}
+
 TEST_F(InvoicePaneTest, PaymentOpensTheCheckoutOnlyWithAnOpenShift)
 {
     open();
