@@ -3,6 +3,7 @@
 #include "core/api_exception.h"
 #include "core/format_error.h"
 #include "core/network_exception.h"
+#include "core/one_shot_body.h"
 #include "core/transport_error.h"
 #include "l10n/app_localizations.h"
 
@@ -15,6 +16,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -55,37 +57,34 @@ bool isWebScheme(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-enum class Redirects { Follow, Manual, FollowWebOnly };
+int effectivePort(const QUrl &url)
+{
+    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+enum class Redirects { SameOrigin, Manual, FollowWebOnly };
 
 // One exchange over nam with the three time-outs. Completes with any answer that has a status;
-// throws TransportError when none came (refused, dropped, timed out).
+// throws TransportError when none came (refused, dropped, timed out, a redirect that was refused).
 QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
                                ApiTimeouts timeouts, Redirects redirects)
 {
-    switch (redirects) {
-    case Redirects::Follow:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        break;
-    case Redirects::Manual:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        break;
-    case Redirects::FollowWebOnly:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-        break;
-    }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects == Redirects::Manual
+                                                                       ? QNetworkRequest::ManualRedirectPolicy
+                                                                       : QNetworkRequest::UserVerifiedRedirectPolicy);
     const QUrl url = request.url();
-    QNetworkReply *raw = nullptr;
-    if (method == "GET")
-        raw = nam.get(request);
-    else if (method == "DELETE")
-        raw = nam.deleteResource(request);
-    else if (method == "POST")
-        raw = nam.post(request, body);
-    else if (method == "PUT")
-        raw = nam.put(request, body);
-    else
-        raw = nam.sendCustomRequest(request, method, body);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    // Every method carries a body device, even an empty one: it is what keeps Qt from sending the
+    // request a second time when the connection drops before the answer.
+    auto *upload = new OneShotBody(std::move(body));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(nam.sendCustomRequest(request, method, upload));
+    upload->setParent(reply.get()); // Qt may touch it until the reply is gone
+    upload->watch(reply.get());
 
     // Connections live on guard, which dies with this frame.
     QObject guard;
@@ -97,7 +96,15 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
         reply->abort();
     });
     const auto arm = [&timer](std::chrono::milliseconds ms) { timer.start(ms); };
-    arm(timeouts.connect);
+    if (upload->size() > 0) {
+        arm(timeouts.connect);
+    } else {
+        // Qt signals nothing between connecting and the answer for a request without a body: on a kept-alive
+        // connection it is on the wire at once; a new connection gets the shorter time-out for both waits.
+        arm(timeouts.receive);
+        QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &guard,
+                         [&] { arm(std::min(timeouts.connect, timeouts.receive)); });
+    }
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &guard, [&](qint64 sent, qint64) {
         if (sent > 0)
             arm(timeouts.send);
@@ -105,22 +112,31 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &guard, [&] { arm(timeouts.receive); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] { arm(timeouts.receive); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &guard, [&] { arm(timeouts.receive); });
-    if (redirects == Redirects::FollowWebOnly) {
-        QNetworkReply *r = reply.get();
-        QObject::connect(r, &QNetworkReply::redirected, &guard, [r](const QUrl &target) {
-            // Never let an outside Location read a local file or another scheme.
-            if (isWebScheme(target) &&
-                !(r->url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")))
-                emit r->redirectAllowed();
-            else
-                r->abort();
-        });
-    }
+    bool redirectRefused = false;
+    QNetworkReply *r = reply.get();
+    QObject::connect(r, &QNetworkReply::redirected, &guard, [&, r](const QUrl &target) {
+        bool allowed = false;
+        if (redirects == Redirects::SameOrigin)
+            // The bearer, the refresh token and the body never travel to another host. Every hop is
+            // compared with the request's own origin (the reply's URL already names the target here).
+            allowed = sameOrigin(url, target);
+        else // Never let an outside Location read a local file or another scheme.
+            allowed = isWebScheme(target) &&
+                      !(r->url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http"));
+        if (allowed) {
+            emit r->redirectAllowed();
+        } else {
+            redirectRefused = redirects == Redirects::SameOrigin;
+            r->abort();
+        }
+    });
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (redirectRefused)
+        throw TransportError(QNetworkReply::InsecureRedirectError, QStringLiteral("redirect to another origin"));
     if (!status.isValid()) {
         if (timedOut)
             throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("request timed out"));
@@ -204,7 +220,7 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
                                 ? QJsonDocument::fromVariant(request.body->toVariant()).toJson(QJsonDocument::Compact)
                                 : QByteArray();
     ApiAnswer answer = co_await perform(_http, http, request.method, body, _timeouts,
-                                        request.followRedirects ? Redirects::Follow : Redirects::Manual);
+                                        request.followRedirects ? Redirects::SameOrigin : Redirects::Manual);
     answer.body = decodeBody(answer.bytes);
 
     // After the answer: one renewal for a 401 that is not itself about signing in and not a retry.
@@ -409,7 +425,7 @@ QCoro::Task<ApiClient::_RefreshOutcome> ApiClient::_doRefresh()
         http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refresh}}).toJson(QJsonDocument::Compact);
-        const ApiAnswer answer = co_await perform(bare, http, "POST", body, _timeouts, Redirects::Follow);
+        const ApiAnswer answer = co_await perform(bare, http, "POST", body, _timeouts, Redirects::SameOrigin);
         if (answer.status < 200 || answer.status > 299) {
             rejectedStatus = answer.status;
         } else {

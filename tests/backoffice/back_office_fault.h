@@ -1,6 +1,7 @@
 #pragma once
 // A failure that a test makes the back office produce for one path instead of (or before) its answer.
 #include <QByteArray>
+#include <QString>
 
 namespace tamrik {
 
@@ -9,6 +10,7 @@ struct BackOfficeFault {
     QByteArray body;   // raw body of that answer (usually JSON text)
     int delayMs = 0;   // wait this long before answering or dropping; the server keeps serving meanwhile
     bool drop = false; // close the connection without any answer
+    QString location;  // with status: answer that redirect (a "Location" header) instead of the route
     // Applies only when the JSON body's "sales" array holds more than this many entries (the sync batches);
     // -1 applies to every request.
     int onlyForSalesBatchesAbove = -1;
@@ -20,6 +22,13 @@ struct BackOfficeFault {
         BackOfficeFault f;
         f.status = status;
         f.body = std::move(body);
+        return f;
+    }
+    // A redirect to location, which may name another server ("http://127.0.0.1:<port>/...").
+    static BackOfficeFault redirectedTo(QString location, int status = 302)
+    {
+        BackOfficeFault f = withStatus(status);
+        f.location = std::move(location);
         return f;
     }
     static BackOfficeFault delayed(int ms)

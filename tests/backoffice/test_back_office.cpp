@@ -76,6 +76,10 @@ QByteArray reasonPhrase(int status)
         return "Moved Permanently";
     case 302:
         return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 401:
@@ -185,7 +189,9 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
 
     const std::optional<BackOfficeFault> fault = takeFault(entry, underBase);
     std::optional<BackOfficeReply> reply;
-    if (fault && fault->status != 0)
+    if (fault && fault->status != 0 && !fault->location.isEmpty())
+        reply = BackOfficeReply::redirect(fault->location, fault->status);
+    else if (fault && fault->status != 0)
         reply = BackOfficeReply::raw(fault->status, fault->body);
     else if (!fault || !fault->drop)
         reply = route(entry, underBase); // state changes now even when the answer waits

@@ -6,8 +6,8 @@
 #include "core/preferences.h"
 #include "core/transport_error.h"
 #include "l10n/app_localizations.h"
-#include "support/fake_secure_storage.h"
 #include "support/async.h"
+#include "support/fake_secure_storage.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -253,6 +253,135 @@ TEST_F(ApiClientTest, NoAnswerIsNetworkExceptionInTheLanguageOfTheMoment)
     EXPECT_NO_THROW(await(api->getData(QStringLiteral("/settings"))));
 }
 
+QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
+                                 const QJsonObject &body)
+{
+    if (method == "GET")
+        return client.getData(path);
+    if (method == "POST")
+        return client.postData(path, body);
+    if (method == "PATCH")
+        return client.patchData(path, body);
+    return client.deleteData(path);
+}
+
+TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerIsNeverSentAgain)
+{
+    // The server reads the request, then closes without a byte of answer: on a fresh connection and on
+    // one kept alive from an earlier answer alike.
+    signIn();
+    const QString path = QStringLiteral("/t/once");
+    for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"})
+        office.router().add(method, path, [](BackOfficeRequest &r) {
+            return BackOfficeReply::data(QString::fromLatin1(r.entry.method));
+        });
+    const QJsonObject body{{QStringLiteral("sales"), QJsonArray{1, 2}}};
+    for (const bool warm : {false, true}) {
+        for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"}) {
+            SCOPED_TRACE((method + QByteArray(warm ? " on a kept-alive connection" : " on a fresh one")).constData());
+            ApiClient client(store, office.baseUrl(), kTestTimeouts);
+            if (warm)
+                await(client.getData(QStringLiteral("/settings")));
+            office.clearRequests();
+            office.setFault(method, path, BackOfficeFault::dropped().only(1));
+            EXPECT_THROW(await(callWith(client, method, path, body)), NetworkException);
+            EXPECT_EQ(office.requestCount(method, path), 1);
+            if (method == "POST" || method == "PATCH") {
+                EXPECT_EQ(office.requests(method, path).first().json().object(), body);
+            }
+            // The fault is spent: the next call is answered.
+            EXPECT_EQ(await(callWith(client, method, path, body)), QJsonValue(QString::fromLatin1(method)));
+            EXPECT_EQ(office.requestCount(method, path), 2);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Redirects
+
+class ApiRedirectTest : public ApiClientTest
+{
+protected:
+    TestBackOffice elsewhere{TestBackOffice::Seed::Empty}; // another origin: same host, another port
+    void SetUp() override
+    {
+        ApiClientTest::SetUp();
+        ASSERT_TRUE(elsewhere.start());
+        ASSERT_NE(elsewhere.port(), office.port());
+        elsewhere.setAuthRequired(false);
+        for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"})
+            for (TestBackOffice *server : {&office, &elsewhere})
+                server->router().add(
+                    method, QStringLiteral("/t/target"),
+                    [](BackOfficeRequest &r) {
+                        return BackOfficeReply::data(
+                            QJsonObject{{QStringLiteral("got"), QString::fromUtf8(r.entry.body)}});
+                    },
+                    Access::Public);
+    }
+};
+
+TEST_F(ApiRedirectTest, ARedirectToAnotherOriginCarriesNothingThere)
+{
+    signIn();
+    const QJsonObject body{{QStringLiteral("phone"), QStringLiteral("0500000000")}};
+    struct Case {
+        QByteArray method;
+        int status;
+        QString target;
+    };
+    const QString elsewhereUrl = elsewhere.baseUrl() + QStringLiteral("/t/target");
+    const QString otherHost = QStringLiteral("http://localhost:%1/api/v1/t/target").arg(office.port());
+    const QString otherScheme = QStringLiteral("https://127.0.0.1:%1/api/v1/t/target").arg(office.port());
+    const std::vector<Case> cases{
+        {"POST", 307, elsewhereUrl},  {"POST", 302, elsewhereUrl},   {"GET", 302, elsewhereUrl},
+        {"PATCH", 308, elsewhereUrl}, {"DELETE", 301, elsewhereUrl}, {"POST", 307, otherHost},
+        {"GET", 307, otherScheme},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.method + ' ' + QByteArray::number(c.status) + " to " + c.target.toUtf8()).constData());
+        elsewhere.clearRequests();
+        office.clearRequests();
+        office.setFault(c.method, QStringLiteral("/t/from"), BackOfficeFault::redirectedTo(c.target, c.status));
+        EXPECT_THROW(await(callWith(*api, c.method, QStringLiteral("/t/from"), body)), NetworkException);
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << "received " << elsewhere.requests().size() << " request(s)";
+        // localhost is the same machine: the office itself must not see the redirected request either.
+        EXPECT_EQ(office.requests().size(), 1);
+    }
+}
+
+TEST_F(ApiRedirectTest, SameOriginRedirectsAreFollowedWithTheBearerAndTheBody)
+{
+    const TestBackOffice::Tokens t = signIn();
+    const QJsonObject body{{QStringLiteral("n"), 1}};
+    const QString target = office.baseUrl() + QStringLiteral("/t/target");
+    office.setFault("POST", QStringLiteral("/t/from"), BackOfficeFault::redirectedTo(target, 307));
+    const QJsonValue answer = await(api->postData(QStringLiteral("/t/from"), body));
+    EXPECT_EQ(QJsonDocument::fromJson(answer.toObject().value(QStringLiteral("got")).toString().toUtf8()).object(),
+              body);
+    office.setFault("GET", QStringLiteral("/t/from"),
+                    BackOfficeFault::redirectedTo(QStringLiteral("/api/v1/t/target")));
+    EXPECT_TRUE(await(api->getData(QStringLiteral("/t/from"))).isObject());
+    const QList<LoggedRequest> reached = office.requests({}, QStringLiteral("/t/target"));
+    ASSERT_EQ(reached.size(), 2);
+    for (const LoggedRequest &r : reached)
+        EXPECT_EQ(r.header("Authorization"), "Bearer " + t.accessToken.toUtf8());
+    EXPECT_EQ(reached[0].method, QByteArray("POST"));
+    EXPECT_EQ(reached[1].method, QByteArray("GET"));
+}
+
+TEST_F(ApiRedirectTest, TheRefreshTokenNeverFollowsARedirectElsewhere)
+{
+    const TestBackOffice::Tokens old = signIn();
+    office.expireAccessTokens();
+    office.setFault(QStringLiteral("/auth/refresh"),
+                    BackOfficeFault::redirectedTo(elsewhere.baseUrl() + QStringLiteral("/auth/refresh"), 307));
+    EXPECT_EQ(apiError(api->getData(QStringLiteral("/settings"))).statusCode(), 401);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+    EXPECT_EQ(store.refreshToken(), old.refreshToken) << "a refused redirect is a transient refresh";
+    EXPECT_EQ(unauthorizedCalls, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Renewal on 401
 
@@ -322,8 +451,7 @@ TEST_F(ApiClientTest, TransientRefreshKeepsTheTokens)
         EXPECT_EQ(store.refreshToken(), old.refreshToken);
     }
     EXPECT_EQ(unauthorizedCalls, 0);
-    // Qt sends a request once more when a kept-alive connection drops before answering.
-    EXPECT_GE(office.requestCount("POST", QStringLiteral("/auth/refresh")), 4);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 4) << "the dropped refresh is not re-sent";
 }
 
 TEST_F(ApiClientTest, ARetrysOwn401IsFinal)
@@ -347,7 +475,7 @@ TEST_F(ApiClientTest, ARetryWithoutAnswerIsNetworkException)
             office.setFault(QStringLiteral("/t/always401"), BackOfficeFault::dropped());
     });
     EXPECT_THROW(await(api->getData(QStringLiteral("/t/always401"))), NetworkException);
-    EXPECT_GE(office.requestCount("GET", QStringLiteral("/t/always401")), 2);
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/always401")), 2);
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
 }
 

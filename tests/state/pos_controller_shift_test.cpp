@@ -81,8 +81,12 @@ TEST_F(ShiftTest, OfflineShiftIsReconciledAndQueuedSalesFollowIt)
 
 TEST_F(ShiftTest, ReconcileAdoptsTheShiftTheServiceAlreadyHas)
 {
-    office.setFault(QStringLiteral("/pos-shifts/open"), BackOfficeFault::dropped());
-    await(pos->openShift(80));
+    // One dropped connection: the open is not sent again behind the cashier's back.
+    office.setFault(QStringLiteral("/pos-shifts/open"), BackOfficeFault::dropped().only(1));
+    EXPECT_EQ(await(pos->openShift(80)), std::nullopt);
+    ASSERT_TRUE(pos->shift());
+    EXPECT_TRUE(pos->shift()->offline);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/pos-shifts/open")), 1);
     const QString offlineId = pos->shift()->id;
     enqueueAll({queued(QStringLiteral("q1"), {}, 0, offlineId)});
     office.clearFaults();
