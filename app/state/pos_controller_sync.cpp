@@ -99,12 +99,23 @@ QCoro::Task<void> PosController::_flushQueue()
             }
             if (stop)
                 break;
+            // An answer can only settle the sales it was asked about.
+            QSet<QString> batchIds;
+            for (const PendingSale &sale : batch)
+                batchIds.insert(sale.id);
+            const QSet<QString> foreign = accepted - batchIds;
+            if (!foreign.isEmpty()) {
+                QStringList ids(foreign.cbegin(), foreign.cend());
+                ids.sort();
+                logLine(QStringLiteral("[POS sync] ignoring %1 id(s) outside the batch: %2")
+                            .arg(foreign.size())
+                            .arg(ids.join(QStringLiteral(", "))));
+                accepted -= foreign;
+            }
             if (!accepted.isEmpty())
                 co_await _store->removeIds(accepted);
-            for (const PendingSale &sale : batch) {
-                if (!accepted.contains(sale.id))
-                    transient.insert(sale.id);
-            }
+            for (const QString &id : batchIds - accepted)
+                transient.insert(id);
         }
         co_await _bumpAndDeadLetter(permanent, kPermanentLimit);
         co_await _bumpAndDeadLetter(transient, kTransientLimit);

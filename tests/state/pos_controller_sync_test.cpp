@@ -163,6 +163,33 @@ TEST_F(SyncTest, MissingOrRefusedResultsCountAsTransient)
     EXPECT_EQ(attemptsOf(QStringLiteral("s002")), 1);
 }
 
+TEST_F(SyncTest, AnAnswerRemovesOnlyTheSalesOfItsBatch)
+{
+    enqueueAll(many(5));
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::forBatches(500));
+    await(pos->syncNow()); // one-sale mode from here
+    office.clearFaults();
+    office.clearRequests();
+    // The first single-sale answer claims every queued sale; the connection drops on the next request.
+    office.router().post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &req) {
+        QJsonArray results;
+        for (int i = 0; i < 5; ++i)
+            results.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                       {QStringLiteral("status"), QStringLiteral("synced")}});
+        req.office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::dropped());
+        return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
+    });
+    LogCapture logs;
+    await(pos->syncNow());
+    EXPECT_EQ(syncBatchSizes(), (QList<int>{1, 1}));
+    EXPECT_EQ(queueIds(), (QStringList{QStringLiteral("s001"), QStringLiteral("s002"), QStringLiteral("s003"),
+                                       QStringLiteral("s004")}));
+    EXPECT_EQ(pos->pendingCount(), 4);
+    EXPECT_EQ(
+        logs.lines().count(QStringLiteral("[POS sync] ignoring 4 id(s) outside the batch: s001, s002, s003, s004")), 1);
+    EXPECT_EQ(attemptsOf(QStringLiteral("s001")), 0) << "a dropped pass counts nothing";
+}
+
 TEST_F(SyncTest, BadAnswersAndNoNetworkCountNothing)
 {
     enqueueAll(many(2));
