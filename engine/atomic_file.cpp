@@ -1,48 +1,82 @@
 #include "engine/atomic_file.h"
 
-#include <QFile>
+#include "engine/private_files.h"
 
-#include <filesystem>
-#include <system_error>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace tamrik {
 
+namespace {
+
+// The whole of bytes at path, on the disk before this returns; a failed write leaves nothing behind.
+bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    QFile file(path);
+    if (!openPrivateForWrite(file)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+// rename(2) replaces an existing target in one step; QFile::rename refuses to.
+bool replaceWith(const QString &from, const QString &to, QString *errorText)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errorText)
+        *errorText = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// The file as it is now becomes "<path>.bak", by a rename too, so a kill or a power cut leaves either the
+// old .bak or the new one, whole. The file is about to be replaced, never written in place, so a second
+// name for it holds its content; a copy serves file systems without hard links.
+void keepBackupOf(const QString &path, const QString &folder)
+{
+    const QString backup = path + QStringLiteral(".bak");
+    const QString staged = backup + QStringLiteral(".tmp");
+    QFile::remove(staged);
+    QFile::setPermissions(path, kPrivateFilePermissions);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(staged).constData()) != 0) {
+        QFile current(path);
+        if (!current.open(QIODevice::ReadOnly) || !writeSynced(staged, current.readAll(), nullptr))
+            return;
+    }
+    if (replaceWith(staged, backup, nullptr))
+        syncFolder(folder);
+    else
+        QFile::remove(staged);
+}
+
+} // namespace
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options, QString *errorText)
 {
     const QString tmpPath = path + QStringLiteral(".tmp");
-    {
-        QFile tmp(tmpPath);
-        if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            if (errorText)
-                *errorText = tmp.errorString();
-            return false;
-        }
-        if (tmp.write(bytes) != bytes.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) {
-            if (errorText)
-                *errorText = tmp.errorString();
-            tmp.close();
-            QFile::remove(tmpPath);
-            return false;
-        }
-        tmp.close();
-    }
-
-    // QFile::copy/rename refuse to replace an existing file; std::filesystem replaces.
-    const std::filesystem::path target = QFile::encodeName(path).toStdString();
-    const std::filesystem::path tmpFs = QFile::encodeName(tmpPath).toStdString();
-    std::error_code ec;
-    if (options.keepBackup && std::filesystem::exists(target, ec)) {
-        const std::filesystem::path bak = QFile::encodeName(path + QStringLiteral(".bak")).toStdString();
-        std::filesystem::remove(bak, ec);
-        std::filesystem::copy_file(target, bak, std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    std::filesystem::rename(tmpFs, target, ec);
-    if (ec) {
-        if (errorText)
-            *errorText = QString::fromStdString(ec.message());
+    if (!writeSynced(tmpPath, bytes, errorText))
         return false;
-    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (options.keepBackup && QFileInfo::exists(path))
+        keepBackupOf(path, folder);
+    if (!replaceWith(tmpPath, path, errorText))
+        return false;
+    syncFolder(folder);
     return true;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
-// Writes files that must survive a crash mid-write: a ".tmp" sibling, flushed and fsynced, then renamed
-// over the target. Used by the local store, the preferences and the secure store.
+// Writes files that must survive a crash or a power cut mid-write: a private ".tmp" sibling, flushed and
+// fsynced, renamed over the target, the folder synced. Used by the local store, the preferences, the
+// secure store and the template cache.
 #include <QByteArray>
 #include <QString>
 
 namespace tamrik {
 
 struct AtomicWriteOptions {
-    bool keepBackup = false; // copy the old file to "<path>.bak" before the rename; a failed copy is ignored
+    // The old file becomes "<path>.bak" (itself replaced by a rename) before the new one takes its place;
+    // a failure there is ignored.
+    bool keepBackup = false;
 };
 
-// Returns false (and leaves the target and its .bak untouched) when the .tmp write fails;
-// errorText, when given, receives the reason.
+// Returns false when the .tmp write or the rename fails, the target then untouched (and its .bak too when
+// the .tmp write failed); errorText, when given, receives the reason. The written file is 0600.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options = {},
                          QString *errorText = nullptr);
 

@@ -1,8 +1,8 @@
 #include "components/product_image_cache.h"
 
 #include "core/detached_task.h"
+#include "engine/private_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -61,7 +61,7 @@ QString ProductImageCache::_diskDir()
     if (!_dir) {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         const QString dir = base + QStringLiteral("/imgcache");
-        _dir = (!base.isEmpty() && QDir().mkpath(dir)) ? dir : QString();
+        _dir = (!base.isEmpty() && makePrivateDir(dir)) ? dir : QString();
     }
     return *_dir;
 }
@@ -85,7 +85,7 @@ void ProductImageCache::_persist(const QString &key, const QByteArray &bytes)
     const QString target = dir + QLatin1Char('/') + fileName(key);
     const QString temp = target + QStringLiteral(".tmp");
     QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!openPrivateForWrite(file) || file.write(bytes) != bytes.size() || !file.flush()) {
         file.remove();
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/local_store_error.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
+#include "engine/private_files.h"
 #include "models/iso_date_time.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ QString LocalStore::_base()
     if (_dir.isEmpty())
         _dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!QDir(_dir).exists())
-        QDir().mkpath(_dir);
+        makePrivateDir(_dir);
     return _dir;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/atomic_file.h"
 #include "engine/log.h"
+#include "engine/private_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -132,7 +132,7 @@ QStringList Preferences::keys() const
 bool Preferences::writeAll()
 {
     const QString dir = QFileInfo(_path).absolutePath();
-    if (!QDir().mkpath(dir)) {
+    if (!makePrivateDir(dir)) {
         logLine(QStringLiteral("[Preferences] cannot create %1").arg(dir));
         return false;
     }

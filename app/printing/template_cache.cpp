@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/detached_task.h"
 #include "engine/atomic_file.h"
+#include "engine/private_files.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -95,7 +96,7 @@ std::optional<QString> TemplateCache::_templatesDir()
 {
     if (!_dir)
         _dir = defaultDir();
-    if (!QDir().mkpath(*_dir))
+    if (!makePrivateDir(*_dir))
         return std::nullopt;
     return _dir;
 }

@@ -2,8 +2,8 @@
 
 #include "engine/atomic_file.h"
 #include "engine/log.h"
+#include "engine/private_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -99,9 +99,8 @@ QByteArray FileSecureStorage::loadKey(bool create)
         if (!create)
             return {};
         const QString dir = QFileInfo(_keyPath).absolutePath();
-        if (!QDir().mkpath(dir))
+        if (!makePrivateDir(dir))
             throw SecureStorageError("cannot create the key folder");
-        ::chmod(QFile::encodeName(dir).constData(), 0700);
         // Write the key under a private temporary name, then link it into place: link() refuses an
         // existing target, so a key made meanwhile by someone else wins and a half-written key never shows.
         QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
@@ -209,7 +208,7 @@ bool FileSecureStorage::save(const QMap<QString, QString> &entries)
                               reinterpret_cast<const unsigned char *>(plain.constData()), quint64(plain.size()), nonce,
                               reinterpret_cast<const unsigned char *>(key.constData()));
         sodium_memzero(plain.data(), size_t(plain.size()));
-        QDir().mkpath(QFileInfo(_storePath).absolutePath());
+        makePrivateDir(QFileInfo(_storePath).absolutePath());
         QString error;
         if (!writeFileAtomically(_storePath, sealed, {}, &error)) {
             logLine(QStringLiteral("[secure-storage] cannot write the store: %1").arg(error));

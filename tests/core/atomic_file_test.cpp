@@ -1,10 +1,19 @@
 #include "engine/atomic_file.h"
+#include "engine/private_files.h"
+#include "support/file_mode.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tamrik;
 
@@ -42,4 +51,67 @@ TEST(AtomicFile, FailedTmpWriteLeavesFileAndBackupUntouched)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), "two");
     EXPECT_EQ(readAll(path + ".bak"), "one");
+}
+
+TEST(AtomicFile, WrittenFilesAndCreatedFoldersArePrivate)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a/b"));
+    ASSERT_TRUE(makePrivateDir(folder));
+    EXPECT_EQ(test::fileMode(dir.filePath(QStringLiteral("a"))), 0700u);
+    EXPECT_EQ(test::fileMode(folder), 0700u);
+
+    // A file an earlier version left readable by everyone turns private with its next write.
+    const QString path = folder + QStringLiteral("/queue.json");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        ASSERT_TRUE(old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    }
+    ASSERT_TRUE(writeFileAtomically(path, "new", {.keepBackup = true}));
+    EXPECT_EQ(readAll(path + ".bak"), "old");
+    EXPECT_EQ(test::fileMode(path), 0600u);
+    EXPECT_EQ(test::fileMode(path + ".bak"), 0600u);
+}
+
+TEST(AtomicFile, AKillDuringWritesLeavesTheFileAndItsBackupWhole)
+{
+    // In memory when the machine has it: without the disk's fsync wait, the kills spread over every step.
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/atomic-XXXXXX")
+                                                                         : QString());
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("queue.json"));
+    // Large enough that the backup step takes a while; each version is one repeated letter.
+    constexpr qsizetype kSize = 4 * 1024 * 1024;
+    const QByteArray versions[] = {QByteArray(kSize, 'a'), QByteArray(kSize, 'b')};
+    ASSERT_TRUE(writeFileAtomically(path, versions[0], {.keepBackup = true}));
+    ASSERT_TRUE(writeFileAtomically(path, versions[1], {.keepBackup = true}));
+    const auto whole = [&](const QString &file) {
+        const QByteArray bytes = readAll(file);
+        return bytes.size() == kSize && (bytes.count(bytes.front()) == kSize);
+    };
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                writeFileAtomically(path, versions[i % 2], {.keepBackup = true});
+        }
+        // Once the next version is staged, the kill lands anywhere in the backup and the rename.
+        const QByteArray tmp = QFile::encodeName(path + ".tmp");
+        struct stat st {
+        };
+        for (int spins = 0; spins < 200000; ++spins)
+            if (::stat(tmp.constData(), &st) == 0 && st.st_size == kSize)
+                break;
+        for (int spins = std::uniform_int_distribution<int>(0, 20000)(random); spins > 0; --spins)
+            ::stat(tmp.constData(), &st);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(whole(path)) << "round " << round;
+        ASSERT_TRUE(whole(path + ".bak")) << "round " << round;
+    }
 }

@@ -2,6 +2,7 @@
 #include "core/local_store.h"
 #include "core/local_store_error.h"
 #include "support/async.h"
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -101,7 +102,12 @@ TEST(LocalStoreLocation, DefaultDirectoryIsAppDataCreatedWithItsParents)
     // Removed behind the store's back: the next access creates it again.
     QDir(appData).removeRecursively();
     await(store.enqueue(sale("a")));
+    await(store.enqueue(sale("b")));
     EXPECT_TRUE(QFile::exists(appData + "/shared__queue.json"));
+    // The queue holds customer phones: the folder and every file in it are the user's alone.
+    EXPECT_EQ(test::fileMode(appData), 0700u);
+    for (const char *name : {"/shared__queue.json", "/shared__queue.json.bak"})
+        EXPECT_EQ(test::fileMode(appData + name), 0600u) << name;
 }
 
 TEST_F(LocalStoreTest, SecondWriteKeepsFirstVersionInBakAndLeavesNoTmp)

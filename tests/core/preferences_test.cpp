@@ -1,5 +1,6 @@
 #include "core/preferences.h"
 
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ TEST(Preferences, PersistsUnderPrefixInNestedDirAndKeepsForeignKeys)
     EXPECT_EQ(onDisk.value(QStringLiteral("tamrik.printer.paperWidth")).toInt(), 80);
     EXPECT_FALSE(onDisk.contains(QStringLiteral("app_locale")));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+    EXPECT_EQ(test::fileMode(path), 0600u);
+    EXPECT_EQ(test::fileMode(dir.filePath(QStringLiteral("a"))), 0700u);
+    EXPECT_EQ(test::fileMode(dir.filePath(QStringLiteral("a/b"))), 0700u);
 
     // Another writer's key survives our rewrite; our reads never see it.
     QJsonObject withForeign = onDisk;

@@ -1,10 +1,12 @@
 #include "plugins/secure_storage/file_secure_storage.h"
 
 #include "support/async.h"
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -82,11 +84,12 @@ TEST_F(FileSecureStorageTest, StoresNothingInTheClear)
     }
     EXPECT_EQ(files, 2); // the store and the key, no leftovers
 
-    struct stat st {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(keyPath()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_size, 32);
+    EXPECT_EQ(test::fileMode(keyPath()), 0600u);
+    EXPECT_EQ(QFileInfo(keyPath()).size(), 32);
+    // The sealed sign-in and both folders are the user's alone too.
+    EXPECT_EQ(test::fileMode(storePath()), 0600u);
+    EXPECT_EQ(test::fileMode(QFileInfo(storePath()).path()), 0700u);
+    EXPECT_EQ(test::fileMode(QFileInfo(keyPath()).path()), 0700u);
 }
 
 TEST_F(FileSecureStorageTest, DefaultKeyLivesOutsideTheAppData)

@@ -1,0 +1,23 @@
+#pragma once
+// What the program writes under its data and config folders holds customer phones, the catalog and the
+// sign-in, so only the user may read it: files 0600, folders 0700. Used by the atomic writer, the local
+// store, the preferences, the secure store and the caches.
+#include <QFileDevice>
+#include <QString>
+
+class QFile;
+
+namespace tamrik {
+
+inline constexpr QFileDevice::Permissions kPrivateFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates path with its missing parents, each new folder 0700, and makes path itself 0700.
+bool makePrivateDir(const QString &path);
+
+// Opens file to be written from scratch, private also when an earlier run left it with wider rights.
+bool openPrivateForWrite(QFile &file);
+
+// Flushes the folder's entries, so a rename or a new name in it survives a power cut.
+bool syncFolder(const QString &folder);
+
+} // namespace tamrik
