@@ -4,7 +4,7 @@
 #include "printing/receipt_raster.h"
 
 #include <QCoroAbstractSocket>
-#include <QCoroIODevice>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -39,6 +39,22 @@ void discardInput(QTcpSocket &socket)
     }
 }
 
+// A receipt reported as failed must not come out later: with linger 0 the close is a reset, which drops
+// what the kernel still holds for a printer that stalled and might read again.
+void resetConnection(QTcpSocket &socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd >= 0) {
+        const linger now{1, 0};
+#ifdef Q_OS_WIN
+        ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), int(sizeof now));
+#else
+        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+#endif
+    }
+    socket.abort();
+}
+
 } // namespace
 
 NetworkPrinter::NetworkPrinter(QString host, int port, PaperWidth paperWidth, std::chrono::milliseconds timeout)
@@ -67,14 +83,19 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
         if (attempt > 0)
             co_await QCoro::sleepFor(kRetryDelay);
         auto socket = std::make_unique<QTcpSocket>();
-        const bool connected =
-            co_await qCoro(socket.get())
-                .connectToHost(_host, quint16(_port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol, _timeout);
-        if (connected && socket->state() == QAbstractSocket::ConnectedState)
+        // Woken by every state change, so a refused port fails at once instead of after the time-out.
+        socket->connectToHost(_host, quint16(_port));
+        QDeadlineTimer deadline(_timeout);
+        while (socket->state() != QAbstractSocket::ConnectedState &&
+               socket->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+            co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left);
+        }
+        if (socket->state() == QAbstractSocket::ConnectedState)
             co_return socket;
-        error = socket->error() == QAbstractSocket::UnknownSocketError
-                    ? QStringLiteral("timed out after %1 ms").arg(_timeout.count())
-                    : socket->errorString();
+        error = socket->state() == QAbstractSocket::UnconnectedState
+                    ? socket->errorString()
+                    : QStringLiteral("timed out after %1 ms").arg(_timeout.count());
         socket->abort();
     }
     logLine(where() + QStringLiteral(" connect failed: ") + error);
@@ -85,7 +106,7 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
 {
     auto fail = [&](const QString &error) {
         logLine(where() + QStringLiteral(" send failed: ") + error);
-        socket->abort();
+        resetConnection(*socket);
         return false;
     };
     if (socket->write(bytes) != bytes.size())

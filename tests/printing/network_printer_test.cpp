@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -100,24 +101,23 @@ TEST_F(NetworkPrinterTest, WhatThePrinterSaysDoesNotResetTheConnection)
     EXPECT_EQ(printer.received, ReceiptRaster::build(test::sampleKitchenTicket(), false, PaperWidth::mm58));
 }
 
-TEST_F(NetworkPrinterTest, RefusedConnectionTriesTwiceThenFails)
+TEST_F(NetworkPrinterTest, RefusedConnectionTriesTwiceThenFailsAtOnce)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const int port = probe.serverPort();
     probe.close();
 
+    // The real 6 s time-out: a refusal must not wait for it (drawing the receipt is not timed here).
     test::LogCapture log;
-    NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, 200ms);
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80);
     EXPECT_FALSE(await(backend.printReceipt(test::sampleReceipt(), false)));
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 connect failed: ").arg(port)));
-    // The two attempts are 150 ms apart. The upper bound only catches a wait for the real 6 s time-outs:
-    // machines under load stretch every timer.
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(await(backend._connectWithRetry()));
-    EXPECT_GE(clock.elapsed(), 150);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(clock.elapsed(), 140); // the pause between the attempts; coarse timers may fire a little early
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(NetworkPrinterTest, SilentHostGivesUpAfterTwoTimeouts)
@@ -150,6 +150,23 @@ TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_LT(clock.elapsed(), 10000); // only "it gave up": loaded machines stretch the copy and the timers
     EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(listener.port)));
+
+    // The printer wakes up and reads: it gets what sat in its own buffer, then a reset, never the rest
+    // of a receipt already reported as failed.
+    const int peer = ::accept(listener.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    const timeval patience{5, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    char buffer[65536];
+    qint64 received = 0;
+    ssize_t n = 0;
+    while ((n = ::recv(peer, buffer, sizeof buffer, 0)) > 0)
+        received += n;
+    const int error = errno;
+    ::close(peer);
+    EXPECT_EQ(n, -1) << "a clean end after " << received << " bytes";
+    EXPECT_EQ(error, ECONNRESET);
+    EXPECT_LT(received, payload.size());
 }
 
 } // namespace
