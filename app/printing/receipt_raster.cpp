@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tamrik {
 
@@ -23,14 +24,36 @@ namespace {
 // 72 dpi on every surface, so a font's point size is its size in dots.
 constexpr int kDotsPerMeter = 2835;
 
-QImage makeSurface(int w, int h)
+// Opaque RGBA: drawn on white, its bytes are what the raster block reads, with no conversion.
+constexpr QImage::Format kSurfaceFormat = QImage::Format_RGBA8888_Premultiplied;
+
+void setDots(QImage &image)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        throw RasterError("drawing surface could not be allocated");
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
+}
+
+QImage makeSurface(int w, int h)
+{
+    QImage image(w, h, kSurfaceFormat);
+    if (image.isNull())
+        throw RasterError("drawing surface could not be allocated");
+    setDots(image);
     return image;
+}
+
+// One band surface per paper width, kept for the life of the thread: allocating and first touching a
+// fresh 576 x 2048 surface for every band cost more than drawing it.
+QImage bandSurface(int W, int d)
+{
+    thread_local std::map<int, QImage> surfaces;
+    QImage &surface = surfaces[W];
+    if (surface.isNull())
+        surface = makeSurface(W, kMaxBandRows);
+    // A view of the first d rows, sharing the kept memory.
+    QImage band(surface.bits(), W, d, surface.bytesPerLine(), kSurfaceFormat);
+    setDots(band);
+    return band;
 }
 
 QPaintDevice *metricsDevice()
@@ -44,6 +67,8 @@ QFont cairo(double size, bool bold)
     QFont font(QStringLiteral("Cairo"));
     font.setPointSizeF(size);
     font.setWeight(bold ? QFont::ExtraBold : QFont::Medium);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
@@ -328,7 +353,7 @@ int totalHeight(const Ops &ops)
 
 QImage _renderBand(const Ops &ops, int W, int d, int t)
 {
-    QImage band = makeSurface(W, d);
+    QImage band = bandSurface(W, d);
     band.fill(Qt::white);
     {
         QPainter painter;
@@ -345,10 +370,7 @@ QImage _renderBand(const Ops &ops, int W, int d, int t)
         if (!painter.end())
             throw RasterError("band rendering failed");
     }
-    QImage rgba = band.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        throw RasterError("band pixels could not be read back");
-    return rgba;
+    return band;
 }
 
 QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d)

@@ -49,7 +49,8 @@ Ops _layoutKitchen(const ReceiptData &data, int W);
 
 // Full picture height: margins plus every op, up to the next whole dot.
 int totalHeight(const Ops &ops);
-// Rows [t, t+d) of the picture as RGBA8888 (R, G, B, A bytes per dot).
+// Rows [t, t+d) of the picture as opaque RGBA (R, G, B, A bytes per dot), in the thread's band memory for
+// this width: valid until the next band of that width is drawn.
 QImage _renderBand(const Ops &ops, int W, int d, int t);
 // GS v 0 of one band; rgba rows are bytesPerLine apart.
 QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d);

@@ -251,6 +251,47 @@ TEST_F(ReceiptRasterTest, SameBytesForEquivalentReceipts)
     EXPECT_EQ(build(kitchenDressed), build(kitchen));
 }
 
+// Glyphs that keep an unbroken vertical stroke of at least minRun dots, counted as groups of neighbouring
+// columns that have one.
+int strokes(const QImage &img, int minRun)
+{
+    int count = 0;
+    bool inStroke = false;
+    for (int x = 0; x < img.width(); ++x) {
+        int tallest = 0;
+        for (int y = 0, run = 0; y < img.height(); ++y) {
+            run = img.constScanLine(y)[x] == 0 ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+        const bool stroke = tallest >= minRun;
+        count += stroke && !inStroke;
+        inStroke = stroke;
+    }
+    return count;
+}
+
+// Each thin "1" keeps its stroke at the dot threshold, wherever it falls between two dots, in the sizes and
+// greys of the line texts at both widths ("2 × 12.50" once printed as "2 × '2.50").
+TEST_F(ReceiptRasterTest, EveryThinOneKeepsItsStroke)
+{
+    struct Case {
+        int W;
+        double size;
+        bool bold;
+        QRgb color;
+    };
+    const QString ones = QStringLiteral("1 1 1 1 1 1 1 1 1 1 1 1");
+    for (const Case &c :
+         {Case{384, 18, false, 0xFF444444}, Case{384, 17, false, 0xFF666666}, Case{384, 15, false, 0xFF666666},
+          Case{384, 22, true, kBlack}, Case{576, 18, false, 0xFF444444}, Case{576, 15, false, 0xFF666666}}) {
+        const double size = c.size * scaleFor(c.W);
+        const Op op = _paragraph(ones, Qt::AlignRight, c.W, size, c.bold, c.color);
+        const QImage picture = decodeEscPos(_encode({op}, c.W, false), c.W).image;
+        // A digit stands about 0.55 of the point size high; its stroke keeps most of that.
+        EXPECT_EQ(strokes(picture, int(0.4 * size)), 12) << c.W << " dots, " << c.size << " pt";
+    }
+}
+
 TEST_F(ReceiptRasterTest, ReceiptPicture80mm)
 {
     ReceiptData r = test::sampleReceipt();
