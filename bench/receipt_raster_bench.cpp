@@ -1,14 +1,20 @@
-// The thermal raster: a 10-line 80 mm receipt with logo and QR (target 80 ms), a 200-line one of about
-// eight bands (target 1.5 s), and one 576 x 2048 band turned into its raster block (target 5 ms).
+// The thermal raster: a 10-line 80 mm receipt with logo and QR (target 10 ms) and a 200-line one of about
+// eight bands (target 100 ms), each as the first build of a fresh process (what a cashier meets after
+// start-up, timed in a child process of this program) and in steady state; and one 576 x 2048 band turned
+// into its raster block (target 5 ms).
 #include "core/fonts.h"
 #include "printing/receipt_raster.h"
 #include "printing/receipt_raster_detail.h"
 #include "sample_receipt.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 using namespace tamrik;
 
@@ -46,6 +52,39 @@ void BM_RasterBlock576x2048(benchmark::State &state)
 }
 BENCHMARK(BM_RasterBlock576x2048)->Unit(benchmark::kMillisecond);
 
+const char kFirstBuildArg[] = "--first-build-lines=";
+
+// In the child: one build of a receipt of that many lines, its milliseconds on standard output.
+int timeFirstBuild(int lines)
+{
+    const ReceiptData r = bench::sampleReceipt(lines);
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray stream = ReceiptRaster::build(r, false, PaperWidth::mm80);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.3f\n", stream.isEmpty() ? -1.0 : ms);
+    return 0;
+}
+
+// Starts this program again for one first build and reports the child's figure as the benchmark's time.
+void registerFirstBuild(const QString &program, int lines)
+{
+    QProcess child;
+    child.start(program, {QLatin1String(kFirstBuildArg) + QString::number(lines)});
+    const bool done = child.waitForFinished(60000);
+    const double ms = done ? child.readAllStandardOutput().trimmed().toDouble() : -1.0;
+    benchmark::RegisterBenchmark(QStringLiteral("BM_FirstBuild%1LineReceipt80mm").arg(lines).toStdString().c_str(),
+                                 [ms](benchmark::State &state) {
+                                     for (auto _ : state)
+                                         state.SetIterationTime(ms / 1000);
+                                     if (ms < 0)
+                                         state.SkipWithError("the child process gave no figure");
+                                 })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +94,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     if (!registerAppFonts())
         return 1;
+    const QString first = QString::fromLocal8Bit(argc > 1 ? argv[1] : "");
+    if (first.startsWith(QLatin1String(kFirstBuildArg)))
+        return timeFirstBuild(first.mid(int(qstrlen(kFirstBuildArg))).toInt());
+    for (const int lines : {10, 200})
+        registerFirstBuild(QCoreApplication::applicationFilePath(), lines);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
