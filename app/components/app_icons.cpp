@@ -274,6 +274,34 @@ void drawIcon(QPainter &p, AppIcon icon, const QColor &color)
         p.drawPolyline(QPolygonF({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}));
         p.drawPolyline(QPolygonF({{4, 16}, {4, 20.5}, {20, 20.5}, {20, 16}}));
         break;
+    case AppIcon::Clock:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawPolyline(QPolygonF({{12, 7}, {12, 12}, {15.5, 14}}));
+        break;
+    case AppIcon::Info:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        dot(12, 7.8, 1.3);
+        break;
+    case AppIcon::Restaurant:
+        // A fork (three tines) and a knife.
+        p.drawLine(QPointF(7, 3.5), QPointF(7, 20.5));
+        p.drawLine(QPointF(4.5, 3.5), QPointF(4.5, 8));
+        p.drawLine(QPointF(9.5, 3.5), QPointF(9.5, 8));
+        p.drawArc(QRectF(4.5, 5.5, 5, 5), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(17, 13), QPointF(17, 20.5));
+        p.drawPolygon(QPolygonF({{17, 3.5}, {19.5, 6.5}, {19.5, 13}, {17, 13}}));
+        break;
+    case AppIcon::PersonAdd:
+        p.drawEllipse(QPointF(10, 8), 4, 4);
+        p.drawArc(QRectF(3, 14, 14, 12), 0, 180 * 16);
+        p.drawLine(QPointF(19, 6), QPointF(19, 12));
+        p.drawLine(QPointF(16, 9), QPointF(22, 9));
+        break;
+    case AppIcon::Edit:
+        p.drawPolygon(QPolygonF({{4, 20}, {5, 15.5}, {15.5, 5}, {19, 8.5}, {8.5, 19}}));
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+        break;
     }
 }
 

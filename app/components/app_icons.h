@@ -49,6 +49,11 @@ enum class AppIcon {
     Briefcase,
     Factory,
     Download,
+    Clock,
+    Info,
+    Restaurant,
+    PersonAdd,
+    Edit,
 };
 
 // A square picture of the icon, size logical pixels wide, for the screen's device pixel ratio.

@@ -7,6 +7,7 @@ namespace tamrik {
 inline constexpr QRgb kSelectedOrange = 0xFFF97316; // what is selected, the main accent
 inline constexpr QRgb kWarningAmber = 0xFFD97706;
 inline constexpr QRgb kFailureRed = 0xFFDC2626;
+inline constexpr QRgb kAlertRed = 0xFFF44336; // low stock, a failed e-invoice
 inline constexpr QRgb kSuccessGreen = 0xFF16A34A;
 inline constexpr QRgb kSecondaryGrey = 0xFF6B7280;
 inline constexpr QRgb kDisabledGrey = 0xFFE5E7EB;

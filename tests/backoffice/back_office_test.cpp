@@ -87,6 +87,33 @@ TEST_F(BackOfficeTest, AnswersWrappedAndLogsTheRequestAsSent)
     EXPECT_EQ(office.requestCount("", QStringLiteral("*")), 2);
 }
 
+TEST_F(BackOfficeTest, InventoryRowsCarryTheirProductAndBranch)
+{
+    QJsonArray rows{QJsonObject{{"id", "s1"},
+                                {"productId", "prd-003"},
+                                {"warehouseId", "wh-north"},
+                                {"currentQuantity", 4},
+                                {"reorderPoint", 6}},
+                    QJsonObject{{"id", "s2"},
+                                {"productId", "prd-003"},
+                                {"warehouseId", "wh-main"},
+                                {"product", QJsonObject{{"name", "own"}, {"reorderPoint", 1}}},
+                                {"warehouse", QJsonObject{{"name", "own branch"}}}},
+                    QJsonObject{{"id", "s3"}, {"productId", "nope"}, {"warehouseId", "nowhere"}}};
+    office.setCollection(TestBackOffice::kInventory, rows);
+    const QJsonArray served = call("GET", QStringLiteral("/inventory?limit=10")).data().toArray();
+    ASSERT_EQ(served.size(), 3);
+    EXPECT_EQ(served[0].toObject().value("product").toObject(),
+              (QJsonObject{{"id", "prd-003"}, {"name", "شاي بالنعناع"}, {"sku", "DRK-003"}, {"reorderPoint", 6}}));
+    EXPECT_EQ(served[0].toObject().value("warehouse").toObject(),
+              (QJsonObject{{"id", "wh-north"}, {"name", "North branch"}}));
+    // What a row carries itself is served as it stands; unknown ids get nothing.
+    EXPECT_EQ(served[1].toObject().value("product").toObject(), (QJsonObject{{"name", "own"}, {"reorderPoint", 1}}));
+    EXPECT_EQ(served[1].toObject().value("warehouse").toObject(), (QJsonObject{{"name", "own branch"}}));
+    EXPECT_FALSE(served[2].toObject().contains("product"));
+    EXPECT_FALSE(served[2].toObject().contains("warehouse"));
+}
+
 TEST_F(BackOfficeTest, PagesWithAndWithoutMeta)
 {
     const Answer p2 = call("GET", QStringLiteral("/products?page=2&limit=4"));
@@ -281,7 +308,10 @@ TEST_F(BackOfficeTest, SaleMovesStockShiftWalletAndKitchenAndCanBeReturned)
     EXPECT_EQ(
         office.record(TestBackOffice::kMemberships, QStringLiteral("mem-001"))->value(QStringLiteral("walletBalance")),
         40);
-    const QJsonArray kitchen = call("GET", QStringLiteral("/kds/orders")).data().toArray();
+    QJsonArray kitchen;
+    for (const QJsonValue &order : call("GET", QStringLiteral("/kds/orders")).data().toArray())
+        if (order[QStringLiteral("saleId")] == sale[QStringLiteral("id")])
+            kitchen.append(order);
     ASSERT_EQ(kitchen.size(), 1);
     EXPECT_EQ(kitchen[0][QStringLiteral("tableNumber")].toString(), QStringLiteral("4"));
     // The same client reference again is the same sale.

@@ -142,7 +142,8 @@ void TestBackOffice::seedDemo()
                                                             {QStringLiteral("code"), QStringLiteral("NORTH")},
                                                             {QStringLiteral("isDefault"), false}}});
 
-    // Stock per branch; the north branch is short of two items.
+    // Stock per branch; the north branch is short of two items. Some rows hold reserved or damaged
+    // quantities and a shelf; rows name product and branch by id, the route adds the objects.
     QJsonArray stock;
     int row = 0;
     for (const QJsonValue &v : products) {
@@ -154,15 +155,20 @@ void TestBackOffice::seedDemo()
         const double northQty = (pid == QLatin1String("prd-004") || pid == QLatin1String("prd-007")) ? 0 : 20;
         for (const auto &[wh, qty] :
              {std::pair{QStringLiteral("wh-main"), mainQty}, std::pair{QStringLiteral("wh-north"), northQty}}) {
-            stock.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("stk-%1").arg(++row)},
-                {QStringLiteral("productId"), pid},
-                {QStringLiteral("warehouseId"), wh},
-                {QStringLiteral("currentQuantity"), qty},
-                {QStringLiteral("reorderPoint"), 5},
-                {QStringLiteral("product"), QJsonObject{{QStringLiteral("id"), pid},
-                                                        {QStringLiteral("name"), p.value(QStringLiteral("name"))},
-                                                        {QStringLiteral("sku"), p.value(QStringLiteral("sku"))}}}});
+            QJsonObject entry{{QStringLiteral("id"), QStringLiteral("stk-%1").arg(++row)},
+                              {QStringLiteral("productId"), pid},
+                              {QStringLiteral("warehouseId"), wh},
+                              {QStringLiteral("currentQuantity"), qty},
+                              {QStringLiteral("reorderPoint"), 5}};
+            if (row % 3 == 1)
+                entry.insert(
+                    QStringLiteral("location"),
+                    QJsonObject{{QStringLiteral("code"), QStringLiteral("A-%1").arg(row, 2, 10, QLatin1Char('0'))}});
+            if (row % 4 == 1)
+                entry.insert(QStringLiteral("reservedQuantity"), 2);
+            if (row % 5 == 2)
+                entry.insert(QStringLiteral("damagedQuantity"), 1.5);
+            stock.append(entry);
         }
     }
     _collections.insert(kInventory, stock);
@@ -218,7 +224,7 @@ void TestBackOffice::seedDemo()
     };
 
     _modules = QJsonObject{{QStringLiteral("pos"), true},        {QStringLiteral("inventory"), true},
-                           {QStringLiteral("crm"), true},        {QStringLiteral("kds"), false},
+                           {QStringLiteral("crm"), true},        {QStringLiteral("kds"), true},
                            {QStringLiteral("einvoicing"), true}, {QStringLiteral("returns"), true}};
 
     // Customer relations: a wallet for the first customer that covers drinks only, and one open item of each kind.
@@ -259,11 +265,14 @@ void TestBackOffice::seedDemo()
                                                {QStringLiteral("status"), QStringLiteral("scheduled")}}});
 
     _documents.insert(kEInvoiceStatusDoc, QJsonObject{{QStringLiteral("enabled"), true},
+                                                      {QStringLiteral("onboarded"), false},
                                                       {QStringLiteral("phase"), 2},
                                                       {QStringLiteral("environment"), QStringLiteral("simulation")},
                                                       {QStringLiteral("status"), QStringLiteral("connected")},
-                                                      {QStringLiteral("pendingCount"), 0},
+                                                      {QStringLiteral("pendingCount"), 1},
                                                       {QStringLiteral("lastSubmissionAt"), QJsonValue::Null}});
+    seedEInvoices();
+    seedKitchenOrders();
     _documents.insert(
         kPrintTemplatesDoc,
         QJsonObject{

@@ -1,8 +1,46 @@
-// Stock rows per branch, paged, optionally for one branch ("warehouseId").
+// Stock rows per branch, paged, optionally for one branch ("warehouseId"). Stored rows name their product
+// and branch by id; the answer carries them as the service does: "product" with its reorder point and
+// "warehouse" {"id","name"}, attached where a row has none of its own.
 #include "route_helpers.h"
 
 using namespace tamrik;
 using namespace tamrik::routes;
+
+namespace {
+
+QJsonObject byId(const QJsonArray &records)
+{
+    QJsonObject map;
+    for (const QJsonValue &v : records)
+        map.insert(text(v.toObject().value(QStringLiteral("id"))), v);
+    return map;
+}
+
+QJsonObject served(QJsonObject row, const QJsonObject &products, const QJsonObject &warehouses)
+{
+    const QJsonValue reorderPoint = row.value(QStringLiteral("reorderPoint"));
+    const QJsonObject product = products.value(text(row.value(QStringLiteral("productId")))).toObject();
+    if (!row.value(QStringLiteral("product")).isObject() && !product.isEmpty())
+        row.insert(QStringLiteral("product"),
+                   QJsonObject{{QStringLiteral("id"), product.value(QStringLiteral("id"))},
+                               {QStringLiteral("name"), product.value(QStringLiteral("name"))},
+                               {QStringLiteral("sku"), product.value(QStringLiteral("sku"))}});
+    if (row.value(QStringLiteral("product")).isObject() && !reorderPoint.isUndefined()) {
+        QJsonObject embedded = row.value(QStringLiteral("product")).toObject();
+        if (!embedded.contains(QStringLiteral("reorderPoint"))) {
+            embedded.insert(QStringLiteral("reorderPoint"), reorderPoint);
+            row.insert(QStringLiteral("product"), embedded);
+        }
+    }
+    const QJsonObject warehouse = warehouses.value(text(row.value(QStringLiteral("warehouseId")))).toObject();
+    if (!row.value(QStringLiteral("warehouse")).isObject() && !warehouse.isEmpty())
+        row.insert(QStringLiteral("warehouse"),
+                   QJsonObject{{QStringLiteral("id"), warehouse.value(QStringLiteral("id"))},
+                               {QStringLiteral("name"), warehouse.value(QStringLiteral("name"))}});
+    return publicView(row);
+}
+
+} // namespace
 
 TAMRIK_BACKOFFICE_ROUTES(inventory)
 {
@@ -15,6 +53,10 @@ TAMRIK_BACKOFFICE_ROUTES(inventory)
                 continue;
             rows.append(row);
         }
-        return req.office.paged(req, rows, publicValue);
+        const QJsonObject products = byId(req.office.collection(TestBackOffice::kProducts));
+        const QJsonObject warehouses = byId(req.office.collection(TestBackOffice::kWarehouses));
+        return req.office.paged(req, rows, [&](const QJsonValue &row) -> QJsonValue {
+            return served(row.toObject(), products, warehouses);
+        });
     });
 }

@@ -35,7 +35,8 @@ public:
     static constexpr QLatin1StringView kCategories{"categories"};
     static constexpr QLatin1StringView kWarehouses{"warehouses"};
     static constexpr QLatin1StringView kCustomers{"customers"};
-    static constexpr QLatin1StringView kInventory{"inventory"}; // {"id","productId","warehouseId","currentQuantity"}
+    static constexpr QLatin1StringView kInventory{
+        "inventory"}; // {"id","productId","warehouseId","currentQuantity",...}
     static constexpr QLatin1StringView kSales{"sales"};
     static constexpr QLatin1StringView kShifts{"shifts"};
     static constexpr QLatin1StringView kUsers{"users"}; // AppUser JSON; passwords are kept apart
@@ -78,7 +79,9 @@ public:
 
     // --- records -----------------------------------------------------------------------------------
     void seedDemo();
-    void clearData(); // every collection, settings and modules emptied; users kept
+    void seedEInvoices();     // one invoice and one submission of each ZATCA status
+    void seedKitchenOrders(); // open orders of both branches, minutes old by the server's clock
+    void clearData();         // every collection, settings and modules emptied; users kept
     QJsonArray collection(const QString &name) const { return _collections.value(name); }
     void setCollection(const QString &name, const QJsonArray &items) { _collections.insert(name, items); }
     // Appends the record; gives it an "id" (prefix-N) when it has none. Returns the stored record.

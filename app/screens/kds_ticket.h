@@ -1,0 +1,57 @@
+#pragma once
+// One ticket of the kitchen display: a band with the order's number, branch, type and wait, the items
+// with their notes, and the button of the next kitchen step. It shows what it is given and decides nothing.
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace tamrik {
+
+class Spinner;
+
+struct KdsTicketItem {
+    QString quantity;
+    QString name;
+    QString notes; // empty: no notes line
+};
+
+struct KdsTicketView {
+    QString id;
+    QString title;               // "#<invoiceNumber>"
+    std::optional<QString> chip; // the branch, only when the orders span several branches
+    QString typeText;            // order type, then " · Table <t>" for a table
+    QString waitText;            // "<m>m" / "<m>د"
+    QColor accent;
+    QList<KdsTicketItem> items;
+    QString buttonLabel;
+    bool canStep = true; // false for an order without an id
+};
+
+class KdsTicket : public QFrame
+{
+    Q_OBJECT
+public:
+    KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent = nullptr);
+
+    const KdsTicketView &view() const { return _view; }
+    // While busy the button is disabled and shows a spinner instead of its label.
+    void setBusy(bool busy);
+    QPushButton *button() const { return _button; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    KdsTicketView _view;
+    QPushButton *_button;
+    Spinner *_spinner;
+};
+
+} // namespace tamrik

@@ -1,0 +1,178 @@
+#include "screens/einvoicing_screen.h"
+
+#include "screens/pos_colors.h"
+
+#include "cashier_window_fixture.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace tamrik {
+namespace {
+
+class EInvoicingScreenTest : public test::CashierWindowTest
+{
+protected:
+    QPointer<EInvoicingScreen> screen;
+
+    void TearDown() override
+    {
+        delete screen;
+        test::CashierWindowTest::TearDown();
+    }
+    EInvoicingScreen *open()
+    {
+        delete screen;
+        screen = new EInvoicingScreen(scope(), host);
+        screen->setGeometry(host->rect());
+        screen->show();
+        return screen;
+    }
+    bool settled()
+    {
+        return test::waitUntil([&] { return !screen->reading(); }, test::kSlowMachineMs);
+    }
+    QString message(const char *tab)
+    {
+        return named<QLabel>(QLatin1StringView(tab) + QStringLiteral("Message"))->text();
+    }
+    int shownPage(const char *tab) { return named<QStackedWidget>(QLatin1StringView(tab))->currentIndex(); }
+};
+
+TEST_F(EInvoicingScreenTest, BannerShowsUnlessOnboardedIsTheBooleanTrue)
+{
+    struct Case {
+        const char *name;
+        QJsonValue onboarded;
+        bool banner;
+    };
+    const QList<Case> cases{{"true", true, false},
+                            {"false", false, true},
+                            {"the text true", QStringLiteral("true"), true},
+                            {"the number 1", 1, true},
+                            {"missing", QJsonValue::Undefined, true}};
+    for (const Case &c : cases) {
+        QJsonObject status{{QStringLiteral("enabled"), true}};
+        if (!c.onboarded.isUndefined())
+            status.insert(QStringLiteral("onboarded"), c.onboarded);
+        office.setDocument(TestBackOffice::kEInvoiceStatusDoc, status);
+        office.clearRequests();
+        open();
+        ASSERT_TRUE(settled()) << c.name;
+        ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown() == c.banner; })) << c.name;
+        EXPECT_EQ(named(QStringLiteral("zatcaBanner"))->isVisible(), c.banner) << c.name;
+    }
+
+    // Not while the read runs, and not after it failed.
+    office.setDocument(TestBackOffice::kEInvoiceStatusDoc, {{QStringLiteral("onboarded"), false}});
+    office.setFault(QStringLiteral("/einvoicing/status"), BackOfficeFault::delayed(300));
+    open();
+    ASSERT_TRUE(test::waitUntil([&] { return shownPage("einvoicesTab") != 0 && shownPage("submissionsTab") != 0; }));
+    EXPECT_TRUE(screen->reading());
+    EXPECT_FALSE(named(QStringLiteral("zatcaBanner"))->isVisible());
+    office.clearFaults();
+    office.removeDocument(TestBackOffice::kEInvoiceStatusDoc); // answers 404
+    open();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(screen->bannerShown());
+    EXPECT_FALSE(named(QStringLiteral("zatcaBanner"))->isVisible());
+}
+
+TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
+{
+    office.setCollection(TestBackOffice::kEInvoices,
+                         {QJsonObject{{"invoiceNumber", "INV-7"},
+                                      {"createdAt", "2025-01-02T21:30:00Z"},
+                                      {"totalAmount", "1250.5"},
+                                      {"zatcaIcv", 12},
+                                      {"zatcaStatus", "cleared"}},
+                          QJsonObject{{"createdAt", "not a date"}, {"zatcaStatus", "rejected"}}});
+    office.setCollection(TestBackOffice::kEInvoiceSubmissions,
+                         {QJsonObject{{"invoiceNumber", "INV-7"}, {"type", "simplified"}, {"status", "reported"}},
+                          QJsonObject{{"type", "compliance"}, {"createdAt", "2025-01-02T21:30:00Z"}},
+                          QJsonObject{{"status", "failed"}}});
+    test::LanguageScope english(QStringLiteral("en"));
+    open();
+    ASSERT_TRUE(settled());
+
+    auto *table = named<QTableWidget>(QStringLiteral("einvoiceTable"));
+    ASSERT_EQ(table->rowCount(), 2);
+    // The route serves the newest first.
+    const auto cell = [&](int row, int column) { return table->item(row, column)->text(); };
+    EXPECT_EQ(cell(1, 0), QStringLiteral("INV-7"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("2025-01-02  21:30"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1,250.50 ر.س"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("12"));
+    EXPECT_EQ(table->cellWidget(1, 4)->findChild<QLabel *>()->text(), QStringLiteral("Cleared"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("—"));
+    EXPECT_EQ(cell(0, 1), QString());
+    EXPECT_EQ(cell(0, 2), QStringLiteral("0.00 ر.س"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("—"));
+    EXPECT_EQ(table->cellWidget(0, 4)->findChild<QLabel *>()->text(), QStringLiteral("rejected"));
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("ICV"));
+
+    QStringList titles;
+    QStringList dates;
+    for (int i = 0; i < 3; ++i) {
+        QWidget *entry = named(QStringLiteral("submission_%1").arg(i));
+        titles.append(entry->findChild<QLabel *>(QStringLiteral("submissionTitle"))->text());
+        dates.append(entry->findChild<QLabel *>(QStringLiteral("submissionDate"))->text());
+    }
+    EXPECT_EQ(titles, (QStringList{"—", "compliance", "INV-7"}));
+    EXPECT_EQ(dates, (QStringList{"", "2025-01-02  21:30", ""}));
+}
+
+TEST_F(EInvoicingScreenTest, EachReadFailsOnItsOwn)
+{
+    office.setCollection(TestBackOffice::kEInvoiceSubmissions, {});
+    office.setFault(QStringLiteral("/einvoicing/invoices"),
+                    BackOfficeFault::withStatus(500, R"({"message":"Exception: ledger offline"})"));
+    test::LanguageScope english(QStringLiteral("en"));
+    open();
+    ASSERT_TRUE(settled());
+    // Loads keep the error's whole text.
+    EXPECT_EQ(message("einvoicesTab"), QStringLiteral("Loading failed\nException: ledger offline"));
+    EXPECT_EQ(message("submissionsTab"), QStringLiteral("No send log"));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown(); }));
+
+    office.clearFaults();
+    office.setCollection(TestBackOffice::kEInvoices, {});
+    office.setFault(QStringLiteral("/einvoicing/submissions"), BackOfficeFault::dropped());
+    office.clearRequests();
+    open();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(message("einvoicesTab"), QStringLiteral("No invoices"));
+    EXPECT_TRUE(message("submissionsTab").startsWith(QStringLiteral("Loading failed\n")));
+}
+
+TEST_F(EInvoicingScreenTest, ZatcaStatusesFollowTheProcessWideTexts)
+{
+    struct Case {
+        QJsonValue status;
+        QRgb color;
+        QString english;
+        QString arabic;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("cleared"), kSuccessGreen, QStringLiteral("Cleared"), QStringLiteral("مُصفّاة")},
+        {QStringLiteral("reported"), kSuccessGreen, QStringLiteral("Reported"), QStringLiteral("مُبلّغة")},
+        {QStringLiteral("pending"), kWarningAmber, QStringLiteral("Sending"), QStringLiteral("قيد الإرسال")},
+        {QStringLiteral("failed"), kAlertRed, QStringLiteral("Failed"), QStringLiteral("فشلت")},
+        {QStringLiteral("rejected"), kSecondaryGrey, QStringLiteral("rejected"), QStringLiteral("rejected")},
+        {QString(), kSecondaryGrey, QStringLiteral("—"), QStringLiteral("—")},
+        {QJsonValue(), kSecondaryGrey, QStringLiteral("—"), QStringLiteral("—")},
+        {7, kSecondaryGrey, QStringLiteral("7"), QStringLiteral("7")}};
+    for (const Case &c : cases) {
+        {
+            test::LanguageScope english(QStringLiteral("en"));
+            EXPECT_EQ(EInvoicingScreen::_zatcaStatus(c.status).label, c.english);
+            EXPECT_EQ(EInvoicingScreen::_zatcaStatus(c.status).color.rgba(), c.color) << c.english.toStdString();
+        }
+        test::LanguageScope arabic(QStringLiteral("ar"));
+        EXPECT_EQ(EInvoicingScreen::_zatcaStatus(c.status).label, c.arabic);
+    }
+}
+
+} // namespace
+} // namespace tamrik
