@@ -3,6 +3,7 @@
 #include "components/app_icons.h"
 #include "components/spinner.h"
 #include "screens/pos_colors.h"
+#include "theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,6 +170,7 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     items->setAutoFillBackground(false);
 
     _button->setObjectName(QStringLiteral("kdsStep"));
+    AppTheme::markFilled(_button);
     _button->setFixedHeight(kButtonHeight);
     _button->setEnabled(view.canStep);
     // The page's style sheet colours the button by this property: one sheet for all tickets.

@@ -444,6 +444,9 @@ TEST_F(CheckoutPageTest, CustomFieldsAndKitchenOrder)
 
 TEST_F(CheckoutPageTest, KitchenOffShowsNoSectionAndSendsNoKitchenOrder)
 {
+    QJsonObject modules = office.modules();
+    modules.insert(QStringLiteral("kds"), false);
+    office.setModules(modules);
     load();
     open();
     EXPECT_EQ(window->findChild<QWidget *>(QStringLiteral("kdsSection")), nullptr);

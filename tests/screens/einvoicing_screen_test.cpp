@@ -60,7 +60,7 @@ TEST_F(EInvoicingScreenTest, BannerShowsUnlessOnboardedIsTheBooleanTrue)
         office.clearRequests();
         open();
         ASSERT_TRUE(settled()) << c.name;
-        ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown() == c.banner; })) << c.name;
+        ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown() == c.banner; }, test::kSlowMachineMs)) << c.name;
         EXPECT_EQ(named(QStringLiteral("zatcaBanner"))->isVisible(), c.banner) << c.name;
     }
 
@@ -68,7 +68,8 @@ TEST_F(EInvoicingScreenTest, BannerShowsUnlessOnboardedIsTheBooleanTrue)
     office.setDocument(TestBackOffice::kEInvoiceStatusDoc, {{QStringLiteral("onboarded"), false}});
     office.setFault(QStringLiteral("/einvoicing/status"), BackOfficeFault::delayed(300));
     open();
-    ASSERT_TRUE(test::waitUntil([&] { return shownPage("einvoicesTab") != 0 && shownPage("submissionsTab") != 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shownPage("einvoicesTab") != 0 && shownPage("submissionsTab") != 0; },
+                                test::kSlowMachineMs));
     EXPECT_TRUE(screen->reading());
     EXPECT_FALSE(named(QStringLiteral("zatcaBanner"))->isVisible());
     office.clearFaults();
@@ -134,7 +135,7 @@ TEST_F(EInvoicingScreenTest, EachReadFailsOnItsOwn)
     // Loads keep the error's whole text.
     EXPECT_EQ(message("einvoicesTab"), QStringLiteral("Loading failed\nException: ledger offline"));
     EXPECT_EQ(message("submissionsTab"), QStringLiteral("No send log"));
-    ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->bannerShown(); }, test::kSlowMachineMs));
 
     office.clearFaults();
     office.setCollection(TestBackOffice::kEInvoices, {});

@@ -56,6 +56,13 @@ protected:
                                test::kSlowMachineMs);
     }
     KdsTicket *ticket(int index) { return screen->tickets().at(index); }
+    // Clicks a ticket's button once the grid has laid it out, as a finger would.
+    void press(int index)
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return ticket(index)->button()->isVisible(); }, test::kSlowMachineMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        test::clickWidget(ticket(index)->button());
+    }
     int listReads() { return office.requestCount("GET", QStringLiteral("/kds/orders")); }
 };
 
@@ -175,7 +182,8 @@ TEST_F(KdsScreenTest, StepLabelsAndTheStatusEachSends)
         EXPECT_EQ(ticket(i)->button()->text(), cases[i].label) << i;
         office.clearRequests();
         screen->_advance(screen->orders().at(i));
-        ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(QStringLiteral("k%1").arg(i)); }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return !screen->isBusy(QStringLiteral("k%1").arg(i)); }, test::kSlowMachineMs));
         const auto patches = office.requests("PATCH", QStringLiteral("/kds/orders/:id/status"));
         ASSERT_EQ(patches.size(), 1) << i;
         EXPECT_EQ(patches[0].path, QStringLiteral("/kds/orders/k%1/status").arg(i));
@@ -192,7 +200,7 @@ TEST_F(KdsScreenTest, AStepIsSentOnceThenTheListIsReadAgain)
     office.clearRequests();
 
     QPushButton *button = ticket(0)->button();
-    test::clickWidget(button);
+    press(0);
     // Busy: the button is disabled and turns into a spinner, so the second press meets nothing.
     EXPECT_TRUE(screen->isBusy(QStringLiteral("7")));
     EXPECT_FALSE(button->isEnabled());
@@ -214,9 +222,10 @@ TEST_F(KdsScreenTest, AStepIsSentOnceThenTheListIsReadAgain)
     EXPECT_TRUE(ticket(0)->button()->isEnabled());
 
     office.clearFault(QStringLiteral("/kds/orders/:id/status"));
-    test::clickWidget(ticket(0)->button());
-    ASSERT_TRUE(test::waitUntil([&] { return ticket(0)->button()->text() == QStringLiteral("Delivered"); }));
-    test::clickWidget(ticket(0)->button());
+    press(0);
+    ASSERT_TRUE(test::waitUntil([&] { return ticket(0)->button()->text() == QStringLiteral("Delivered"); },
+                                test::kSlowMachineMs));
+    press(0);
     // Served orders leave the list on the next read.
     ASSERT_TRUE(loaded(0));
     EXPECT_EQ(named<QLabel>(QStringLiteral("kdsEmpty"))->text(), QStringLiteral("No kitchen orders right now"));
@@ -232,8 +241,8 @@ TEST_F(KdsScreenTest, AFailedStepIsAToastAndNoReload)
     office.setFault("PATCH", QStringLiteral("/kds/orders/:id/status"),
                     BackOfficeFault::withStatus(503, R"({"message":"Exception: kitchen printer offline"})"));
     office.clearRequests();
-    test::clickWidget(ticket(0)->button());
-    ASSERT_TRUE(test::waitUntil([&] { return !toasts().isEmpty(); }));
+    press(0);
+    ASSERT_TRUE(test::waitUntil([&] { return !toasts().isEmpty(); }, test::kSlowMachineMs));
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("kitchen printer offline")});
     EXPECT_EQ(office.requestCount("GET", QStringLiteral("/kds/orders")), 0);
     EXPECT_FALSE(screen->isBusy(QStringLiteral("7")));
@@ -243,8 +252,8 @@ TEST_F(KdsScreenTest, AFailedStepIsAToastAndNoReload)
               QStringLiteral("pending"));
 
     // An id that would climb the path never leaves the program; its refusal is the toast.
-    test::clickWidget(ticket(1)->button());
-    ASSERT_TRUE(test::waitUntil([&] { return toasts().size() == 2; }));
+    press(1);
+    ASSERT_TRUE(test::waitUntil([&] { return toasts().size() == 2; }, test::kSlowMachineMs));
     EXPECT_TRUE(toasts().last().contains(QStringLiteral("\"..\""))) << toasts().last().toStdString();
     EXPECT_EQ(office.requestCount("PATCH", QStringLiteral("*")), 1);
     EXPECT_FALSE(screen->isBusy(QStringLiteral("..")));
