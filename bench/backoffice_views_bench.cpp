@@ -1,16 +1,162 @@
-// Targets, on the UI thread: the kitchen grid of 100 orders of 10 items rebuilt in at most 50 ms (it is
-// rebuilt on every poll).
+// Targets, all on the UI thread: products, 10,000: a keystroke's filter within 10 ms and an apply within
+// 150 ms; inventory, 20,000 rows: their cells and the apply within 300 ms; customers, 10,000 for a manager
+// (edit and suspend on every row): an apply within 300 ms; the kitchen grid of 100 orders of 10 items
+// rebuilt (on every poll) within 50 ms.
 #include "qt_benchmark_main.h"
 
+#include "components/records_model.h"
+#include "components/records_table.h"
+#include "screens/customers_screen.h"
+#include "screens/inventory_screen.h"
 #include "screens/kds_screen.h"
 #include "screens/kds_ticket.h"
+#include "screens/products_screen.h"
+#include "state/pos_controller.h"
+#include "support/auth_state_probe.h"
+#include "support/fake_secure_storage.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace tamrik {
+struct PosControllerProbe {
+    static void hold(PosController &pos, QList<Product> products, QList<Customer> customers)
+    {
+        pos._products = std::move(products);
+        pos._customers = std::move(customers);
+        pos.notifyListeners();
+    }
+};
+} // namespace tamrik
 
 using namespace tamrik;
 
 namespace {
+
+QList<Product> products(int n)
+{
+    QList<Product> list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Product p;
+        p.id = QStringLiteral("prd-%1").arg(i);
+        p.sku = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (i % 5 != 0)
+            p.barcode = QStringLiteral("628%1").arg(1000000 + i);
+        p.name = QStringLiteral("قهوة عربية %1").arg(i);
+        p.categoryName = QStringLiteral("مشروبات");
+        p.sellingPrice = 12.5 + i % 300;
+        p.purchasePrice = 7.25 + i % 200;
+        p.reorderPoint = i % 2 ? 5 : 2.5;
+        list.append(p);
+    }
+    return list;
+}
+
+QList<Customer> customers(int n)
+{
+    QList<Customer> list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Customer c;
+        c.id = QStringLiteral("cus-%1").arg(i);
+        c.name = QStringLiteral("عميل رقم %1").arg(i);
+        c.phone = QStringLiteral("05%1").arg(10000000 + i * 37);
+        if (i % 3 == 0)
+            c.email = QStringLiteral("c%1@example.com").arg(i);
+        c.creditLimit = 500 * (i % 7);
+        list.append(c);
+    }
+    return list;
+}
+
+struct Controller {
+    std::shared_ptr<PosController> pos = PosController::create({});
+    Controller() { PosControllerProbe::hold(*pos, products(10000), customers(10000)); }
+};
+
+void BM_ProductsKeystroke10k(benchmark::State &state)
+{
+    Controller c;
+    ProductsScreen screen(PosScope{c.pos.get()});
+    screen.resize(1400, 900);
+    screen.show();
+    QLineEdit *search = screen.table()->searchField();
+    // Alternating texts: a narrowing one and the one before it, as typing and erasing do.
+    const QString texts[] = {QStringLiteral("sku-0012"), QStringLiteral("sku-001")};
+    int i = 0;
+    for (auto _ : state)
+        search->setText(texts[i++ % 2]);
+    if (screen.table()->model()->rowCount() == 0)
+        state.SkipWithError("the search found nothing");
+}
+BENCHMARK(BM_ProductsKeystroke10k)->Unit(benchmark::kMillisecond);
+
+void BM_ProductsApply10k(benchmark::State &state)
+{
+    Controller c;
+    ProductsScreen screen(PosScope{c.pos.get()});
+    screen.resize(1400, 900);
+    screen.show();
+    for (auto _ : state) {
+        // A catalog refresh: every row made again, the whole table applied and drawn.
+        c.pos->notifyListeners();
+        screen.repaint();
+    }
+    if (screen.table()->model()->rowCount() != 10000)
+        state.SkipWithError("not every product is listed");
+}
+BENCHMARK(BM_ProductsApply10k)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryRowsAndApply20k(benchmark::State &state)
+{
+    QList<QJsonObject> rows;
+    rows.reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+        rows.append(QJsonObject{
+            {QStringLiteral("product"), QJsonObject{{QStringLiteral("name"), QStringLiteral("منتج %1").arg(i)},
+                                                    {QStringLiteral("sku"), QStringLiteral("SKU-%1").arg(i)},
+                                                    {QStringLiteral("reorderPoint"), 5}}},
+            {QStringLiteral("warehouse"), QJsonObject{{QStringLiteral("name"), QStringLiteral("الفرع الرئيسي")}}},
+            {QStringLiteral("location"), QJsonObject{{QStringLiteral("code"), QStringLiteral("A-%1").arg(i % 50)}}},
+            {QStringLiteral("currentQuantity"), i % 40},
+            {QStringLiteral("reservedQuantity"), QStringLiteral("2")},
+            {QStringLiteral("damagedQuantity"), 0.5}});
+    InventoryScreen screen(PosScope{});
+    screen.resize(1400, 900);
+    screen.show();
+    for (auto _ : state) {
+        screen.applyRows(rows);
+        screen.repaint();
+    }
+    if (screen.table()->model()->rowCount() != 20000)
+        state.SkipWithError("not every stock row is listed");
+}
+BENCHMARK(BM_InventoryRowsAndApply20k)->Unit(benchmark::kMillisecond);
+
+void BM_CustomersApply10kManager(benchmark::State &state)
+{
+    Controller c;
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
+    test::FakeSecureStorage secure;
+    TokenStore tokens(secure, prefs);
+    ApiClient api(tokens, QStringLiteral("http://127.0.0.1:9/api/v1"));
+    test::HeldAuth auth(api, tokens);
+    auth.hold(test::HeldAuth::user(QStringLiteral("manager")));
+    CustomersScreen screen(PosScope{c.pos.get(), &auth.state});
+    screen.resize(1400, 900);
+    screen.show();
+    for (auto _ : state) {
+        c.pos->notifyListeners();
+        screen.repaint();
+    }
+    if (screen.table()->model()->rows().at(0).at(5).actions.size() != 2)
+        state.SkipWithError("a manager's rows lack their edit and suspend controls");
+}
+BENCHMARK(BM_CustomersApply10kManager)->Unit(benchmark::kMillisecond);
 
 QList<QJsonObject> kitchenOrders(int count, int items)
 {

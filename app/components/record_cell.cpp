@@ -31,6 +31,13 @@ RecordCell RecordCell::controls(QList<RecordAction> actions)
     return cell;
 }
 
+RecordCell RecordCell::outlined(QString text)
+{
+    RecordCell cell = plain(std::move(text));
+    cell.kind = Kind::Outlined;
+    return cell;
+}
+
 QString RecordCell::displayText() const
 {
     if (kind == Kind::Actions) {

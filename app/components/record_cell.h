@@ -24,7 +24,7 @@ struct RecordAction {
 };
 
 struct RecordCell {
-    enum class Kind { Text, Pill, Actions };
+    enum class Kind { Text, Pill, Outlined, Actions };
 
     Kind kind = Kind::Text;
     QString text;
@@ -34,11 +34,15 @@ struct RecordCell {
     QColor subColor = QColor(0x6B7280);
     int subWeight = QFont::Normal;
     QList<RecordAction> actions; // Kind::Actions only
+    // Text that reads left to right whatever the table's direction (phone numbers, e-mail addresses).
+    bool leftToRight = false;
 
     static RecordCell plain(QString text, QColor color = {}, int weight = QFont::Normal);
     static RecordCell bold(QString text, QColor color = {}) { return plain(std::move(text), color, QFont::ExtraBold); }
     RecordCell withSubLine(QString line, QColor lineColor, int lineWeight = QFont::Normal) const;
     static RecordCell controls(QList<RecordAction> actions);
+    // A short code in a small grey-outlined box (a shelf location).
+    static RecordCell outlined(QString text);
 
     // What the cell shows as text: the text, and the second line after a line break; for controls their
     // tooltips joined by " · ".
@@ -58,5 +62,7 @@ inline constexpr int kPillPadX = 8;
 inline constexpr int kPillPadY = 3;
 inline constexpr int kPillRadius = 8;
 inline constexpr double kPillTint = 0.12;
+inline constexpr int kOutlinedFontPx = 12;
+inline constexpr int kOutlinedRadius = 6;
 
 } // namespace tamrik

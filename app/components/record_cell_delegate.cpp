@@ -64,6 +64,9 @@ int RecordCellDelegate::cellWidth(const RecordCell &cell, const QFont &base)
     switch (cell.kind) {
     case RecordCell::Kind::Pill:
         return QFontMetrics(pillFont(base)).horizontalAdvance(cell.text) + 2 * kPillPadX + kColumnGap;
+    case RecordCell::Kind::Outlined:
+        return QFontMetrics(sized(base, kOutlinedFontPx, QFont::Normal)).horizontalAdvance(cell.text) + 2 * kPillPadX +
+               kColumnGap;
     case RecordCell::Kind::Actions:
         return int(cell.actions.size()) * (kActionBox + kActionSpacing) + kColumnGap;
     case RecordCell::Kind::Text:
@@ -117,6 +120,19 @@ void RecordCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->drawText(pill, Qt::AlignCenter, cell.text);
         break;
     }
+    case RecordCell::Kind::Outlined: {
+        const QFont font = sized(option.font, kOutlinedFontPx, QFont::Normal);
+        const QFontMetrics metrics(font);
+        const QSize size(metrics.horizontalAdvance(cell.text) + 2 * kPillPadX, metrics.height() + 2 * kPillPadY);
+        const QRectF box = QRectF(atStart(area, size, direction)).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->setPen(kDivider);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box, kOutlinedRadius, kOutlinedRadius);
+        painter->setFont(font);
+        painter->setPen(textColor);
+        painter->drawText(box, Qt::AlignCenter, cell.text);
+        break;
+    }
     case RecordCell::Kind::Actions:
         for (int i = 0; i < cell.actions.size(); ++i) {
             const RecordAction &action = cell.actions.at(i);
@@ -132,6 +148,14 @@ void RecordCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const QFontMetrics metrics(font);
         painter->setPen(textColor);
         painter->setFont(font);
+        if (cell.leftToRight) {
+            // Laid out left to right, still placed at the start of the cell.
+            const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, area.width());
+            const QRect box = atStart(area, QSize(metrics.horizontalAdvance(shown), area.height()), direction);
+            painter->drawText(
+                box, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextForceLeftToRight, shown);
+            break;
+        }
         if (cell.subText.isEmpty()) {
             painter->drawText(area, int(start | Qt::AlignVCenter) | Qt::TextSingleLine,
                               metrics.elidedText(cell.text, Qt::ElideRight, area.width()));

@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "l10n/app_localizations.h"
 #include "models/iso_date_time.h"
+#include "models/json_values.h"
 #include "screens/pos_colors.h"
 #include "state/pos_controller.h"
 
@@ -28,26 +29,6 @@ namespace tamrik {
 namespace {
 
 enum TabPage { LoadingPage, MessagePage, ContentPage };
-
-// STAND-IN until the shared page helpers land.
-QString jsonTextForm(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 17);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
-}
-double jsonNumber(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return v.toDouble();
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? d : 0;
-}
 
 QStackedWidget *stateStack(QWidget *content, QLabel **message, const QString &name)
 {

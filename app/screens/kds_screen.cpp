@@ -1,5 +1,6 @@
 #include "screens/kds_screen.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/app_toast.h"
 #include "components/page_title_bar.h"
@@ -7,8 +8,10 @@
 #include "components/tile_grid_layout.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
+#include "core/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "models/iso_date_time.h"
+#include "models/json_values.h"
 #include "screens/kds_ticket.h"
 #include "screens/pos_colors.h"
 #include "state/pos_controller.h"
@@ -35,26 +38,6 @@ constexpr QRgb kLateRed = kFailureRed;
 constexpr int kLateMinutes = 12;
 constexpr int kSlowMinutes = 5;
 constexpr QRgb kAccents[] = {kReadyOrange, kLateRed, kWarningAmber, kSuccessGreen};
-
-// STAND-IN until the shared page helpers land.
-QString jsonTextForm(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 17);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
-}
-QString failureText(const std::exception_ptr &e)
-{
-    QString text = exceptionText(e);
-    const qsizetype at = text.indexOf(QLatin1String("Exception: "));
-    if (at >= 0)
-        text.remove(at, 11);
-    return text;
-}
 
 enum BodyPage { LoadingPage, ErrorPage, EmptyPage, GridPage };
 
@@ -126,7 +109,9 @@ KdsScreen::KdsScreen(PosScope scope, std::chrono::milliseconds interval, const C
     _refresh->setObjectName(QStringLiteral("kdsRefresh"));
     _refresh->setAutoRaise(true);
     _refresh->setIcon(appIcon(AppIcon::Refresh, QColor(kDarkText), 22));
+    setToolTipName(_refresh, t(u"Refresh", u"تحديث"));
     connect(_refresh, &QToolButton::clicked, this, [this] { _load(); });
+    _titleBar->setActions({_refresh});
 
     _body = new QStackedWidget(this);
     auto *loadingPage = new QWidget(_body);

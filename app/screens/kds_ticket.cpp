@@ -173,6 +173,7 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     AppTheme::markFilled(_button);
     _button->setFixedHeight(kButtonHeight);
     _button->setEnabled(view.canStep);
+    _button->setAccessibleName(view.buttonLabel); // also while a spinner stands in for the text
     // The page's style sheet colours the button by this property: one sheet for all tickets.
     _button->setProperty("kdsAccent", QColor(view.accent).name().mid(1));
     _spinner->hide();

@@ -3,6 +3,7 @@
 #include "screens/pos_colors.h"
 
 #include "cashier_window_fixture.h"
+#include "support/time_zone_scope.h"
 
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -94,6 +95,8 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
                           QJsonObject{{"type", "compliance"}, {"createdAt", "2025-01-02T21:30:00Z"}},
                           QJsonObject{{"status", "failed"}}});
     test::LanguageScope english(QStringLiteral("en"));
+    // Dates stay in their own zone, whatever the machine's.
+    test::TimeZoneScope riyadh("Asia/Riyadh");
     open();
     ASSERT_TRUE(settled());
 

@@ -1,7 +1,14 @@
 #include "screens/home_screen.h"
 
 #include "components/page_stack.h"
+#include "screens/categories_screen.h"
+#include "screens/customers_screen.h"
+#include "screens/einvoicing_screen.h"
+#include "screens/inventory_screen.h"
+#include "screens/kds_screen.h"
 #include "screens/module_pending_screen.h"
+#include "screens/products_screen.h"
+#include "screens/warehouses_screen.h"
 #include "services/auth_service.h"
 #include "state/auth_state.h"
 #include "state/locale_controller.h"
@@ -177,18 +184,30 @@ TEST_F(HomeScreenTest, CardsAndButtonsOpenTheirPagesAndPointOfSaleGoesBack)
     HomeScreen *hub = openHub();
 
     test::clickWidget(hub->findChild<QWidget *>(QStringLiteral("hubCard_/warehouses")));
-    auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("Branches"));
-    test::clickWidget(page->findChild<QToolButton *>(QStringLiteral("pageBack")));
+    ASSERT_NE(qobject_cast<WarehousesScreen *>(stack->top()), nullptr);
+    test::clickWidget(stack->top()->findChild<QToolButton *>(QStringLiteral("pageBack")));
     EXPECT_EQ(stack->top(), hub);
 
     test::clickWidget(hub->findChild<QPushButton *>(QStringLiteral("hubProducts")));
-    page = qobject_cast<ModulePendingScreen *>(stack->top());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), QStringLiteral("Products"));
-    stack->pop(page);
+    ASSERT_NE(qobject_cast<ProductsScreen *>(stack->top()), nullptr);
+    stack->pop(stack->top());
 
+    // Every back-office route opens its own page over the hub's scope.
+    const QList<std::pair<QString, const QMetaObject *>> routes{{"/products", &ProductsScreen::staticMetaObject},
+                                                                {"/categories", &CategoriesScreen::staticMetaObject},
+                                                                {"/warehouses", &WarehousesScreen::staticMetaObject},
+                                                                {"/inventory", &InventoryScreen::staticMetaObject},
+                                                                {"/customers", &CustomersScreen::staticMetaObject},
+                                                                {"/einvoicing", &EInvoicingScreen::staticMetaObject},
+                                                                {"/kds", &KdsScreen::staticMetaObject}};
+    for (const auto &[route, type] : routes) {
+        hub->_go(route, QString(), AppIcon::Box, Qt::blue);
+        EXPECT_EQ(stack->top()->metaObject(), type) << route.toStdString();
+        stack->pop(stack->top());
+    }
+    EXPECT_EQ(stack->top(), hub);
+
+    ModulePendingScreen *page = nullptr;
     hub->_go(QStringLiteral("/reports"), QStringLiteral("Reports"), AppIcon::Report, Qt::blue);
     page = qobject_cast<ModulePendingScreen *>(stack->top());
     ASSERT_NE(page, nullptr);
