@@ -13,6 +13,7 @@ class DisplayScreen;
 
 class CustomerDisplayView : public QWidget
 {
+    Q_OBJECT
 public:
     explicit CustomerDisplayView(const DisplaySnapshot &snapshot = {}, QWidget *parent = nullptr);
 

@@ -72,6 +72,19 @@ QCoro::Task<bool> CustomerDisplayWindowManager::hasSecondScreen()
     co_return answer;
 }
 
+QCoro::Task<QList<DisplayInfo>> CustomerDisplayWindowManager::displays()
+{
+    QPointer<DisplayService> displays = _displays;
+    QList<DisplayInfo> all;
+    try {
+        if (displays)
+            all = co_await displays->displays();
+    } catch (...) {
+        all.clear();
+    }
+    co_return all;
+}
+
 QCoro::Task<bool> CustomerDisplayWindowManager::_hasSecondScreen()
 {
     QPointer<DisplayService> displays = _displays;

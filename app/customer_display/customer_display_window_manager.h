@@ -3,6 +3,7 @@
 // every new snapshot of the controller after a short trailing debounce, notices a window that has gone, and
 // closes it. One for the process; the start-up hands it the secondary-window and display services.
 #include "customer_display/display_snapshot.h"
+#include "engine/display_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,7 +19,6 @@ namespace tamrik {
 class CustomerDisplayController;
 class DisplayService;
 class WindowService;
-struct DisplayInfo;
 
 struct DisplayWindowDurations {
     std::chrono::milliseconds debounce{60};     // a burst of publishes sends only its last snapshot
@@ -43,6 +43,8 @@ public:
 
     void setServices(WindowService *windows, DisplayService *displays);
 
+    // Every connected display; empty when they cannot be listed.
+    QCoro::Task<QList<DisplayInfo>> displays();
     // True when a connected display has another id than the primary one; false on any failure.
     QCoro::Task<bool> hasSecondScreen();
     // Opens the window on the display at displayIndex (-1: the first non-primary one), or feeds the open

@@ -4,6 +4,7 @@
 #include "core/detached_task.h"
 #include "engine/log.h"
 #include "screens/checkout_page.h"
+#include "screens/customer_display_settings_screen.h"
 #include "screens/home_screen.h"
 #include "screens/module_pending_screen.h"
 #include "screens/shift_dialogs.h"
@@ -45,6 +46,11 @@ void openCloseShiftDialog(QWidget *host, PosScope scope)
 void openHome(QWidget *host, PosScope scope)
 {
     push(host, new HomeScreen(scope));
+}
+
+void openCustomerDisplaySettings(QWidget *host, PosScope scope)
+{
+    push(host, new CustomerDisplaySettingsScreen(scope));
 }
 
 void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent)

@@ -146,9 +146,7 @@ void PosScreen::wireHeader()
         openPendingPage(this, text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")),
                         AppIcon::Printer, QColor(kSelectedOrange));
     });
-    connect(_header, &PosHeader::customerDisplayRequested, this, [this] {
-        openPendingPage(this, QStringLiteral("شاشة العميل"), AppIcon::Monitor, QColor(kSelectedOrange));
-    });
+    connect(_header, &PosHeader::customerDisplayRequested, this, [this] { openCustomerDisplaySettings(this, _scope); });
     connect(_header, &PosHeader::openShiftRequested, this, [this] { openOpenShiftDialog(this, _scope); });
     connect(_header, &PosHeader::closeShiftRequested, this, [this] { openCloseShiftDialog(this, _scope); });
     connect(_header, &PosHeader::logoutRequested, this, [this] { startDetached(_confirmLogout(), kArea); });

@@ -7,12 +7,14 @@
 #include "engine/engine.h"
 #include "plugins/display/screen_display_service.h"
 #include "plugins/secondary_windows/widget_window_service.h"
+#include "screens/customer_display_settings_screen.h"
 #include "startup/multi_window_args.h"
 
 #include "support/async.h"
 #include "support/display_window_starter.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -82,6 +84,19 @@ TEST_F(ThreeScreens, TheWindowFillsTheChosenMonitorScaledOrNot)
         await(manager.close());
         test::spinFor(10);
     }
+}
+
+TEST_F(ThreeScreens, TheSettingsPageListsEveryMonitorByItsLogicalSize)
+{
+    CustomerDisplayWindowManager::instance().setServices(&windows, &screens);
+    CustomerDisplaySettingsScreen page(PosScope{nullptr, nullptr, &display, nullptr, nullptr});
+    auto *combo = page.findChild<QComboBox *>(QStringLiteral("displayMonitor"));
+    ASSERT_TRUE(test::waitUntil([&] { return combo->count() == 4; }));
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("تلقائي (الشاشة الثانية)"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("شاشة 1 — 1920×1080"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("شاشة 2 — 1920×1080"));
+    EXPECT_EQ(combo->itemText(3), QStringLiteral("شاشة 3 — 1280×1024"));
+    CustomerDisplayWindowManager::instance().setServices(nullptr, nullptr);
 }
 
 } // namespace
