@@ -2,6 +2,7 @@
 
 #include "components/window_overlay.h"
 #include "screens/catalog_pane.h"
+#include "screens/customer_display_settings_screen.h"
 #include "screens/invoice_pane.h"
 #include "screens/pos_header.h"
 #include "screens/status_chip.h"
@@ -414,8 +415,7 @@ TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScree
     };
     const QList<Case> cases{{"shiftsButton", QStringLiteral("الورديات")},
                             {"salesButton", QStringLiteral("المبيعات")},
-                            {"printerSettingsButton", QStringLiteral("إعدادات الطابعة")},
-                            {"customerDisplayButton", QStringLiteral("شاشة العميل")}};
+                            {"printerSettingsButton", QStringLiteral("إعدادات الطابعة")}};
     for (const Case &c : cases) {
         click(QLatin1String(c.button));
         auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
@@ -425,6 +425,18 @@ TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScree
         settle();
         EXPECT_EQ(stack->top(), screen);
     }
+}
+
+TEST_F(PosScreenHeader, TheDisplayButtonOpensTheDisplaySettingsOnTheScreensController)
+{
+    open();
+    click(QStringLiteral("customerDisplayButton"));
+    auto *page = qobject_cast<CustomerDisplaySettingsScreen *>(stack->top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->settings(), display.settings());
+    stack->pop(page);
+    settle();
+    EXPECT_EQ(stack->top(), screen);
 }
 
 TEST_F(PosScreenHeader, FailedSalesShowARedChipThatOpensTheirPage)
