@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -309,8 +310,14 @@ void drawIcon(QPainter &p, AppIcon icon, const QColor &color)
 
 QPixmap appIconPixmap(AppIcon icon, const QColor &color, int size, qreal devicePixelRatio)
 {
+    // Painted icons are asked for on every repaint of a card or a row: drawn once per look.
     const int px = qMax(1, qRound(size * devicePixelRatio));
-    QPixmap pixmap(px, px);
+    const QString key =
+        QStringLiteral("tamrik-icon-%1-%2-%3-%4").arg(int(icon)).arg(color.rgba(), 0, 16).arg(px).arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(px, px);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -318,6 +325,7 @@ QPixmap appIconPixmap(AppIcon icon, const QColor &color, int size, qreal deviceP
     drawIcon(p, icon, color);
     p.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -2,31 +2,59 @@
 
 #include "core/arabic_digits.h"
 
+#include <utility>
+
 namespace tamrik {
 
-void CatalogFilter::setProducts(QList<Product> products)
+namespace {
+
+constexpr QChar kKeySeparator{u'\0'};
+
+} // namespace
+
+void CatalogFilter::setProducts(const QList<Product> &products)
 {
-    _products = std::move(products);
+    // Comparing the shared data is what makes a repeated call free: a list that was not detached from
+    // the caller's still points at the same products.
+    if (_products.constData() == products.constData() && _products.size() == products.size())
+        return;
+    _products = products;
     _keys.clear();
     _keys.reserve(_products.size());
-    for (const Product &p : _products)
-        _keys.append({foldArabic(p.name), foldArabic(p.sku), foldArabic(p.barcode.value_or(QString()))});
+    for (const Product &p : std::as_const(_products)) {
+        QString key = foldArabic(p.name);
+        key += kKeySeparator;
+        key += foldArabic(p.sku);
+        key += kKeySeparator;
+        key += foldArabic(p.barcode.value_or(QString()));
+        _keys.append(std::move(key));
+    }
+    _soldOut = QList<bool>(_products.size(), false);
+    _soldOutRevision.reset();
 }
 
-QList<Product> CatalogFilter::visible(const std::optional<QString> &categoryId, const QString &query,
-                                      const std::function<bool(const Product &)> &soldOut) const
+void CatalogFilter::markSoldOut(const SoldOutTest &soldOut, quint64 revision)
 {
-    const QString q = foldArabic(query).trimmed();
-    QList<Product> inStock;
-    QList<Product> out;
+    if (_soldOutRevision == revision)
+        return;
+    for (qsizetype i = 0; i < _products.size(); ++i)
+        _soldOut[i] = soldOut && soldOut(_products.at(i));
+    _soldOutRevision = revision;
+}
+
+QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId, const QString &query) const
+{
+    QString q = foldArabic(query).trimmed();
+    q.remove(kKeySeparator); // a query may never span two fields
+    QList<qsizetype> inStock;
+    inStock.reserve(_products.size());
+    QList<qsizetype> out;
     for (qsizetype i = 0; i < _products.size(); ++i) {
-        const Product &p = _products.at(i);
-        if (categoryId && p.categoryId != categoryId)
+        if (categoryId && _products.at(i).categoryId != categoryId)
             continue;
-        const Keys &k = _keys.at(i);
-        if (!q.isEmpty() && !k.name.contains(q) && !k.sku.contains(q) && !k.barcode.contains(q))
+        if (!q.isEmpty() && !_keys.at(i).contains(q))
             continue;
-        (soldOut && soldOut(p) ? out : inStock).append(p);
+        (_soldOut.at(i) ? out : inStock).append(i);
     }
     inStock.append(out);
     return inStock;

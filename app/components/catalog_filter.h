@@ -1,7 +1,8 @@
 #pragma once
 // The catalog as the selling screen's grid shows it: filtered by category and by a query folded with
 // foldArabic against each product's name, SKU and barcode; in-stock products first, catalog order kept.
-// The folded keys are computed once per catalog, not on every keystroke.
+// What a keystroke needs is worked out ahead: the folded keys once per catalog and the sold-out marks
+// once per stock change. A filter answers positions in the catalog, so it copies no product.
 #include "models/product.h"
 
 #include <QList>
@@ -15,18 +16,25 @@ namespace tamrik {
 class CatalogFilter
 {
 public:
-    void setProducts(QList<Product> products);
-    const QList<Product> &products() const { return _products; }
+    using SoldOutTest = std::function<bool(const Product &)>;
 
-    QList<Product> visible(const std::optional<QString> &categoryId, const QString &query,
-                           const std::function<bool(const Product &)> &soldOut) const;
+    // Shares the list with the caller; the keys are folded again only for a different list. The sold-out
+    // marks are dropped with the old list.
+    void setProducts(const QList<Product> &products);
+    const QList<Product> &products() const { return _products; }
+    // Asks soldOut of every product again unless revision is the one the marks were made for.
+    void markSoldOut(const SoldOutTest &soldOut, quint64 revision);
+
+    // Positions in products(), in the order the grid shows them.
+    QList<qsizetype> visible(const std::optional<QString> &categoryId, const QString &query) const;
 
 private:
-    struct Keys {
-        QString name, sku, barcode;
-    };
     QList<Product> _products;
-    QList<Keys> _keys;
+    // Name, SKU and barcode of each product, folded and joined by a character no query holds, so one
+    // search covers the three.
+    QList<QString> _keys;
+    QList<bool> _soldOut;
+    std::optional<quint64> _soldOutRevision;
 };
 
 } // namespace tamrik

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <numeric>
 
 namespace tamrik {
 
@@ -30,10 +31,9 @@ public:
             QStringLiteral("ProductCard, QFrame#productCardFrame { background: white; border: 1px solid #E5E7EB;"
                            " border-radius: 12px; }"));
         setObjectName(QStringLiteral("productCardFrame"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(8, 8, 8, 8);
-        column->setSpacing(4);
-        auto *pictureArea = new QWidget(this);
+        // Parts are placed by hand at fixed heights: a layout would measure the wrapped name again each
+        // time the card shows another product, which was most of a keystroke's cost.
+        pictureArea = new QWidget(this);
         pictureArea->setAutoFillBackground(true);
         QPalette pal = pictureArea->palette();
         pal.setColor(QPalette::Window, QColor(0xFF, 0xF7, 0xED));
@@ -42,15 +42,13 @@ public:
         pictureBox->setContentsMargins(0, 0, 0, 0);
         thumb = new ProductThumb(fetch, pictureArea);
         pictureBox->addWidget(thumb);
-        column->addWidget(pictureArea, 1);
         name = new QLabel(this);
         name->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
         name->setWordWrap(true);
-        column->addWidget(name);
+        name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         price = new QLabel(this);
         price->setObjectName(QStringLiteral("productPrice"));
         price->setStyleSheet(QStringLiteral("color: #F97316; font-weight: bold; border: none;"));
-        column->addWidget(price);
         badge = new QLabel(this);
         badge->setObjectName(QStringLiteral("outBadge"));
         badge->setStyleSheet(QStringLiteral("color: #E5E7EB; background: rgba(17,24,39,0.6); border-radius: 8px;"
@@ -74,13 +72,27 @@ public:
         if (fm.horizontalAdvance(text) > 2 * width)
             text = fm.elidedText(text, Qt::ElideRight, 2 * width - fm.averageCharWidth());
         name->setText(text);
-        name->setMaximumHeight(fm.lineSpacing() * 2 + 2);
         price->setText(formatMoneyWithCurrency(p.sellingPrice));
+        // An enabled effect renders the card off screen first: only a dimmed card pays for that.
         fade->setOpacity(soldOut ? kSoldOutOpacity : 1.0);
+        fade->setEnabled(soldOut);
         badge->setText(outText);
         badge->setVisible(soldOut);
         placeBadge();
         QFrame::show();
+    }
+
+    void placeParts()
+    {
+        constexpr int kMargin = 8;
+        constexpr int kGap = 4;
+        const int nameHeight = QFontMetrics(name->font()).lineSpacing() * 2 + 2;
+        const int priceHeight = QFontMetrics(price->font()).height();
+        const int width = qMax(0, this->width() - 2 * kMargin);
+        const int pictureHeight = qMax(0, height() - 2 * kMargin - nameHeight - priceHeight - 2 * kGap);
+        pictureArea->setGeometry(kMargin, kMargin, width, pictureHeight);
+        name->setGeometry(kMargin, kMargin + pictureHeight + kGap, width, nameHeight);
+        price->setGeometry(kMargin, name->geometry().bottom() + 1 + kGap, width, priceHeight);
     }
 
     // Top right in both languages.
@@ -93,6 +105,7 @@ public:
 
     std::function<void()> onTap;
     QString productId;
+    QWidget *pictureArea;
     ProductThumb *thumb;
     QLabel *name;
     QLabel *price;
@@ -109,6 +122,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QFrame::resizeEvent(event);
+        placeParts();
         placeBadge();
     }
 };
@@ -131,7 +145,15 @@ ProductGrid::ProductGrid(ProductImageFetch fetch, TapAction onTap, SoldOutTest s
 
 void ProductGrid::setProducts(QList<Product> products)
 {
-    _products = std::move(products);
+    QList<qsizetype> all(products.size());
+    std::iota(all.begin(), all.end(), qsizetype(0));
+    setProducts(std::move(products), std::move(all));
+}
+
+void ProductGrid::setProducts(QList<Product> catalog, QList<qsizetype> shown)
+{
+    _catalog = std::move(catalog);
+    _shown = std::move(shown);
     layoutCards();
 }
 
@@ -167,10 +189,10 @@ void ProductGrid::layoutCards()
 {
     QWidget *view = viewport();
     _noResults->setGeometry(view->rect());
-    _noResults->setVisible(_products.isEmpty());
+    _noResults->setVisible(_shown.isEmpty());
     const int columns = columnCount();
     const int tileWidth = qMax(1, (view->width() - (columns - 1) * kTileGap) / columns);
-    const int rows = (int(_products.size()) + columns - 1) / columns;
+    const int rows = (int(_shown.size()) + columns - 1) / columns;
     const int contentHeight = rows * kTileHeight + qMax(0, rows - 1) * kTileGap;
     verticalScrollBar()->setPageStep(view->height());
     verticalScrollBar()->setRange(0, qMax(0, contentHeight - view->height()));
@@ -184,7 +206,7 @@ void ProductGrid::layoutCards()
     for (int row = firstRow; row <= lastRow && rows > 0; ++row) {
         for (int col = 0; col < columns; ++col) {
             const int index = row * columns + col;
-            if (index >= _products.size())
+            if (index >= _shown.size())
                 break;
             if (used == _pool.size())
                 _pool.append(new ProductCard(_fetch, view));
@@ -192,7 +214,7 @@ void ProductGrid::layoutCards()
             const int x = col * (tileWidth + kTileGap);
             card->setGeometry(rtl ? view->width() - x - tileWidth : x, row * (kTileHeight + kTileGap) - top, tileWidth,
                               kTileHeight);
-            const Product &product = _products.at(index);
+            const Product &product = productAt(index);
             card->onTap = [this, product] {
                 if (_onTap)
                     _onTap(product);

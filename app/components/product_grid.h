@@ -30,7 +30,10 @@ public:
 
     // The products to show, already filtered and ordered.
     void setProducts(QList<Product> products);
-    const QList<Product> &products() const { return _products; }
+    // The positions in catalog to show, in order: the catalog is shared, not copied.
+    void setProducts(QList<Product> catalog, QList<qsizetype> shown);
+    qsizetype productCount() const { return _shown.size(); }
+    const Product &productAt(qsizetype i) const { return _catalog.at(_shown.at(i)); }
     int columnCount() const;
     // Texts follow the current language; the screen calls this when it changes.
     void relabel();
@@ -46,7 +49,8 @@ private:
     ProductImageFetch _fetch;
     TapAction _onTap;
     SoldOutTest _soldOut;
-    QList<Product> _products;
+    QList<Product> _catalog;
+    QList<qsizetype> _shown;
     QList<QWidget *> _pool;
     QLabel *_noResults;
 };

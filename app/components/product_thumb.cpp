@@ -3,6 +3,7 @@
 #include "components/app_icons.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
@@ -10,6 +11,14 @@
 namespace tamrik {
 
 namespace {
+
+// Decoded pictures by cache key and bytes: the grid reuses its cards as the query changes, and decoding and scaling
+// a picture again for every keystroke cost more than all the rest of it. Bounded by bytes of pixels.
+QCache<QString, QImage> &decodedPictures()
+{
+    static QCache<QString, QImage> cache(24 * 1024 * 1024);
+    return cache;
+}
 
 QImage decode(const QByteArray &bytes)
 {
@@ -71,7 +80,15 @@ void ProductThumb::_load()
 
 bool ProductThumb::show(const QByteArray &bytes)
 {
-    _image = decode(bytes);
+    // The bytes take part in the key, so other bytes under the same key (a torn file) are decoded anew.
+    const QString decodedKey = _key + QLatin1Char('#') + QString::number(qHash(bytes), 16);
+    if (const QImage *known = decodedPictures().object(decodedKey)) {
+        _image = *known;
+    } else {
+        _image = decode(bytes);
+        if (!_image.isNull())
+            decodedPictures().insert(decodedKey, new QImage(_image), qMax<qsizetype>(1, _image.sizeInBytes()));
+    }
     update();
     return !_image.isNull();
 }

@@ -104,25 +104,35 @@ void CatalogPane::setCart(CartState *cart)
 
 void CatalogPane::refresh()
 {
-    const QList<Category> &categories = _scope.controller->categories();
+    PosController *controller = _scope.controller;
+    const QList<Category> &categories = controller->categories();
     _categories->setVisible(!categories.isEmpty());
     _categories->setCategories(categories, _category);
+    _filter.setProducts(controller->products());
+    _filter.markSoldOut([controller](const Product &p) { return controller->soldOut(p); },
+                        controller->soldOutRevision());
     updateGrid();
 }
 
 void CatalogPane::updateGrid()
 {
-    // The filter keeps folded keys per catalog; a new list from the controller means a new catalog.
-    const QList<Product> &products = _scope.controller->products();
-    if (_filter.products().constData() != products.constData() || _filter.products().size() != products.size())
-        _filter.setProducts(products);
-    _grid->setProducts(_visible());
+    QList<qsizetype> shown = _filter.visible(_category, _query);
+    // The screen refreshes the pane on every change of the cart or the controller; most change nothing here.
+    const quint64 revision = _scope.controller->soldOutRevision();
+    if (_gridRevision == revision && _gridShows == shown && _gridCatalog.constData() == _filter.products().constData())
+        return;
+    _gridRevision = revision;
+    _gridShows = shown;
+    _gridCatalog = _filter.products();
+    _grid->setProducts(_filter.products(), std::move(shown));
 }
 
 QList<Product> CatalogPane::_visible() const
 {
-    PosController *controller = _scope.controller;
-    return _filter.visible(_category, _query, [controller](const Product &p) { return controller->soldOut(p); });
+    QList<Product> out;
+    for (const qsizetype i : _filter.visible(_category, _query))
+        out.append(_filter.products().at(i));
+    return out;
 }
 
 void CatalogPane::focusSearch()

@@ -58,6 +58,10 @@ private:
     QString _query;
     std::optional<QString> _category;
     CatalogFilter _filter;
+    // What the grid was last given, so an unchanged result is not laid out again.
+    QList<Product> _gridCatalog;
+    QList<qsizetype> _gridShows;
+    std::optional<quint64> _gridRevision;
     QLineEdit *_search;
     QAction *_searchIcon = nullptr;
     QAction *_clear;

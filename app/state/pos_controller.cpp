@@ -143,6 +143,7 @@ QCoro::Task<void> PosController::init()
                 _stock.clear();
                 for (auto it = stock.cbegin(); it != stock.cend(); ++it)
                     _stock.insert(it.key(), it.value());
+                ++_soldOutRevision;
             }
             _catalogLoaded = true;
             notifyListeners();
@@ -244,6 +245,7 @@ void PosController::_apply(QList<Product> products, QList<Category> categories, 
 {
     carryModifierGroups(_products, products);
     _products = std::move(products);
+    ++_soldOutRevision;
     _categories = std::move(categories);
     _warehouses = std::move(warehouses);
     if (!company)
@@ -339,6 +341,7 @@ QCoro::Task<void> PosController::refresh()
                 branchId = dw->id;
             const auto rows = co_await _catalog->stock(branchId);
             _stock = sumStockRows(rows);
+            ++_soldOutRevision;
             co_await _reapplyPendingStock();
             co_await _store->saveStock(_stock);
         } catch (...) {
@@ -377,8 +380,10 @@ QCoro::Task<void> PosController::_reapplyPendingStock()
     }
     // Only sales of the default branch lower its stock; other branches' sales are not in this map.
     const auto dw = defaultWarehouse();
-    if (dw)
+    if (dw) {
         subtractQueuedSales(_stock, queue, _products, dw->id);
+        ++_soldOutRevision;
+    }
 }
 
 QCoro::Task<void> PosController::_prefetchModifiers()

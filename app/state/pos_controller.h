@@ -148,6 +148,9 @@ public:
     QCoro::Task<std::optional<Product>> lookupProduct(QString code);
     std::optional<Warehouse> defaultWarehouse() const;
     bool soldOut(const Product &product) const;
+    // Moves on whenever soldOut may answer otherwise (stock, catalog or business type), so a screen can
+    // keep its answers until then.
+    quint64 soldOutRevision() const { return _soldOutRevision; }
     double sellableCap(const Product &product) const;
     // The cap bound to this controller, for CartState::setSellableCap; harmless after the controller is gone.
     std::function<double(const Product &)> sellableCapFn();
@@ -265,6 +268,7 @@ private:
     std::optional<Company> _company;
     QList<SaleField> _saleFields;
     QHash<QString, double> _stock;
+    quint64 _soldOutRevision = 0;
     QMap<QString, bool> _modules;
     std::optional<DashboardSummary> _dashboard;
     std::optional<PosShift> _shift;

@@ -339,6 +339,7 @@ void PosController::_consumeStock(const QList<CartLine> &lines)
     }
     if (!changed)
         return;
+    ++_soldOutRevision;
     startDetached(
         [keep = shared_from_this(), stock = _stock]() -> QCoro::Task<void> { co_await keep->_store->saveStock(stock); },
         QStringLiteral("[POS]"));

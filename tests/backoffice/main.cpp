@@ -19,7 +19,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption emptyOption(QStringLiteral("empty"), QStringLiteral("Start without the demo records."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Print every request on stderr."));
-    parser.addOptions({portOption, emptyOption, verboseOption});
+    const QCommandLineOption productsOption(QStringLiteral("products"),
+                                            QStringLiteral("Add N generated products to the demo catalog."),
+                                            QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, emptyOption, verboseOption, productsOption});
     parser.process(app);
 
     bool ok = false;
@@ -29,8 +32,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int extraProducts = parser.value(productsOption).toInt(&ok);
+    if (!ok || extraProducts < 0) {
+        std::fprintf(stderr, "tamrik_backoffice: --products needs a whole number of at least 0\n");
+        return 2;
+    }
+
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
+    office.addBulkProducts(extraProducts);
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

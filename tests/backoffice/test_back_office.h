@@ -81,7 +81,10 @@ public:
     void seedDemo();
     void seedEInvoices();     // one invoice and one submission of each ZATCA status
     void seedKitchenOrders(); // open orders of both branches, minutes old by the server's clock
-    void clearData();         // every collection, settings and modules emptied; users kept
+    // Adds count generated products with Arabic names (ids "bulk-<n>"), each stocked in the demo's main
+    // branch, so a test or the demo can sell from a supermarket-sized catalog.
+    void addBulkProducts(int count);
+    void clearData(); // every collection, settings and modules emptied; users kept
     QJsonArray collection(const QString &name) const { return _collections.value(name); }
     void setCollection(const QString &name, const QJsonArray &items) { _collections.insert(name, items); }
     // Appends the record; gives it an "id" (prefix-N) when it has none. Returns the stored record.

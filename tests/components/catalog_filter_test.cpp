@@ -18,11 +18,11 @@ Product product(const char *id, const QString &name, const char *sku, std::optio
     return p;
 }
 
-QStringList ids(const QList<Product> &products)
+QStringList ids(const CatalogFilter &filter, const QList<qsizetype> &positions)
 {
     QStringList out;
-    for (const Product &p : products)
-        out.append(p.id);
+    for (const qsizetype i : positions)
+        out.append(filter.products().at(i).id);
     return out;
 }
 
@@ -37,7 +37,7 @@ TEST(CatalogFilter, FiltersByFoldedQueryAndCategoryWithSoldOutLast)
         product("c", QStringLiteral("أرز"), "123", QStringLiteral("999"), QStringLiteral("c1")),
         product("d", QStringLiteral("Tea cake"), "SKU-300", std::nullopt, QStringLiteral("c2")),
     });
-    const auto soldOut = [](const Product &p) { return p.id == QStringLiteral("a") || p.id == QStringLiteral("b"); };
+    filter.markSoldOut([](const Product &p) { return p.id == QStringLiteral("a") || p.id == QStringLiteral("b"); }, 1);
     struct Case {
         std::optional<QString> category;
         QString query;
@@ -53,5 +53,34 @@ TEST(CatalogFilter, FiltersByFoldedQueryAndCategoryWithSoldOutLast)
         {std::nullopt, QStringLiteral("nothing"), {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ids(filter.visible(c.category, c.query, soldOut)), c.expected) << c.query.toStdString();
+        EXPECT_EQ(ids(filter, filter.visible(c.category, c.query)), c.expected) << c.query.toStdString();
+}
+
+TEST(CatalogFilter, SoldOutMarksFollowTheRevisionAndTheCatalog)
+{
+    const QList<Product> catalog{product("a", QStringLiteral("قهوة"), "A"), product("b", QStringLiteral("شاي"), "B")};
+    CatalogFilter filter;
+    filter.setProducts(catalog);
+    QString out = QStringLiteral("a");
+    const auto soldOut = [&out](const Product &p) { return p.id == out; };
+    const auto shown = [&filter] { return ids(filter, filter.visible(std::nullopt, QString())); };
+
+    filter.markSoldOut(soldOut, 1);
+    EXPECT_EQ(shown(), QStringList({"b", "a"}));
+    out = QStringLiteral("b");
+    filter.markSoldOut(soldOut, 1); // the same stock: the marks stand
+    EXPECT_EQ(shown(), QStringList({"b", "a"}));
+    filter.markSoldOut(soldOut, 2);
+    EXPECT_EQ(shown(), QStringList({"a", "b"}));
+
+    filter.setProducts(catalog); // the same list again keeps everything
+    filter.markSoldOut(soldOut, 2);
+    EXPECT_EQ(shown(), QStringList({"a", "b"}));
+
+    QList<Product> refreshed = catalog; // a new catalog is never judged by the old marks
+    refreshed.append(product("c", QStringLiteral("حليب"), "C"));
+    filter.setProducts(refreshed);
+    EXPECT_EQ(shown(), QStringList({"a", "b", "c"}));
+    filter.markSoldOut(soldOut, 2);
+    EXPECT_EQ(shown(), QStringList({"a", "c", "b"}));
 }

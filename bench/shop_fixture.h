@@ -1,0 +1,85 @@
+#pragma once
+// A till as a cashier has it, for the benchmarks: the test back office on loopback with a catalog of
+// the asked size, the real service client and facades, the local store in a temporary folder, a
+// connectivity watcher that says online, and a printer that prints nothing.
+#include "backoffice/test_back_office.h"
+#include "core/api_client.h"
+#include "core/connectivity.h"
+#include "core/local_store.h"
+#include "core/preferences.h"
+#include "core/token_store.h"
+#include "engine/connectivity_service.h"
+#include "services/catalog_service.h"
+#include "services/sales_service.h"
+#include "services/shift_service.h"
+#include "state/pos_controller.h"
+#include "state/pos_printing.h"
+#include "support/async.h"
+#include "support/fake_secure_storage.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tamrik::bench {
+
+class OnlineWatcher : public ConnectivityService
+{
+public:
+    QCoro::Task<QStringList> checkConnectivity() override { co_return QStringList{QStringLiteral("wifi")}; }
+};
+
+class SilentPrinter : public PosPrinting
+{
+public:
+    QCoro::Task<bool> printReceipt(ReceiptData, bool) override { co_return true; }
+    QCoro::Task<bool> printA4Dispatch(ReceiptData) override { co_return true; }
+    QCoro::Task<bool> printKitchenTicket(QDateTime, QString, QList<ReceiptLine>, std::optional<QString>, QString,
+                                         std::optional<QString>) override
+    {
+        co_return true;
+    }
+    QCoro::Task<std::optional<QByteArray>> renderInvoicePdf(ReceiptData) override { co_return std::nullopt; }
+    PrinterSettings settings() const override { return {}; }
+};
+
+struct Shop {
+    explicit Shop(int products)
+    {
+        office.addBulkProducts(products);
+        office.setAuthRequired(false);
+        started = office.start();
+        api = std::make_unique<ApiClient>(tokens, office.baseUrl());
+        catalog = std::make_unique<CatalogService>(*api);
+        sales = std::make_unique<SalesService>(*api);
+        shifts = std::make_unique<ShiftService>(*api);
+        pos = PosController::create({catalog.get(), &connectivity, &printer, sales.get(), shifts.get(), &store});
+    }
+    ~Shop() { pos->dispose(); }
+
+    // Runs the controller's start as the selling screen does; false when the catalog did not load.
+    bool init()
+    {
+        test::await(pos->init());
+        return pos->catalogLoaded();
+    }
+
+    TestBackOffice office{TestBackOffice::Seed::Demo};
+    bool started = false;
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
+    test::FakeSecureStorage secure;
+    TokenStore tokens{secure, prefs};
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<CatalogService> catalog;
+    std::unique_ptr<SalesService> sales;
+    std::unique_ptr<ShiftService> shifts;
+    LocalStore store{QStringLiteral("bench"), dir.path()};
+    OnlineWatcher watcher;
+    Connectivity2 connectivity{&watcher};
+    SilentPrinter printer;
+    std::shared_ptr<PosController> pos;
+};
+
+} // namespace tamrik::bench
