@@ -441,11 +441,11 @@ Sale Sale::fromJson(const QJsonObject &json)
     s.items = listOf<SaleItemLine>(json, QLatin1StringView("items"));
     const QJsonValue fields = json.value(QLatin1StringView("customFields"));
     if (fields.isObject()) {
-        QMap<QString, QString> map;
+        CustomFields list;
         const QJsonObject o = fields.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            map.insert(it.key(), isNullish(it.value()) ? QString() : jsonTextForm(it.value()));
-        s.customFields = map;
+            list.append({it.key(), isNullish(it.value()) ? QString() : jsonTextForm(it.value())});
+        s.customFields = list;
     }
     return s;
 }

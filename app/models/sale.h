@@ -1,10 +1,10 @@
 #pragma once
 // A sale as the service returns it, or a local stand-in for a sale that waits in the offline queue.
+#include "models/custom_fields.h"
 #include "models/sale_item_line.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 
 namespace tamrik {
 
@@ -28,7 +28,7 @@ struct Sale {
     double taxRate = 0;
     double paidAmount = 0;
     QList<SaleItemLine> items;
-    std::optional<QMap<QString, QString>> customFields;
+    std::optional<CustomFields> customFields; // in the order of the service's JSON object as Qt reads it
     bool unsynced = false;
 
     // Throws FormatError for a non-object "customer"/"warehouse", a non-array "items" or a bad line.

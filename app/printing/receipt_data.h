@@ -1,6 +1,8 @@
 #pragma once
 // The print model of one receipt or kitchen ticket. Filled once by the checkout, the printer manager,
 // the sale details or the printer test; every printed or on-screen form reads only this record.
+#include "models/custom_fields.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,7 +21,7 @@ struct ReceiptLine {
     double lineDiscount = 0;
 };
 
-using ReceiptCustomFields = QList<std::pair<QString, QString>>; // label -> value, in entry order
+using ReceiptCustomFields = CustomFields;
 
 struct ReceiptData {
     QString storeName;

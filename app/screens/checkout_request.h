@@ -5,7 +5,6 @@
 #include "screens/checkout_amounts.h"
 #include "state/pos_controller.h"
 
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -21,7 +20,7 @@ struct CheckoutChoices {
     bool sendToKitchen = false;
     QString orderType = QStringLiteral("dine_in");
     QString tableText;
-    QMap<QString, QString> customFields; // by label, trimmed, without empty values
+    CustomFields customFields; // by label, trimmed, without empty values, in entry order
 };
 
 CheckoutOptions checkoutOptionsFor(const CartState &cart, const CheckoutChoices &choices,

@@ -1,5 +1,7 @@
 #include "screens/checkout_sale_values.h"
 
+#include <algorithm>
+
 namespace tamrik {
 
 CheckoutSaleValues::CheckoutSaleValues(QList<SaleField> fields, const QString &cashierName) : _fields(std::move(fields))
@@ -27,13 +29,19 @@ std::optional<SaleField> CheckoutSaleValues::firstMissingRequired() const
     return std::nullopt;
 }
 
-QMap<QString, QString> CheckoutSaleValues::byLabel() const
+CustomFields CheckoutSaleValues::byLabel() const
 {
-    QMap<QString, QString> out;
+    CustomFields out;
     for (const SaleField &f : _fields) {
         const QString v = _values.value(f.key).trimmed();
-        if (!v.isEmpty())
-            out.insert(f.label, v);
+        if (v.isEmpty())
+            continue;
+        const auto same =
+            std::find_if(out.begin(), out.end(), [&](const auto &entry) { return entry.first == f.label; });
+        if (same != out.end())
+            same->second = v;
+        else
+            out.append({f.label, v});
     }
     return out;
 }

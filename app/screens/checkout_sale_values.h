@@ -3,9 +3,9 @@
 // edited by the inputs, checked for required ones and sent keyed by label. No widgets.
 #include "models/sale_field.h"
 
+#include "models/custom_fields.h"
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -29,8 +29,9 @@ public:
 
     // The first required field, in list order, whose trimmed value is empty.
     std::optional<SaleField> firstMissingRequired() const;
-    // Label to trimmed value for every non-empty value; a later field wins over an earlier one with the same label.
-    QMap<QString, QString> byLabel() const;
+    // Label and trimmed value of every non-empty value, in field order; a later field with the same label
+    // gives its value to the earlier one's place.
+    CustomFields byLabel() const;
 
 private:
     QList<SaleField> _fields;

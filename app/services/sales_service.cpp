@@ -85,8 +85,8 @@ QJsonObject SalesService::buildPayload(const QString &clientRef, const QString &
     }
     if (o.customFields && !o.customFields->isEmpty()) {
         QJsonObject fields;
-        for (auto it = o.customFields->begin(); it != o.customFields->end(); ++it)
-            fields.insert(it.key(), it.value());
+        for (const auto &[label, value] : *o.customFields)
+            fields.insert(label, value);
         p.insert(QStringLiteral("customFields"), fields);
     }
     if (o.sendToKitchen) {

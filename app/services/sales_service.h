@@ -27,7 +27,7 @@ struct SalePayloadOptions {
     std::optional<double> membershipAmount{};
     std::optional<double> cashAmount{}; // mixed payments
     std::optional<double> cardAmount{};
-    std::optional<QMap<QString, QString>> customFields{}; // label -> trimmed value
+    std::optional<CustomFields> customFields{}; // (label, trimmed value) in entry order
     bool sendToKitchen = false;
     std::optional<QString> orderType{}; // "dine_in", "takeaway", "delivery"
     std::optional<QString> tableNumber{};

@@ -48,7 +48,7 @@ class ShiftService;
 
 struct CheckoutOptions {
     std::optional<double> cashAmount;
-    std::optional<QMap<QString, QString>> customFields;
+    std::optional<CustomFields> customFields;
     std::optional<QString> customerId;
     std::optional<QString> customerPhone;
     double changeDue = 0;

@@ -227,12 +227,7 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     r.notes = sale.notes;
     r.statusLabel = sale.status ? statusLabelAr(*sale.status) : std::nullopt;
     r.paid = sale.paidAmount;
-    if (o.customFields) {
-        ReceiptCustomFields fields;
-        for (auto it = o.customFields->cbegin(); it != o.customFields->cend(); ++it)
-            fields.append({it.key(), it.value()});
-        r.customFields = fields;
-    }
+    r.customFields = o.customFields;
     r.isKitchen = false;
 
     // 11. Printing, started and not awaited

@@ -42,7 +42,7 @@ TEST(Sale, ReadsAFullServiceSale)
     EXPECT_EQ(s.items[0].name, QStringLiteral("Latte"));
     EXPECT_EQ(s.items[0].sku, QStringLiteral("L1"));
     EXPECT_DOUBLE_EQ(s.items[0].quantity, 2);
-    const QMap<QString, QString> fields{{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QStringLiteral("5")}};
+    const CustomFields fields{{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QStringLiteral("5")}};
     EXPECT_EQ(s.customFields, fields);
     EXPECT_FALSE(Sale::fromJson(obj(R"({"customFields": "x"})")).customFields.has_value());
 }

@@ -200,10 +200,11 @@ TEST(CheckoutSaleValues, PreparedCheckedAndSentByLabel)
     v.set(QStringLiteral("ref"), QStringLiteral(" 42 "));
     EXPECT_EQ(v.firstMissingRequired(), std::nullopt);
     v.set(QStringLiteral("ref2"), QStringLiteral("later"));
-    const QMap<QString, QString> expected{{QStringLiteral("Seller"), QStringLiteral("Sara")},
-                                          {QStringLiteral("Table"), QStringLiteral("T4")},
-                                          {QStringLiteral("Ref"), QStringLiteral("later")}};
-    EXPECT_EQ(v.byLabel(), expected); // the empty note is left out; the later "Ref" wins
+    // In field order, not sorted; the empty note is left out; the later "Ref" wins in the first one's place.
+    const CustomFields expected{{QStringLiteral("Seller"), QStringLiteral("Sara")},
+                                {QStringLiteral("Table"), QStringLiteral("T4")},
+                                {QStringLiteral("Ref"), QStringLiteral("later")}};
+    EXPECT_EQ(v.byLabel(), expected);
 
     CheckoutSaleValues nameless(fields, QString());
     EXPECT_EQ(nameless.firstMissingRequired()->key, QStringLiteral("seller"));

@@ -109,7 +109,9 @@ TEST_F(CheckoutTest, OnlineSaleRoadPayloadStockReceiptAndThermalPrinting)
     o.customerPhone = QStringLiteral("0551234567");
     o.paidAmount = 100;
     o.changeDue = 3.5;
-    o.customFields = QMap<QString, QString>{{QStringLiteral("رقم المرجع"), QStringLiteral("R-9")}};
+    // Entry order, which sorting by label would turn round.
+    o.customFields = CustomFields{{QStringLiteral("رقم المرجع"), QStringLiteral("R-9")},
+                                  {QStringLiteral("السيارة"), QStringLiteral("ABC")}};
     const CheckoutResult r = run(o);
 
     const QJsonObject body = lastSalePost();
@@ -136,8 +138,7 @@ TEST_F(CheckoutTest, OnlineSaleRoadPayloadStockReceiptAndThermalPrinting)
     EXPECT_TRUE(r.receipt.zatcaQr && !r.receipt.zatcaQr->isEmpty()); // built locally: VAT seller
     EXPECT_EQ(r.receipt.statusLabel, QStringLiteral("مدفوعة"));
     EXPECT_EQ(pos->stock().value(tea.id), stockBefore - 2);
-    ASSERT_TRUE(r.receipt.customFields);
-    EXPECT_EQ(r.receipt.customFields->first().second, QStringLiteral("R-9"));
+    EXPECT_EQ(r.receipt.customFields, o.customFields);
 
     PrintJob job = r.printJob;
     EXPECT_TRUE(await(job.result()));
