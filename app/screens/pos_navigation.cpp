@@ -6,6 +6,7 @@
 #include "screens/checkout_page.h"
 #include "screens/home_screen.h"
 #include "screens/module_pending_screen.h"
+#include "screens/printer_settings_screen.h"
 #include "screens/shift_dialogs.h"
 #include "screens/update_prompt.h"
 
@@ -45,6 +46,15 @@ void openCloseShiftDialog(QWidget *host, PosScope scope)
 void openHome(QWidget *host, PosScope scope)
 {
     push(host, new HomeScreen(scope));
+}
+
+void openPrinterSettings(QWidget *host, PosScope scope)
+{
+    if (!scope.printers) {
+        logLine(QStringLiteral("[pos] no printer manager to set up"));
+        return;
+    }
+    push(host, new PrinterSettingsScreen(scope));
 }
 
 void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent)

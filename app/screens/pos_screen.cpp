@@ -142,10 +142,7 @@ void PosScreen::wireHeader()
         openPendingPage(this, text(QStringLiteral("Sales"), QStringLiteral("المبيعات")), AppIcon::History,
                         QColor(kSelectedOrange));
     });
-    connect(_header, &PosHeader::printerSettingsRequested, this, [this] {
-        openPendingPage(this, text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")),
-                        AppIcon::Printer, QColor(kSelectedOrange));
-    });
+    connect(_header, &PosHeader::printerSettingsRequested, this, [this] { openPrinterSettings(this, _scope); });
     connect(_header, &PosHeader::customerDisplayRequested, this, [this] {
         openPendingPage(this, QStringLiteral("شاشة العميل"), AppIcon::Monitor, QColor(kSelectedOrange));
     });

@@ -404,6 +404,7 @@ TEST_F(PosScreenLogout, SalesStillQueuedAfterTheSyncAreCountedAndCancelKeepsTheC
 }
 
 #include "screens/module_pending_screen.h"
+#include "screens/printer_settings_screen.h"
 
 TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScreen)
 {
@@ -414,7 +415,6 @@ TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScree
     };
     const QList<Case> cases{{"shiftsButton", QStringLiteral("الورديات")},
                             {"salesButton", QStringLiteral("المبيعات")},
-                            {"printerSettingsButton", QStringLiteral("إعدادات الطابعة")},
                             {"customerDisplayButton", QStringLiteral("شاشة العميل")}};
     for (const Case &c : cases) {
         click(QLatin1String(c.button));
@@ -425,6 +425,18 @@ TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScree
         settle();
         EXPECT_EQ(stack->top(), screen);
     }
+}
+
+TEST_F(PosScreenHeader, ThePrinterButtonOpensThePrinterSettingsAboveTheScreen)
+{
+    open();
+    click(QStringLiteral("printerSettingsButton"));
+    auto *page = qobject_cast<PrinterSettingsScreen *>(stack->top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->workingSettings(), printers.settings());
+    stack->pop(page);
+    settle();
+    EXPECT_EQ(stack->top(), screen);
 }
 
 TEST_F(PosScreenHeader, FailedSalesShowARedChipThatOpensTheirPage)
