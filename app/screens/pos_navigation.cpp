@@ -7,6 +7,7 @@
 #include "screens/customer_display_settings_screen.h"
 #include "screens/home_screen.h"
 #include "screens/module_pending_screen.h"
+#include "screens/printer_settings_screen.h"
 #include "screens/shift_dialogs.h"
 #include "screens/update_prompt.h"
 
@@ -51,6 +52,15 @@ void openHome(QWidget *host, PosScope scope)
 void openCustomerDisplaySettings(QWidget *host, PosScope scope)
 {
     push(host, new CustomerDisplaySettingsScreen(scope));
+}
+
+void openPrinterSettings(QWidget *host, PosScope scope)
+{
+    if (!scope.printers) {
+        logLine(QStringLiteral("[pos] no printer manager to set up"));
+        return;
+    }
+    push(host, new PrinterSettingsScreen(scope));
 }
 
 void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent)

@@ -18,6 +18,8 @@ void openOpenShiftDialog(QWidget *host, PosScope scope);
 void openCloseShiftDialog(QWidget *host, PosScope scope);
 void openHome(QWidget *host, PosScope scope);
 void openCustomerDisplaySettings(QWidget *host, PosScope scope);
+// Nothing opens while start-up has made no printer manager (some tests).
+void openPrinterSettings(QWidget *host, PosScope scope);
 // A page of the back office that this build does not have yet: its title on the placeholder page.
 void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent);
 void startUpdatePrompt(QWidget *host);

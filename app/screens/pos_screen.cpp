@@ -142,10 +142,7 @@ void PosScreen::wireHeader()
         openPendingPage(this, text(QStringLiteral("Sales"), QStringLiteral("المبيعات")), AppIcon::History,
                         QColor(kSelectedOrange));
     });
-    connect(_header, &PosHeader::printerSettingsRequested, this, [this] {
-        openPendingPage(this, text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")),
-                        AppIcon::Printer, QColor(kSelectedOrange));
-    });
+    connect(_header, &PosHeader::printerSettingsRequested, this, [this] { openPrinterSettings(this, _scope); });
     connect(_header, &PosHeader::customerDisplayRequested, this, [this] { openCustomerDisplaySettings(this, _scope); });
     connect(_header, &PosHeader::openShiftRequested, this, [this] { openOpenShiftDialog(this, _scope); });
     connect(_header, &PosHeader::closeShiftRequested, this, [this] { openCloseShiftDialog(this, _scope); });

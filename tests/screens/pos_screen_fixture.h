@@ -5,6 +5,7 @@
 #include "components/app_toast.h"
 #include "components/page_stack.h"
 #include "customer_display/customer_display_controller.h"
+#include "printing/printer_manager.h"
 #include "screens/pos_screen.h"
 #include "services/auth_service.h"
 #include "state/auth_state.h"
@@ -26,6 +27,7 @@ protected:
     Preferences localePrefs{localeDir.filePath(QStringLiteral("preferences.json"))};
     std::unique_ptr<LocaleController> locale;
     CustomerDisplayController display{CustomerDisplaySettings{}};
+    PrinterManager printers{PrinterSettings{}, SecondaryPrinterConfig{}, prefs};
     std::unique_ptr<AuthService> authService;
     std::unique_ptr<AuthState> auth;
     std::unique_ptr<QWidget> window;
@@ -69,7 +71,7 @@ protected:
         window = std::make_unique<QWidget>();
         // Pages are built before they are placed under the window: they read the process-wide texts.
         languageScope.emplace(language);
-        screen = new PosScreen(PosScope{pos.get(), auth.get(), &display, locale.get(), nullptr});
+        screen = new PosScreen(PosScope{pos.get(), auth.get(), &display, locale.get(), &printers});
         stack = new PageStack(screen, window.get());
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -117,14 +119,7 @@ protected:
         settle();
     }
 
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (QWidget *toast : window->findChildren<QWidget *>(QStringLiteral("appToast")))
-            if (auto *label = toast->findChild<QLabel *>(QStringLiteral("appToastText")))
-                out.append(label->text());
-        return out;
-    }
+    QStringList toastTexts() const { return test::toastTexts(window.get()); }
 
     // What a scanner does: types into the focused field and presses Enter.
     void scan(const QString &code)

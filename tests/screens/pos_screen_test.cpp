@@ -405,6 +405,7 @@ TEST_F(PosScreenLogout, SalesStillQueuedAfterTheSyncAreCountedAndCancelKeepsTheC
 }
 
 #include "screens/module_pending_screen.h"
+#include "screens/printer_settings_screen.h"
 
 TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScreen)
 {
@@ -414,8 +415,7 @@ TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScree
         QString title;
     };
     const QList<Case> cases{{"shiftsButton", QStringLiteral("الورديات")},
-                            {"salesButton", QStringLiteral("المبيعات")},
-                            {"printerSettingsButton", QStringLiteral("إعدادات الطابعة")}};
+                            {"salesButton", QStringLiteral("المبيعات")}};
     for (const Case &c : cases) {
         click(QLatin1String(c.button));
         auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
@@ -434,6 +434,18 @@ TEST_F(PosScreenHeader, TheDisplayButtonOpensTheDisplaySettingsOnTheScreensContr
     auto *page = qobject_cast<CustomerDisplaySettingsScreen *>(stack->top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->settings(), display.settings());
+    stack->pop(page);
+    settle();
+    EXPECT_EQ(stack->top(), screen);
+}
+
+TEST_F(PosScreenHeader, ThePrinterButtonOpensThePrinterSettingsAboveTheScreen)
+{
+    open();
+    click(QStringLiteral("printerSettingsButton"));
+    auto *page = qobject_cast<PrinterSettingsScreen *>(stack->top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->workingSettings(), printers.settings());
     stack->pop(page);
     settle();
     EXPECT_EQ(stack->top(), screen);

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers for widget tests: real clicks through the window (so masks and stacking decide who gets them).
+#include <QLabel>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +26,16 @@ inline void clickWidget(QWidget *widget, QPoint pos = {})
 inline QRgb pixelAt(QWidget *widget, QPoint pos)
 {
     return widget->grab().toImage().pixel(pos * widget->devicePixelRatioF());
+}
+
+// The texts of the toasts that the window shows now.
+inline QStringList toastTexts(const QWidget *window)
+{
+    QStringList out;
+    for (QWidget *toast : window->findChildren<QWidget *>(QStringLiteral("appToast")))
+        if (auto *label = toast->findChild<QLabel *>(QStringLiteral("appToastText")))
+            out.append(label->text());
+    return out;
 }
 
 } // namespace tamrik::test
