@@ -303,6 +303,61 @@ void drawIcon(QPainter &p, AppIcon icon, const QColor &color)
         p.drawPolygon(QPolygonF({{4, 20}, {5, 15.5}, {15.5, 5}, {19, 8.5}, {8.5, 19}}));
         p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
         break;
+    case AppIcon::Checklist:
+        for (const qreal y : {6.5, 12.0, 17.5}) {
+            p.drawLine(QPointF(3.5, y), QPointF(12.5, y));
+            p.drawPolyline(QPolygonF({{15, y}, {17, y + 2}, {20.5, y - 2}}));
+        }
+        break;
+    case AppIcon::CalendarEvent:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        p.save();
+        p.setBrush(color);
+        p.drawRect(QRectF(13, 13.5, 4, 3.5));
+        p.restore();
+        break;
+    case AppIcon::MembershipCard:
+        p.drawRoundedRect(QRectF(2.5, 4.5, 19, 13), 2, 2);
+        p.drawLine(QPointF(6, 9), QPointF(14, 9));
+        p.drawLine(QPointF(6, 12.5), QPointF(11, 12.5));
+        p.drawPolyline(QPolygonF({{15.5, 17.5}, {15.5, 21.5}, {17.5, 20}, {19.5, 21.5}, {19.5, 17.5}}));
+        break;
+    case AppIcon::PersonSearch:
+        p.drawEllipse(QPointF(9, 7.5), 3.5, 3.5);
+        p.drawArc(QRectF(2.5, 14, 13, 11), 0, 180 * 16);
+        p.drawEllipse(QPointF(17, 14), 2.8, 2.8);
+        p.drawLine(QPointF(19, 16), QPointF(21.5, 18.5));
+        break;
+    case AppIcon::Phone: {
+        QPainterPath handset;
+        handset.moveTo(6.5, 3.5);
+        handset.lineTo(9.5, 3.5);
+        handset.lineTo(11, 8);
+        handset.lineTo(8.5, 9.5);
+        handset.quadTo(10.5, 13.5, 14.5, 15.5);
+        handset.lineTo(16, 13);
+        handset.lineTo(20.5, 14.5);
+        handset.lineTo(20.5, 17.5);
+        handset.quadTo(20.5, 20.5, 17.5, 20.5);
+        handset.quadTo(3.5, 19.5, 3.5, 6.5);
+        handset.quadTo(3.5, 3.5, 6.5, 3.5);
+        p.drawPath(handset);
+        break;
+    }
+    case AppIcon::Mail:
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        p.drawPolyline(QPolygonF({{3.5, 6.5}, {12, 13}, {20.5, 6.5}}));
+        break;
+    case AppIcon::StickyNote:
+        p.drawPolygon(QPolygonF({{4, 4}, {20, 4}, {20, 14}, {14, 20}, {4, 20}}));
+        p.drawPolyline(QPolygonF({{20, 14}, {14, 14}, {14, 20}}));
+        break;
+    case AppIcon::Circle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
     }
 }
 

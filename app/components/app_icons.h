@@ -54,6 +54,14 @@ enum class AppIcon {
     Restaurant,
     PersonAdd,
     Edit,
+    Checklist,      // ticks on the right, lines to their left: a right-to-left checklist
+    CalendarEvent,  // a calendar with one marked day
+    MembershipCard, // a card with a ribbon
+    PersonSearch,   // a person beside a magnifying glass
+    Phone,
+    Mail,
+    StickyNote,
+    Circle, // an empty ring
 };
 
 // A square picture of the icon, size logical pixels wide, for the screen's device pixel ratio.

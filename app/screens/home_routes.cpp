@@ -1,6 +1,7 @@
 #include "screens/home_routes.h"
 
 #include "screens/categories_screen.h"
+#include "screens/crm_screen.h"
 #include "screens/customers_screen.h"
 #include "screens/einvoicing_screen.h"
 #include "screens/inventory_screen.h"
@@ -27,6 +28,7 @@ const QHash<QString, HomePage> &homeRoutes()
         {QStringLiteral("/customers"), page<CustomersScreen>},
         {QStringLiteral("/einvoicing"), page<EInvoicingScreen>},
         {QStringLiteral("/kds"), page<KdsScreen>},
+        {QStringLiteral("/crm"), page<CrmScreen>},
     };
     return routes;
 }

@@ -227,42 +227,98 @@ void TestBackOffice::seedDemo()
                            {QStringLiteral("crm"), true},        {QStringLiteral("kds"), true},
                            {QStringLiteral("einvoicing"), true}, {QStringLiteral("returns"), true}};
 
-    // Customer relations: a wallet for the first customer that covers drinks only, and one open item of each kind.
+    // Customer relations, with dates around today so that the demo shows due and overdue follow-ups:
+    // a drinks-only wallet for the first customer, an expired one covering everything, leads along their
+    // way (one converted), follow-ups open, overdue and done, and two appointments.
+    const auto customerRef = [](const QString &id, const QString &name) {
+        return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
+    };
+    const QJsonObject otaibi = customerRef(QStringLiteral("cus-001"), QStringLiteral("محمد العتيبي"));
+    const QJsonObject sarah = customerRef(QStringLiteral("cus-002"), QStringLiteral("Sarah Johnson"));
+    const QJsonObject nakheel = customerRef(QStringLiteral("cus-003"), QStringLiteral("مؤسسة النخيل"));
+    const QDate today = QDate::currentDate();
+    const auto day = [today](int offset) { return today.addDays(offset).toString(Qt::ISODate); };
+    const auto at = [today](int offset, int hour) {
+        return QDateTime(today.addDays(offset), QTime(hour, 0)).toUTC().toString(Qt::ISODateWithMs);
+    };
     _collections.insert(
         kMemberships, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("mem-001")},
                                              {QStringLiteral("customerId"), QStringLiteral("cus-001")},
-                                             {QStringLiteral("customer"),
-                                              QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-001")},
-                                                          {QStringLiteral("name"), QStringLiteral("محمد العتيبي")}}},
-                                             {QStringLiteral("planName"), QStringLiteral("باقة القهوة")},
+                                             {QStringLiteral("customer"), otaibi},
+                                             {QStringLiteral("name"), QStringLiteral("باقة القهوة")},
                                              {QStringLiteral("status"), QStringLiteral("active")},
                                              {QStringLiteral("walletBalance"), 50},
                                              {QStringLiteral("categoryIds"), QJsonArray{QStringLiteral("cat-drinks")}},
+                                             {QStringLiteral("renewalCycle"), QStringLiteral("monthly")},
                                              {QStringLiteral("startDate"), QStringLiteral("2026-01-01T00:00:00.000Z")},
-                                             {QStringLiteral("endDate"), QStringLiteral("2026-12-31T00:00:00.000Z")}}});
-    _collections.insert(kLeads, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("lead-001")},
-                                                       {QStringLiteral("name"), QStringLiteral("فهد القحطاني")},
-                                                       {QStringLiteral("phone"), QStringLiteral("0554443332")},
-                                                       {QStringLiteral("source"), QStringLiteral("walk_in")},
-                                                       {QStringLiteral("status"), QStringLiteral("new")}}});
+                                             {QStringLiteral("endDate"), QStringLiteral("2026-12-31T00:00:00.000Z")}},
+                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("mem-002")},
+                                             {QStringLiteral("customerId"), QStringLiteral("cus-003")},
+                                             {QStringLiteral("customer"), nakheel},
+                                             {QStringLiteral("name"), QStringLiteral("Corporate lunch plan")},
+                                             {QStringLiteral("status"), QStringLiteral("expired")},
+                                             {QStringLiteral("walletBalance"), "12.5"},
+                                             {QStringLiteral("categoryIds"), QJsonValue::Null},
+                                             {QStringLiteral("renewalCycle"), QStringLiteral("quarterly")},
+                                             {QStringLiteral("startDate"), QStringLiteral("2025-01-01")},
+                                             {QStringLiteral("endDate"), QStringLiteral("2025-12-31")}}});
+    const auto lead = [](const QString &id, const QString &name, const QString &phone, const QString &company,
+                         const QString &source, double value, const QString &status) {
+        return QJsonObject{{QStringLiteral("id"), id},         {QStringLiteral("name"), name},
+                           {QStringLiteral("phone"), phone},   {QStringLiteral("company"), company},
+                           {QStringLiteral("source"), source}, {QStringLiteral("estimatedValue"), value},
+                           {QStringLiteral("status"), status}};
+    };
+    QJsonObject converted =
+        lead(QStringLiteral("lead-004"), QStringLiteral("نورة السبيعي"), QStringLiteral("0533221100"), QString(),
+             QStringLiteral("instagram"), 800, QStringLiteral("won"));
+    converted.insert(QStringLiteral("convertedCustomerId"), QStringLiteral("cus-003"));
+    _collections.insert(
+        kLeads,
+        QJsonArray{lead(QStringLiteral("lead-001"), QStringLiteral("فهد القحطاني"), QStringLiteral("0554443332"),
+                        QString(), QStringLiteral("walk_in"), 0, QStringLiteral("new")),
+                   lead(QStringLiteral("lead-002"), QStringLiteral("Omar Haddad"), QStringLiteral("0561112223"),
+                        QStringLiteral("Acme Trading"), QStringLiteral("website"), 1500.6, QStringLiteral("contacted")),
+                   lead(QStringLiteral("lead-003"), QStringLiteral("ريم الدوسري"), QStringLiteral("0547778889"),
+                        QStringLiteral("مقهى الريم"), QStringLiteral("referral"), 2500, QStringLiteral("qualified")),
+                   converted});
     _collections.insert(
         kFollowUps, QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fu-001")},
+                                           {QStringLiteral("type"), QStringLiteral("call")},
                                            {QStringLiteral("customerId"), QStringLiteral("cus-002")},
-                                           {QStringLiteral("customer"),
-                                            QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-002")},
-                                                        {QStringLiteral("name"), QStringLiteral("Sarah Johnson")}}},
-                                           {QStringLiteral("note"), QStringLiteral("Call about the catering order")},
-                                           {QStringLiteral("dueDate"), QStringLiteral("2026-01-20T09:00:00.000Z")},
-                                           {QStringLiteral("status"), QStringLiteral("pending")}}});
+                                           {QStringLiteral("customer"), sarah},
+                                           {QStringLiteral("notes"), QStringLiteral("Call about the catering order")},
+                                           {QStringLiteral("dueDate"), day(-1)},
+                                           {QStringLiteral("createdAt"), at(-3, 9)},
+                                           {QStringLiteral("completed"), false}},
+                               QJsonObject{{QStringLiteral("id"), QStringLiteral("fu-002")},
+                                           {QStringLiteral("type"), QStringLiteral("meeting")},
+                                           {QStringLiteral("customerId"), QStringLiteral("cus-001")},
+                                           {QStringLiteral("customer"), otaibi},
+                                           {QStringLiteral("notes"), QStringLiteral("عرض باقة القهوة السنوية")},
+                                           {QStringLiteral("dueDate"), day(3)},
+                                           {QStringLiteral("createdAt"), at(-1, 11)},
+                                           {QStringLiteral("completed"), false}},
+                               QJsonObject{{QStringLiteral("id"), QStringLiteral("fu-003")},
+                                           {QStringLiteral("type"), QStringLiteral("email")},
+                                           {QStringLiteral("customerId"), QJsonValue::Null},
+                                           {QStringLiteral("notes"), QStringLiteral("Send the price list")},
+                                           {QStringLiteral("dueDate"), QJsonValue::Null},
+                                           {QStringLiteral("createdAt"), at(-7, 15)},
+                                           {QStringLiteral("completed"), true}}});
     _collections.insert(kAppointments,
                         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("apt-001")},
                                                {QStringLiteral("customerId"), QStringLiteral("cus-001")},
-                                               {QStringLiteral("customer"),
-                                                QJsonObject{{QStringLiteral("id"), QStringLiteral("cus-001")},
-                                                            {QStringLiteral("name"), QStringLiteral("محمد العتيبي")}}},
+                                               {QStringLiteral("customer"), otaibi},
                                                {QStringLiteral("title"), QStringLiteral("تذوق القهوة")},
-                                               {QStringLiteral("startsAt"), QStringLiteral("2026-01-18T16:00:00.000Z")},
-                                               {QStringLiteral("status"), QStringLiteral("scheduled")}}});
+                                               {QStringLiteral("startTime"), at(2, 16)},
+                                               {QStringLiteral("status"), QStringLiteral("scheduled")}},
+                                   QJsonObject{{QStringLiteral("id"), QStringLiteral("apt-002")},
+                                               {QStringLiteral("customerId"), QStringLiteral("cus-002")},
+                                               {QStringLiteral("customer"), sarah},
+                                               {QStringLiteral("title"), QStringLiteral("Catering tasting")},
+                                               {QStringLiteral("startTime"), at(-2, 13)},
+                                               {QStringLiteral("status"), QStringLiteral("no_show")}}});
 
     _documents.insert(kEInvoiceStatusDoc, QJsonObject{{QStringLiteral("enabled"), true},
                                                       {QStringLiteral("onboarded"), false},

@@ -55,8 +55,8 @@ TAMRIK_BACKOFFICE_ROUTES(crm)
         return BackOfficeReply::data(list);
     });
 
-    router.post(QStringLiteral("/crm/followups"), creator(TestBackOffice::kFollowUps, QStringLiteral("fu"),
-                                                          {{QStringLiteral("status"), QStringLiteral("pending")}}));
+    router.post(QStringLiteral("/crm/followups"),
+                creator(TestBackOffice::kFollowUps, QStringLiteral("fu"), {{QStringLiteral("completed"), false}}));
     router.post(QStringLiteral("/crm/appointments"),
                 creator(TestBackOffice::kAppointments, QStringLiteral("apt"),
                         {{QStringLiteral("status"), QStringLiteral("scheduled")}}));
@@ -70,7 +70,7 @@ TAMRIK_BACKOFFICE_ROUTES(crm)
         const QString id = req.param(QStringLiteral("id"));
         if (!req.office.updateRecord(
                 TestBackOffice::kFollowUps, id,
-                {{QStringLiteral("status"), QStringLiteral("completed")},
+                {{QStringLiteral("completed"), true},
                  {QStringLiteral("completedAt"), req.office.now().toUTC().toString(Qt::ISODateWithMs)}}))
             return notFound(QStringLiteral("Follow-up"));
         return BackOfficeReply::data(publicView(*req.office.record(TestBackOffice::kFollowUps, id)));
@@ -92,7 +92,8 @@ TAMRIK_BACKOFFICE_ROUTES(crm)
         const auto lead = req.office.record(TestBackOffice::kLeads, id);
         if (!lead)
             return notFound(QStringLiteral("Lead"));
-        if (lead->value(QStringLiteral("status")).toString() == QLatin1String("converted"))
+        const QJsonValue converted = lead->value(QStringLiteral("convertedCustomerId"));
+        if (!converted.isNull() && !converted.isUndefined())
             return BackOfficeReply::error(409, QStringLiteral("The lead is already converted"));
         const QJsonObject customer =
             req.office.addRecord(TestBackOffice::kCustomers,
@@ -102,9 +103,9 @@ TAMRIK_BACKOFFICE_ROUTES(crm)
                                   {QStringLiteral("creditLimit"), 0},
                                   {QStringLiteral("isActive"), true}},
                                  QStringLiteral("cus"));
+        // The lead keeps its sales status; the link to the new customer marks it converted.
         req.office.updateRecord(TestBackOffice::kLeads, id,
-                                {{QStringLiteral("status"), QStringLiteral("converted")},
-                                 {QStringLiteral("customerId"), customer.value(QStringLiteral("id"))}});
+                                {{QStringLiteral("convertedCustomerId"), customer.value(QStringLiteral("id"))}});
         return BackOfficeReply::data(publicView(customer), 201);
     });
 

@@ -1,0 +1,65 @@
+#include "screens/crm_table_page.h"
+
+#include "components/app_icons.h"
+#include "components/records_model.h"
+#include "theme/app_theme.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tamrik {
+
+CrmTablePage::CrmTablePage(PosScope scope, Pickers &pickers, QString kind, QWidget *parent)
+    : CrmListPage(scope, pickers, std::move(kind), parent), _table(new RecordsTable(this, this))
+{
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(_table);
+}
+
+RecordsTable::Params CrmTablePage::baseParams()
+{
+    RecordsTable::Params params;
+    params.loading = loading();
+    params.error = loadError();
+    params.onSearch = [this](const QString &text) {
+        _search = text;
+        redraw();
+    };
+    return params;
+}
+
+QList<QWidget *> CrmTablePage::addAction(const QString &objectName, const QString &text)
+{
+    if (!canCreate())
+        return {};
+    if (!_add) {
+        _add = new QPushButton;
+        _add->setObjectName(objectName);
+        _add->setIcon(appIcon(AppIcon::Plus, Qt::white, 18));
+        AppTheme::markFilled(_add);
+        connect(_add, &QPushButton::clicked, this, [this] { _openCreate(); });
+    }
+    _add->setText(text);
+    return {_add.data()};
+}
+
+void CrmTablePage::applyTable(RecordsTable::Params params, const QList<CellControl> &controls)
+{
+    _table->apply(std::move(params));
+    QTableView *view = _table->tableView();
+    for (const CellControl &control : controls)
+        view->setIndexWidget(_table->model()->index(control.row, control.column), control.widget);
+}
+
+QPushButton *CrmTablePage::cellButton(const QString &objectName, const QString &text, std::function<void()> onTap)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
+    return button;
+}
+
+} // namespace tamrik

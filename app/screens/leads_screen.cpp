@@ -1,0 +1,270 @@
+#include "screens/leads_screen.h"
+
+#include "core/digit_formatters.h"
+#include "core/search_text.h"
+#include "l10n/app_localizations.h"
+#include "models/json_values.h"
+#include "screens/crm_dialog.h"
+#include "state/pos_controller.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tamrik {
+
+namespace {
+
+constexpr int kLeadDialogWidth = 480;
+constexpr QRgb kGreen = 0xFF16A34A;
+constexpr QRgb kGrey = 0xFF6B7280;
+// Where the controls stand.
+constexpr int kStatusColumn = 5;
+constexpr int kConvertColumn = 6;
+
+QString shown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+QString field(const QJsonObject &lead, const char *key)
+{
+    return jsonTextForm(lead.value(QLatin1String(key)));
+}
+
+// The compact status choice of one lead: each status in its colour, the lead's own shown (an unknown one
+// as "new"). Every choice counts, the one shown included.
+QComboBox *statusChoice(const QString &status, std::function<void(const QString &)> onChoice)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(QStringLiteral("leadStatus"));
+    box->setFrame(false);
+    for (const QString &s : LeadsScreen::statuses()) {
+        box->addItem(LeadsScreen::_statusAr(s), s);
+        const int i = box->count() - 1;
+        box->setItemData(i, LeadsScreen::_statusColor(s), Qt::ForegroundRole);
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setItemData(i, bold, Qt::FontRole);
+    }
+    const int current = std::max(0, int(LeadsScreen::statuses().indexOf(status)));
+    box->setCurrentIndex(current);
+    box->setStyleSheet(QStringLiteral("QComboBox { color: %1; font-weight: bold; background: transparent; } "
+                                      "QComboBox QAbstractItemView::item { min-height: 48px; }")
+                           .arg(LeadsScreen::_statusColor(LeadsScreen::statuses().at(current)).name()));
+    // activated, not currentIndexChanged: choosing the status already shown sends it again.
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, onChoice](int index) { onChoice(LeadsScreen::statuses().value(index)); });
+    return box;
+}
+
+// The new-lead form: a name is all it needs; empty optional fields send no key.
+class LeadDialog final : public CrmDialog
+{
+public:
+    LeadDialog(std::shared_ptr<PosController> controller, bool english)
+        : CrmDialog(QStringLiteral("leadDialog"), kLeadDialogWidth, english), _controller(controller)
+    {
+        setTexts({t(u"New lead", u"عميل محتمل جديد"), t(u"Save", u"حفظ"), t(u"Saving…", u"جارٍ الحفظ…")});
+        _name = lineField(QStringLiteral("leadName"));
+        fields()->addWidget(labelled(t(u"Name *", u"الاسم *"), _name));
+        _phone = lineField(QStringLiteral("leadPhone"));
+        _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        attachFormatter(_phone, std::make_shared<AsciiDigitsFormatter>());
+        _email = lineField(QStringLiteral("leadEmail"));
+        _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        fields()->addWidget(
+            pair(labelled(t(u"Mobile", u"الجوال"), _phone), labelled(t(u"Email", u"البريد الإلكتروني"), _email)));
+        _company = lineField(QStringLiteral("leadCompany"));
+        _source = lineField(QStringLiteral("leadSource"));
+        fields()->addWidget(
+            pair(labelled(t(u"Company", u"الشركة"), _company), labelled(t(u"Source", u"المصدر"), _source)));
+        _value = amountField(QStringLiteral("leadValue"));
+        _value->setText(QStringLiteral("0"));
+        fields()->addWidget(labelled(t(u"Expected value", u"القيمة المتوقعة"), _value));
+        _notes = textArea(QStringLiteral("leadNotes"), 2);
+        fields()->addWidget(labelled(t(u"Notes", u"ملاحظات"), _notes));
+        fitContent();
+    }
+
+    void _save() override
+    {
+        if (saving())
+            return;
+        const QString name = _name->text().trimmed();
+        if (name.isEmpty()) {
+            setError(t(u"Name is required", u"الاسم مطلوب"));
+            return;
+        }
+        const std::shared_ptr<PosController> controller = _controller.lock();
+        if (!controller)
+            return;
+        QJsonObject body{{QStringLiteral("name"), name},
+                         {QStringLiteral("status"), QStringLiteral("new")},
+                         {QStringLiteral("estimatedValue"), amountOf(_value)}};
+        const auto put = [&body](const char *key, const QString &text) {
+            if (!text.trimmed().isEmpty())
+                body.insert(QLatin1String(key), text.trimmed());
+        };
+        put("phone", _phone->text());
+        put("email", _email->text());
+        put("company", _company->text());
+        put("source", _source->text());
+        put("notes", _notes->toPlainText());
+        submit([controller, body] { return controller->createLead(body); });
+    }
+
+private:
+    std::weak_ptr<PosController> _controller;
+    QLineEdit *_name = nullptr;
+    QLineEdit *_phone = nullptr;
+    QLineEdit *_email = nullptr;
+    QLineEdit *_company = nullptr;
+    QLineEdit *_source = nullptr;
+    QLineEdit *_value = nullptr;
+    QPlainTextEdit *_notes = nullptr;
+};
+
+} // namespace
+
+LeadsScreen::LeadsScreen(PosScope scope, Pickers &pickers, QWidget *parent)
+    : CrmTablePage(scope, pickers, QStringLiteral("leads"), parent)
+{
+    setObjectName(QStringLiteral("leadsScreen"));
+    _load();
+}
+
+const QStringList &LeadsScreen::statuses()
+{
+    static const QStringList list = {QStringLiteral("new"), QStringLiteral("contacted"), QStringLiteral("qualified"),
+                                     QStringLiteral("won"), QStringLiteral("lost")};
+    return list;
+}
+
+QString LeadsScreen::_statusAr(const QString &status)
+{
+    if (status == QLatin1String("new"))
+        return globalText(QStringLiteral("New"), QStringLiteral("جديد"));
+    if (status == QLatin1String("contacted"))
+        return globalText(QStringLiteral("Contacted"), QStringLiteral("تم التواصل"));
+    if (status == QLatin1String("qualified"))
+        return globalText(QStringLiteral("Qualified"), QStringLiteral("مؤهّل"));
+    if (status == QLatin1String("won"))
+        return globalText(QStringLiteral("Won"), QStringLiteral("رابح"));
+    if (status == QLatin1String("lost"))
+        return globalText(QStringLiteral("Lost"), QStringLiteral("خاسر"));
+    return status;
+}
+
+QColor LeadsScreen::_statusColor(const QString &status)
+{
+    if (status == QLatin1String("new"))
+        return QColor::fromRgba(0xFFF97316);
+    if (status == QLatin1String("contacted"))
+        return QColor::fromRgba(0xFF0891B2);
+    if (status == QLatin1String("qualified"))
+        return QColor::fromRgba(0xFFD97706);
+    if (status == QLatin1String("won"))
+        return QColor::fromRgba(kGreen);
+    if (status == QLatin1String("lost"))
+        return QColor::fromRgba(0xFFDC2626);
+    return QColor::fromRgba(kGrey);
+}
+
+QString LeadsScreen::expectedValueText(const QJsonValue &value)
+{
+    // std::round takes halves away from zero; + 0.0 turns a rounded -0 into 0.
+    return QString::number(std::round(jsonNumber(value)) + 0.0, 'f', 0);
+}
+
+bool LeadsScreen::converted(const QJsonObject &lead)
+{
+    const QJsonValue id = lead.value(QStringLiteral("convertedCustomerId"));
+    return !id.isUndefined() && !id.isNull();
+}
+
+void LeadsScreen::redraw()
+{
+    RecordsTable::Params params = baseParams();
+    params.title = t(u"Leads", u"العملاء المحتملون");
+    params.actions = addAction(QStringLiteral("leadAdd"), t(u"Add lead", u"إضافة عميل محتمل"));
+    params.columns = {t(u"Name", u"الاسم"),
+                      t(u"Mobile", u"الجوال"),
+                      t(u"Company", u"الشركة"),
+                      t(u"Source", u"المصدر"),
+                      t(u"Expected value", u"القيمة المتوقعة"),
+                      t(u"Status", u"الحالة"),
+                      t(u"Convert", u"تحويل")};
+    params.emptyText = t(u"No leads — add the first one.", u"لا يوجد عملاء محتملون — أضف الأول.");
+
+    const QString query = searchQuery(search());
+    const bool mayEdit = canEdit();
+    QList<CellControl> controls;
+    for (const QJsonObject &lead : records()) {
+        const QString key =
+            field(lead, "name") + QLatin1Char(' ') + field(lead, "phone") + QLatin1Char(' ') + field(lead, "company");
+        if (!matchesQuery(searchKey(key), query))
+            continue;
+        const int row = int(params.rows.size());
+        const QString status = field(lead, "status");
+        const bool done = converted(lead);
+        const bool editable = mayEdit && !done && idOf(lead).has_value();
+        RecordRow cells{RecordCell::bold(shown(field(lead, "name"))), RecordCell::plain(shown(field(lead, "phone"))),
+                        RecordCell::plain(shown(field(lead, "company"))),
+                        RecordCell::plain(shown(field(lead, "source"))),
+                        RecordCell::plain(expectedValueText(lead.value(QStringLiteral("estimatedValue"))))};
+        if (editable) {
+            const QString choice = statuses().contains(status) ? status : QStringLiteral("new");
+            cells.append(RecordCell::plain(_statusAr(choice), _statusColor(choice), QFont::Bold));
+            controls.append(
+                {row, kStatusColumn, statusChoice(status, [this, lead](const QString &s) { _setStatus(lead, s); })});
+        } else {
+            cells.append(statusPill(_statusAr(status), _statusColor(status)));
+        }
+        if (done) {
+            cells.append(statusPill(t(u"Converted", u"تم التحويل"), QColor::fromRgba(kGreen)));
+        } else if (editable) {
+            const QString text = t(u"Convert to customer", u"تحويل لعميل");
+            cells.append(RecordCell::plain(text));
+            controls.append({row, kConvertColumn,
+                             cellButton(QStringLiteral("leadConvert"), text, [this, lead] { _convert(lead); })});
+        } else {
+            cells.append(RecordCell::plain(QStringLiteral("—"), QColor::fromRgba(kGrey)));
+        }
+        params.rows.append(cells);
+    }
+    applyTable(std::move(params), controls);
+}
+
+void LeadsScreen::_setStatus(const QJsonObject &lead, const QString &status)
+{
+    const std::optional<QString> id = idOf(lead);
+    const std::shared_ptr<PosController> pos = controller();
+    if (!id || !pos)
+        return;
+    const QString leadId = *id;
+    const QJsonObject body{{QStringLiteral("status"), status}};
+    runAction([pos, leadId, body] { return pos->updateLead(leadId, body); });
+}
+
+void LeadsScreen::_convert(const QJsonObject &lead)
+{
+    const std::optional<QString> id = idOf(lead);
+    const std::shared_ptr<PosController> pos = controller();
+    if (!id || !pos)
+        return;
+    const QString leadId = *id;
+    runAction([pos, leadId] { return pos->convertLead(leadId); });
+}
+
+void LeadsScreen::_openCreate()
+{
+    if (const std::shared_ptr<PosController> pos = controller())
+        openDialog(new LeadDialog(pos, english()));
+}
+
+} // namespace tamrik
