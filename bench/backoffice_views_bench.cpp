@@ -6,6 +6,9 @@
 
 #include "components/records_model.h"
 #include "components/records_table.h"
+#include "core/api_client.h"
+#include "core/preferences.h"
+#include "core/token_store.h"
 #include "screens/customers_screen.h"
 #include "screens/inventory_screen.h"
 #include "screens/kds_screen.h"
@@ -28,6 +31,7 @@ struct PosControllerProbe {
         pos._customers = std::move(customers);
         pos.notifyListeners();
     }
+    static void notify(PosController &pos) { pos.notifyListeners(); }
 };
 } // namespace tamrik
 
@@ -102,7 +106,7 @@ void BM_ProductsApply10k(benchmark::State &state)
     screen.show();
     for (auto _ : state) {
         // A catalog refresh: every row made again, the whole table applied and drawn.
-        c.pos->notifyListeners();
+        PosControllerProbe::notify(*c.pos);
         screen.repaint();
     }
     if (screen.table()->model()->rowCount() != 10000)
@@ -150,7 +154,7 @@ void BM_CustomersApply10kManager(benchmark::State &state)
     screen.resize(1400, 900);
     screen.show();
     for (auto _ : state) {
-        c.pos->notifyListeners();
+        PosControllerProbe::notify(*c.pos);
         screen.repaint();
     }
     if (screen.table()->model()->rows().at(0).at(5).actions.size() != 2)

@@ -21,6 +21,16 @@ namespace {
 
 const QString kLetter = QStringLiteral("ق");
 
+// Loading a shop-sized catalog through the back office takes minutes in a debug build with the
+// sanitizers, where CI only checks that the benchmark runs.
+void catalogSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000);
+#ifdef NDEBUG
+    b->Arg(5000)->Arg(20000);
+#endif
+}
+
 bench::Shop &shopOf(int products)
 {
     static std::map<int, std::unique_ptr<bench::Shop>> shops;
@@ -59,7 +69,7 @@ void BM_SearchKeystrokeToFrame(benchmark::State &state)
     }
     state.counters["matches"] = double(shown);
 }
-BENCHMARK(BM_SearchKeystrokeToFrame)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeToFrame)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
 // The yardstick: what a keystroke costs at the least, one contains over each folded name.
 void BM_BareContainsScan(benchmark::State &state)
@@ -78,7 +88,7 @@ void BM_BareContainsScan(benchmark::State &state)
     }
     state.counters["matches"] = double(hits);
 }
-BENCHMARK(BM_BareContainsScan)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareContainsScan)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
