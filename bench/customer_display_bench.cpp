@@ -20,7 +20,7 @@ namespace {
 // 300 KiB of JPEG: noise keeps the encoder from squeezing it.
 QString jpegDataUri(int seed)
 {
-    QImage image(420, 420, QImage::Format_RGB32);
+    QImage image(640, 640, QImage::Format_RGB32);
     QRandomGenerator random(seed);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
