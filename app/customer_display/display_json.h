@@ -1,6 +1,6 @@
 #pragma once
-// Lenient readers shared by the display's value types. A failing read throws DisplayDecodeError; the
-// caller keeps the snapshot it had.
+// Lenient readers shared by the display's value types, and the string writer of the snapshot's text. A
+// failing read throws DisplayDecodeError; the caller keeps the snapshot it had.
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -28,6 +28,9 @@ std::optional<QString> optionalText(const QJsonObject &json, QLatin1StringView k
 // 0 when absent or null; throws for anything but a number.
 double amount(const QJsonObject &json, QLatin1StringView key);
 QJsonValue orNull(const std::optional<QString> &text);
+// Appends text as a quoted JSON string. Runs without an escape are copied whole, so a picture's Base64 costs
+// one copy.
+void appendJsonString(QString &out, QStringView text);
 
 } // namespace displayjson
 } // namespace tamrik

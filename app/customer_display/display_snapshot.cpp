@@ -40,6 +40,37 @@ qint64 accentOf(const QJsonObject &json)
     return qint64(d);
 }
 
+// Everything but the pictures: the logo and the slides are added by the callers.
+QJsonObject jsonWithoutPictures(const DisplaySnapshot &s)
+{
+    QJsonArray lineArray;
+    for (const DisplayLine &line : s.lines)
+        lineArray.append(line.toJson());
+    QJsonObject json;
+    json.insert(QStringLiteral("storeName"), s.storeName);
+    json.insert(QStringLiteral("currency"), s.currency);
+    json.insert(QStringLiteral("accentColor"), s.accentColor);
+    json.insert(QStringLiteral("theme"), enumName(s.theme));
+    json.insert(QStringLiteral("logoShape"), enumName(s.logoShape));
+    json.insert(QStringLiteral("welcomeMessage"), s.welcomeMessage);
+    json.insert(QStringLiteral("promoText"), s.promoText);
+    json.insert(QStringLiteral("showTax"), s.showTax);
+    json.insert(QStringLiteral("showQr"), s.showQr);
+    json.insert(QStringLiteral("showLogo"), s.showLogo);
+    json.insert(QStringLiteral("phase"), enumName(s.phase));
+    json.insert(QStringLiteral("lines"), lineArray);
+    json.insert(QStringLiteral("lastAddedKey"), orNull(s.lastAddedKey));
+    json.insert(QStringLiteral("subtotal"), s.subtotal);
+    json.insert(QStringLiteral("discount"), s.discount);
+    json.insert(QStringLiteral("tax"), s.tax);
+    json.insert(QStringLiteral("taxRate"), s.taxRate);
+    json.insert(QStringLiteral("total"), s.total);
+    json.insert(QStringLiteral("payment"), s.payment ? QJsonValue(s.payment->toJson()) : QJsonValue(QJsonValue::Null));
+    json.insert(QStringLiteral("invoiceNumber"), orNull(s.invoiceNumber));
+    json.insert(QStringLiteral("zatcaQr"), orNull(s.zatcaQr));
+    return json;
+}
+
 } // namespace
 
 qint64 DisplaySnapshot::itemCount() const
@@ -52,42 +83,43 @@ qint64 DisplaySnapshot::itemCount() const
 
 QJsonObject DisplaySnapshot::toJson() const
 {
+    QJsonObject json = jsonWithoutPictures(*this);
+    json.insert(QStringLiteral("logoDataUri"), orNull(logoDataUri));
     QJsonArray promoArray;
     for (const PromoSlide &slide : promos)
         promoArray.append(slide.toJson());
-    QJsonArray lineArray;
-    for (const DisplayLine &line : lines)
-        lineArray.append(line.toJson());
-    QJsonObject json;
-    json.insert(QStringLiteral("storeName"), storeName);
-    json.insert(QStringLiteral("currency"), currency);
-    json.insert(QStringLiteral("logoDataUri"), orNull(logoDataUri));
-    json.insert(QStringLiteral("accentColor"), accentColor);
-    json.insert(QStringLiteral("theme"), enumName(theme));
-    json.insert(QStringLiteral("logoShape"), enumName(logoShape));
-    json.insert(QStringLiteral("welcomeMessage"), welcomeMessage);
-    json.insert(QStringLiteral("promoText"), promoText);
-    json.insert(QStringLiteral("showTax"), showTax);
-    json.insert(QStringLiteral("showQr"), showQr);
-    json.insert(QStringLiteral("showLogo"), showLogo);
     json.insert(QStringLiteral("promos"), promoArray);
-    json.insert(QStringLiteral("phase"), enumName(phase));
-    json.insert(QStringLiteral("lines"), lineArray);
-    json.insert(QStringLiteral("lastAddedKey"), orNull(lastAddedKey));
-    json.insert(QStringLiteral("subtotal"), subtotal);
-    json.insert(QStringLiteral("discount"), discount);
-    json.insert(QStringLiteral("tax"), tax);
-    json.insert(QStringLiteral("taxRate"), taxRate);
-    json.insert(QStringLiteral("total"), total);
-    json.insert(QStringLiteral("payment"), payment ? QJsonValue(payment->toJson()) : QJsonValue(QJsonValue::Null));
-    json.insert(QStringLiteral("invoiceNumber"), orNull(invoiceNumber));
-    json.insert(QStringLiteral("zatcaQr"), orNull(zatcaQr));
     return json;
 }
 
 QString DisplaySnapshot::encode() const
 {
-    return QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+    // The same object as toJson(), but the pictures (hundreds of thousands of Base64 characters each) go
+    // straight into the text: a QJsonObject would copy, convert and escape them again on every update.
+    QString out = QString::fromUtf8(QJsonDocument(jsonWithoutPictures(*this)).toJson(QJsonDocument::Compact));
+    qsizetype tail = 64 + (logoDataUri ? logoDataUri->size() : 0);
+    for (const PromoSlide &slide : promos)
+        tail += 40 + slide.title.size() + slide.subtitle.size() + slide.image.size();
+    out.reserve(out.size() + tail);
+    out.chop(1); // the closing brace; the object always has members
+    out += QLatin1StringView(",\"logoDataUri\":");
+    if (logoDataUri)
+        appendJsonString(out, *logoDataUri);
+    else
+        out += QLatin1StringView("null");
+    out += QLatin1StringView(",\"promos\":[");
+    for (qsizetype i = 0; i < promos.size(); ++i) {
+        const PromoSlide &slide = promos.at(i);
+        out += QLatin1StringView(i ? ",{\"title\":" : "{\"title\":");
+        appendJsonString(out, slide.title);
+        out += QLatin1StringView(",\"subtitle\":");
+        appendJsonString(out, slide.subtitle);
+        out += QLatin1StringView(",\"image\":");
+        appendJsonString(out, slide.image);
+        out += u'}';
+    }
+    out += QLatin1StringView("]}");
+    return out;
 }
 
 DisplaySnapshot DisplaySnapshot::fromJson(const QJsonObject &json)
@@ -157,8 +189,10 @@ DisplaySnapshot DisplaySnapshot::decode(const QString &text)
 
 QString DisplaySnapshot::seedArgument() const
 {
-    const QJsonObject arg{{QStringLiteral("seed"), encode()}};
-    return QString::fromUtf8(QJsonDocument(arg).toJson(QJsonDocument::Compact));
+    QString out = QStringLiteral("{\"seed\":");
+    appendJsonString(out, encode());
+    out += u'}';
+    return out;
 }
 
 } // namespace tamrik

@@ -53,6 +53,26 @@ TEST(DisplaySnapshot, EncodeDecodeGivesBackEveryField)
     EXPECT_EQ(DisplaySnapshot::decode(DisplaySnapshot().encode()), DisplaySnapshot());
 }
 
+TEST(DisplaySnapshot, EncodedTextIsTheJsonObjectWhateverThePicturesHold)
+{
+    DisplaySnapshot tricky = fullSnapshot();
+    const QString awkward = QStringLiteral("q\"b\\s/\n\t\x01\x1f عربي 🙂 ");
+    tricky.logoDataUri = QStringLiteral("http://x/?a=\"1\"") + awkward;
+    tricky.promos = {{awkward, QString(), QStringLiteral("data:image/png;base64,AA==")}, {QString(), awkward, awkward}};
+    for (const DisplaySnapshot &s : {tricky, fullSnapshot(), DisplaySnapshot()}) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(s.encode().toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_EQ(doc.object(), s.toJson());
+        EXPECT_EQ(DisplaySnapshot::decode(s.encode()), s);
+    }
+    EXPECT_EQ(DisplaySnapshot::decode(QJsonDocument::fromJson(tricky.seedArgument().toUtf8())
+                                          .object()
+                                          .value(QLatin1StringView("seed"))
+                                          .toString()),
+              tricky);
+}
+
 TEST(DisplaySnapshot, WritesEveryKeyNullsAsNullAndOptionalPartKeysOnlyWhenSet)
 {
     const QJsonObject json = DisplaySnapshot().toJson();
