@@ -14,6 +14,10 @@
 #include "support/pos_controller_fixture.h"
 
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +117,43 @@ TEST_F(DisplayWindowTest, OnlyControlAltQClosesTheWindow)
     ASSERT_NE(*manager.windowId(), id);
     ASSERT_NE(app(), nullptr);
     EXPECT_EQ(app()->snapshot().lines.size(), 1);
+}
+
+TEST_F(DisplayWindowTest, OnlyALookChangeFadesTheOldPictureOut)
+{
+    await(manager.open(&display, -1));
+    CustomerDisplayApp *root = app();
+    ASSERT_NE(root, nullptr);
+    const qint64 id = *manager.windowId();
+    const auto overlay = [&] { return root->findChild<QWidget *>(QStringLiteral("crossFade")); };
+    const auto send = [&](const DisplaySnapshot &next) {
+        await(windows.invokeMethod(id, QStringLiteral("update"), next.encode()));
+        ASSERT_TRUE(waitUntil([&] { return root->snapshot() == next; }));
+    };
+
+    DisplaySnapshot next = root->snapshot();
+    next.storeName = QStringLiteral("Other name");
+    send(next);
+    EXPECT_EQ(overlay(), nullptr);
+
+    for (const auto &change :
+         std::vector<std::function<void(DisplaySnapshot &)>>{[](DisplaySnapshot &s) { s.theme = DisplayTheme::dark; },
+                                                             [](DisplaySnapshot &s) { s.accentColor = 0xFF0EA5E9; }}) {
+        const QImage before = root->grab().toImage();
+        change(next);
+        send(next);
+        QWidget *fade = overlay();
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->geometry(), root->rect());
+        // It starts as the old look, fully opaque, over the new one.
+        EXPECT_EQ(fade->grab().toImage().convertToFormat(before.format()), before);
+        auto *animation = fade->findChild<QVariantAnimation *>();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->duration(), 200);
+        // Driven to its end by hand rather than waited for.
+        animation->setCurrentTime(animation->duration());
+        ASSERT_TRUE(waitUntil([&] { return overlay() == nullptr; }));
+    }
 }
 
 TEST(DisplaySeed, MissingOrBadSeedsGiveTheDefaultSnapshot)

@@ -5,6 +5,7 @@
 #include "components/app_toast.h"
 #include "components/page_stack.h"
 #include "core/detached_task.h"
+#include "core/preferences.h"
 #include "customer_display/customer_display_controller.h"
 #include "customer_display/customer_display_view.h"
 #include "customer_display/customer_display_window_manager.h"
@@ -13,6 +14,7 @@
 
 #include "support/async.h"
 #include "support/display_window_starter.h"
+#include "support/log_capture.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -20,9 +22,13 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +194,34 @@ TEST_F(DisplaySettingsScreenTest, EveryEditReachesTheControllerAndSaveStoresTheT
     EXPECT_TRUE(toasts().contains(QStringLiteral("تم حفظ إعدادات شاشة العميل")));
     EXPECT_EQ(stack->depth(), 1); // the page closed
     EXPECT_FALSE(windowOpen());   // saving never opens the display
+}
+
+TEST_F(DisplaySettingsScreenTest, ASaveThatFailsIsReportedAndThePageKeepsItsEdits)
+{
+    // A folder where the preferences file goes: its rewrite cannot land.
+    const QString path = Preferences::instance().filePath();
+    QFile file(path);
+    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const auto restore = qScopeGuard([&] {
+        QDir(path).removeRecursively();
+        if (!stored.isEmpty() && file.open(QIODevice::WriteOnly))
+            file.write(stored);
+        file.close();
+        Preferences::instance().reload();
+    });
+
+    openPage();
+    find<QLineEdit>("displayWelcome")->setText(QStringLiteral("مرحباً"));
+    test::LogCapture log;
+    click("displaySave");
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("could not write the customer display settings")});
+    EXPECT_EQ(log.lines().filter(QRegularExpression(QStringLiteral("^\\[uncaught\\] "))).size(), 1);
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_EQ(find<QLineEdit>("displayWelcome")->text(), QStringLiteral("مرحباً"));
 }
 
 TEST_F(DisplaySettingsScreenTest, TheMonitorChoiceShowsOnlyWithSeveralDisplaysAndKeepsAnIndexOutOfRange)
