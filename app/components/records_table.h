@@ -14,13 +14,12 @@
 
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
-class QTableView;
 
 namespace tamrik {
 
+class LoadingBody;
 class PageTitleBar;
-class RecordCellDelegate;
+class RecordsGrid;
 class RecordsModel;
 
 class RecordsTable : public QWidget
@@ -49,36 +48,26 @@ public:
 
     PageTitleBar *titleBar() const { return _titleBar; }
     QLineEdit *searchField() const { return _search; }
-    QTableView *tableView() const { return _table; }
-    const RecordsModel *model() const { return _model; }
+    RecordsGrid *tableView() const { return _table; }
+    const RecordsModel *model() const;
     // The widget the body shows now: the spinner, the message label or the table.
     QWidget *currentBody() const;
-    QLabel *messageLabel() const { return _message; }
-    // Where the i-th control of a cell lies, in the table's viewport.
-    QRect actionRect(int row, int column, int action) const;
+    QLabel *messageLabel() const;
+    bool showsLoading() const;
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showBody();
-    void measureColumns();
-    void fitColumns();
-    bool runActionAt(QPoint viewportPos);
 
     PageTitleBar *_titleBar;
     QLineEdit *_search;
     QWidget *_filterArea;
     QWidget *_filterBar = nullptr;
-    QStackedWidget *_body;
-    QWidget *_spinnerPage;
-    QLabel *_message;
-    QTableView *_table;
-    RecordsModel *_model;
-    RecordCellDelegate *_delegate;
-    Params _params; // the last applied, without its rows (the model holds those)
-    QList<int> _naturalWidths;
+    RecordsGrid *_table;
+    LoadingBody *_body;
+    Params _params; // the last applied, without its rows (the grid holds those)
 };
 
 } // namespace tamrik

@@ -20,4 +20,9 @@ QString uiText(const QWidget *widget, const QString &english, const QString &ara
     return uiIsEnglish(widget) ? english : arabic;
 }
 
+const AppLocalizations &uiTexts(const QWidget *widget)
+{
+    return lookupAppLocalizations(uiIsEnglish(widget) ? QStringLiteral("en") : QStringLiteral("ar"));
+}
+
 } // namespace tamrik

@@ -7,7 +7,11 @@ class QWidget;
 
 namespace tamrik {
 
+class AppLocalizations;
+
 bool uiIsEnglish(const QWidget *widget);
 QString uiText(const QWidget *widget, const QString &english, const QString &arabic);
+// The texts uiText picks from, for code that takes an AppLocalizations.
+const AppLocalizations &uiTexts(const QWidget *widget);
 
 } // namespace tamrik

@@ -7,6 +7,8 @@
 #include "screens/inventory_screen.h"
 #include "screens/kds_screen.h"
 #include "screens/products_screen.h"
+#include "screens/returns_screen.h"
+#include "screens/sales_screen.h"
 #include "screens/warehouses_screen.h"
 
 namespace tamrik {
@@ -21,6 +23,8 @@ template <typename Screen> QWidget *page(PosScope scope)
 const QHash<QString, HomePage> &homeRoutes()
 {
     static const QHash<QString, HomePage> routes{
+        {QStringLiteral("/sales"), page<SalesScreen>},
+        {QStringLiteral("/returns"), page<ReturnsScreen>},
         {QStringLiteral("/products"), page<ProductsScreen>},
         {QStringLiteral("/categories"), page<CategoriesScreen>},
         {QStringLiteral("/warehouses"), page<WarehousesScreen>},

@@ -1,15 +1,13 @@
 #include "screens/invoices_tab.h"
 
-#include "components/page_stack.h"
 #include "components/row_list.h"
 #include "components/spinner.h"
 #include "components/ui_text.h"
 #include "core/clock.h"
 #include "core/detached_task.h"
 #include "core/money.h"
-#include "engine/log.h"
 #include "screens/amount_label.h"
-#include "screens/module_pending_screen.h"
+#include "screens/pos_navigation.h"
 #include "screens/tap_row.h"
 #include "state/locale_controller.h"
 #include "state/pos_controller.h"
@@ -179,15 +177,7 @@ void InvoicesTab::rebuild()
 
 void InvoicesTab::_openSale(const Sale &sale)
 {
-    // The sale's details page belongs to the back office and is not in this program yet; its place holder
-    // opens with the same title.
-    PageStack *stack = PageStack::of(this);
-    if (!stack) {
-        logLine(QStringLiteral("[sales] no page stack to open invoice ") + sale.invoiceNumber);
-        return;
-    }
-    const QString title = t(u"Invoice details", u"تفاصيل الفاتورة") + QStringLiteral(" · ") + sale.invoiceNumber;
-    stack->push(new ModulePendingScreen(title, AppIcon::Receipt, AppTheme::kPrimary));
+    openSaleDetails(this, _scope, sale);
 }
 
 } // namespace tamrik

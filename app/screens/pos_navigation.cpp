@@ -1,15 +1,21 @@
 #include "screens/pos_navigation.h"
 
 #include "components/page_stack.h"
+#include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "engine/log.h"
+#include "models/sale.h"
 #include "screens/checkout_page.h"
 #include "screens/customer_display_settings_screen.h"
+#include "screens/failed_sales_screen.h"
 #include "screens/home_screen.h"
 #include "screens/module_pending_screen.h"
 #include "screens/printer_settings_screen.h"
+#include "screens/sales_screen.h"
 #include "screens/shift_dialogs.h"
+#include "screens/shifts_screen.h"
 #include "screens/update_prompt.h"
+#include "theme/app_theme.h"
 
 namespace tamrik {
 
@@ -63,9 +69,28 @@ void openPrinterSettings(QWidget *host, PosScope scope)
     push(host, new PrinterSettingsScreen(scope));
 }
 
-void openPendingPage(QWidget *host, const QString &title, AppIcon icon, QColor accent)
+void openSales(QWidget *host, PosScope scope)
 {
-    push(host, new ModulePendingScreen(title, icon, accent));
+    push(host, new SalesScreen(scope));
+}
+
+void openShifts(QWidget *host, PosScope scope)
+{
+    push(host, new ShiftsScreen(scope));
+}
+
+void openFailedSales(QWidget *host, PosScope scope)
+{
+    push(host, new FailedSalesScreen(scope));
+}
+
+void openSaleDetails(QWidget *host, PosScope scope, const Sale &sale)
+{
+    // The details page itself is not in the program yet: its placeholder opens under the same title.
+    Q_UNUSED(scope);
+    const QString title = uiText(host, QStringLiteral("Invoice details"), QStringLiteral("تفاصيل الفاتورة")) +
+                          QStringLiteral(" · ") + sale.invoiceNumber;
+    push(host, new ModulePendingScreen(title, AppIcon::Receipt, AppTheme::kPrimary));
 }
 
 void startUpdatePrompt(QWidget *host)

@@ -129,19 +129,10 @@ void PosScreen::wireHeader()
         setTab(tab);
     });
     connect(_header, &PosHeader::syncRequested, this, [this] { startDetached(_scope.controller->syncNow(), kArea); });
-    connect(_header, &PosHeader::failedSalesRequested, this, [this] {
-        // That page is Arabic only.
-        openPendingPage(this, QStringLiteral("مبيعات تحتاج تدخل"), AppIcon::Report, QColor(kFailureRed));
-    });
+    connect(_header, &PosHeader::failedSalesRequested, this, [this] { openFailedSales(this, _scope); });
     connect(_header, &PosHeader::menuRequested, this, [this] { openHome(this, _scope); });
-    connect(_header, &PosHeader::shiftsRequested, this, [this] {
-        openPendingPage(this, text(QStringLiteral("Shifts"), QStringLiteral("الورديات")), AppIcon::Receipt,
-                        QColor(kSelectedOrange));
-    });
-    connect(_header, &PosHeader::salesRequested, this, [this] {
-        openPendingPage(this, text(QStringLiteral("Sales"), QStringLiteral("المبيعات")), AppIcon::History,
-                        QColor(kSelectedOrange));
-    });
+    connect(_header, &PosHeader::shiftsRequested, this, [this] { openShifts(this, _scope); });
+    connect(_header, &PosHeader::salesRequested, this, [this] { openSales(this, _scope); });
     connect(_header, &PosHeader::printerSettingsRequested, this, [this] { openPrinterSettings(this, _scope); });
     connect(_header, &PosHeader::customerDisplayRequested, this, [this] { openCustomerDisplaySettings(this, _scope); });
     connect(_header, &PosHeader::openShiftRequested, this, [this] { openOpenShiftDialog(this, _scope); });

@@ -1,4 +1,5 @@
 #include "components/page_title_bar.h"
+#include "components/records_grid.h"
 #include "components/records_model.h"
 #include "components/records_table.h"
 #include "l10n/app_localizations.h"
@@ -91,10 +92,10 @@ TEST_F(RecordsTableTest, BodyShowsLoadingThenErrorThenRowsThenEmptyText)
         p.emptyText = c.emptyText;
         table->apply(p);
         QWidget *body = table->currentBody();
-        QString shown = body == table->tableView()                ? QStringLiteral("table")
-                        : body == table->messageLabel()           ? table->messageLabel()->text()
-                        : body->findChild<QWidget *>() != nullptr ? QStringLiteral("spinner")
-                                                                  : QStringLiteral("?");
+        QString shown = table->showsLoading()                ? QStringLiteral("spinner")
+                        : body == table->tableView()          ? QStringLiteral("table")
+                        : body == table->messageLabel()       ? table->messageLabel()->text()
+                                                              : QStringLiteral("?");
         EXPECT_EQ(shown, c.shown) << c.name;
     }
 }
@@ -162,7 +163,7 @@ TEST_F(RecordsTableTest, ARowTapGivesItsIndexAndAControlRunsOnlyItself)
     EXPECT_EQ(taps, QList<int>({2}));
 
     QTableView *view = table->tableView();
-    const QRect control = table->actionRect(0, 2, 0);
+    const QRect control = table->tableView()->actionRect(0, 2, 0);
     test::clickWindowAt(&window, view->viewport()->mapTo(&window, control.center()));
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(taps, QList<int>({2}));

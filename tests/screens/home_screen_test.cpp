@@ -1,4 +1,6 @@
 #include "screens/home_screen.h"
+#include "screens/returns_screen.h"
+#include "screens/sales_screen.h"
 
 #include "components/page_stack.h"
 #include "screens/categories_screen.h"
@@ -193,7 +195,9 @@ TEST_F(HomeScreenTest, CardsAndButtonsOpenTheirPagesAndPointOfSaleGoesBack)
     stack->pop(stack->top());
 
     // Every back-office route opens its own page over the hub's scope.
-    const QList<std::pair<QString, const QMetaObject *>> routes{{"/products", &ProductsScreen::staticMetaObject},
+    const QList<std::pair<QString, const QMetaObject *>> routes{{"/sales", &SalesScreen::staticMetaObject},
+                                                                {"/returns", &ReturnsScreen::staticMetaObject},
+                                                                {"/products", &ProductsScreen::staticMetaObject},
                                                                 {"/categories", &CategoriesScreen::staticMetaObject},
                                                                 {"/warehouses", &WarehousesScreen::staticMetaObject},
                                                                 {"/inventory", &InventoryScreen::staticMetaObject},

@@ -404,28 +404,10 @@ TEST_F(PosScreenLogout, SalesStillQueuedAfterTheSyncAreCountedAndCancelKeepsTheC
     EXPECT_TRUE(auth->isLoggedIn());
 }
 
-#include "screens/module_pending_screen.h"
+#include "screens/failed_sales_screen.h"
 #include "screens/printer_settings_screen.h"
-
-TEST_F(PosScreenHeader, PagesThatAreNotBuiltYetOpenTheirPlaceholderAboveTheScreen)
-{
-    open();
-    struct Case {
-        const char *button;
-        QString title;
-    };
-    const QList<Case> cases{{"shiftsButton", QStringLiteral("الورديات")},
-                            {"salesButton", QStringLiteral("المبيعات")}};
-    for (const Case &c : cases) {
-        click(QLatin1String(c.button));
-        auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
-        ASSERT_TRUE(page) << c.button;
-        EXPECT_EQ(page->title(), c.title);
-        stack->pop(page);
-        settle();
-        EXPECT_EQ(stack->top(), screen);
-    }
-}
+#include "screens/sales_screen.h"
+#include "screens/shifts_screen.h"
 
 TEST_F(PosScreenHeader, TheDisplayButtonOpensTheDisplaySettingsOnTheScreensController)
 {
@@ -451,6 +433,17 @@ TEST_F(PosScreenHeader, ThePrinterButtonOpensThePrinterSettingsAboveTheScreen)
     EXPECT_EQ(stack->top(), screen);
 }
 
+TEST_F(PosScreenHeader, SalesAndShiftsOpenTheirPagesAboveTheScreen)
+{
+    open();
+    click(QStringLiteral("salesButton"));
+    ASSERT_TRUE(qobject_cast<SalesScreen *>(stack->top()));
+    stack->pop(stack->top());
+    settle();
+    click(QStringLiteral("shiftsButton"));
+    ASSERT_TRUE(qobject_cast<ShiftsScreen *>(stack->top()));
+}
+
 TEST_F(PosScreenHeader, FailedSalesShowARedChipThatOpensTheirPage)
 {
     await(store.addFailed(queued(QStringLiteral("f1"))));
@@ -462,9 +455,7 @@ TEST_F(PosScreenHeader, FailedSalesShowARedChipThatOpensTheirPage)
     EXPECT_EQ(chip->color(), QColor(0xFFDC2626));
     EXPECT_TRUE(chip->toolTip().isEmpty());
     click(QStringLiteral("failedChip"));
-    auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->title(), QStringLiteral("مبيعات تحتاج تدخل"));
+    ASSERT_TRUE(qobject_cast<FailedSalesScreen *>(stack->top()));
 }
 
 TEST_F(PosScreenTickets, TheCustomerDisplayFollowsTheCurrentTicket)

@@ -1,0 +1,150 @@
+#include "components/records_grid.h"
+
+#include "components/record_cell_delegate.h"
+#include "components/records_model.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace tamrik {
+
+namespace {
+
+constexpr int kHeaderHeight = 44;
+// Column widths come from the headings and the first rows: enough to size a list, cheap for 10,000 rows.
+constexpr int kMeasuredRows = 500;
+
+} // namespace
+
+RecordsGrid::RecordsGrid(QWidget *parent)
+    : QTableView(parent), _model(new RecordsModel(this)), _delegate(new RecordCellDelegate(_model, this))
+{
+    setObjectName(QStringLiteral("recordsGrid"));
+    setModel(_model);
+    setItemDelegate(_delegate);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(RecordCellDelegate::kRowHeight);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setMinimumSectionSize(RecordCellDelegate::kColumnGap);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(kHeaderHeight);
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgba(249, 115, 22, 15); color: #1F2430; "
+                                         "font-weight: 800; border: none; padding: 0 %1px; }")
+                              .arg(RecordCellDelegate::kColumnGap / 2));
+    setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        const auto onRowTap = _onRowTap; // the tap may set a new one
+        if (onRowTap && index.isValid())
+            onRowTap(index.row());
+    });
+}
+
+void RecordsGrid::setRows(QStringList columns, QList<RecordRow> rows)
+{
+    _model->reset(std::move(columns), std::move(rows));
+    measureColumns();
+    fitColumns();
+}
+
+void RecordsGrid::setRowTap(std::function<void(int)> onRowTap)
+{
+    _onRowTap = std::move(onRowTap);
+    viewport()->setCursor(_onRowTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void RecordsGrid::measureColumns()
+{
+    const int columns = _model->columnCount();
+    _naturalWidths = QList<int>(columns, 0);
+    QFont headingFont = horizontalHeader()->font();
+    headingFont.setWeight(QFont::ExtraBold);
+    const QFontMetrics heading(headingFont);
+    const int rows = std::min(_model->rowCount(), kMeasuredRows);
+    for (int c = 0; c < columns; ++c) {
+        int width = heading.horizontalAdvance(_model->columns().at(c)) + RecordCellDelegate::kColumnGap;
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, RecordCellDelegate::cellWidth(_model->cell(r, c), font()));
+        _naturalWidths[c] = width;
+    }
+}
+
+void RecordsGrid::fitColumns()
+{
+    const int columns = int(_naturalWidths.size());
+    if (columns == 0)
+        return;
+    int natural = 0;
+    for (int w : std::as_const(_naturalWidths))
+        natural += w;
+    // At least as wide as the body: the columns share what is left; wider ones scroll sideways.
+    const int extra = std::max(0, viewport()->width() - natural);
+    for (int c = 0; c < columns; ++c) {
+        const int share = extra / columns + (c == columns - 1 ? extra % columns : 0);
+        horizontalHeader()->resizeSection(c, _naturalWidths.at(c) + share);
+    }
+}
+
+void RecordsGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+QRect RecordsGrid::actionRect(int row, int column, int action) const
+{
+    return RecordCellDelegate::actionRect(visualRect(_model->index(row, column)), action, layoutDirection());
+}
+
+bool RecordsGrid::onControls(QPoint viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() && _model->cell(index.row(), index.column()).kind == RecordCell::Kind::Actions;
+}
+
+void RecordsGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (!onControls(event->position().toPoint()))
+        QTableView::mousePressEvent(event);
+}
+
+void RecordsGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!onControls(event->position().toPoint()))
+        QTableView::mouseDoubleClickEvent(event);
+}
+
+void RecordsGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!onControls(pos)) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    // The gaps between controls are not the row either.
+    const QModelIndex index = indexAt(pos);
+    const RecordCell &cell = _model->cell(index.row(), index.column());
+    for (int i = 0; i < cell.actions.size(); ++i) {
+        if (event->button() == Qt::LeftButton && actionRect(index.row(), index.column(), i).contains(pos)) {
+            const auto onTap = cell.actions.at(i).onTap; // the cell may be gone once it ran
+            if (onTap)
+                onTap();
+            return;
+        }
+    }
+}
+
+} // namespace tamrik

@@ -1,0 +1,47 @@
+#pragma once
+// The data table of the list pages: one row of cell values per record, the headings tinted orange,
+// columns 26 px apart that stretch to the width when narrow and scroll sideways when wide. Controls inside
+// cells run their own action; a tap elsewhere on a row runs the row tap, when there is one.
+#include "components/record_cell.h"
+
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+
+namespace tamrik {
+
+class RecordCellDelegate;
+class RecordsModel;
+
+class RecordsGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit RecordsGrid(QWidget *parent = nullptr);
+
+    void setRows(QStringList columns, QList<RecordRow> rows);
+    // None: rows do not react to taps.
+    void setRowTap(std::function<void(int)> onRowTap);
+    const RecordsModel *records() const { return _model; }
+    // Where the i-th control of a cell lies, in the viewport.
+    QRect actionRect(int row, int column, int action) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool onControls(QPoint viewportPos) const;
+    void measureColumns();
+    void fitColumns();
+
+    RecordsModel *_model;
+    RecordCellDelegate *_delegate;
+    std::function<void(int)> _onRowTap;
+    QList<int> _naturalWidths;
+};
+
+} // namespace tamrik
