@@ -5,6 +5,7 @@
 // and applies a whole new Params on every change. The search field is made once, so what the user typed
 // stays across applies.
 #include "components/record_cell.h"
+#include "components/records_grid.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,6 @@ namespace tamrik {
 
 class LoadingBody;
 class PageTitleBar;
-class RecordsGrid;
 class RecordsModel;
 
 class RecordsTable : public QWidget
@@ -54,6 +54,8 @@ public:
     QWidget *currentBody() const;
     QLabel *messageLabel() const;
     bool showsLoading() const;
+    // Where the i-th control of a cell lies, in the table's viewport.
+    QRect actionRect(int row, int column, int action) const { return _table->actionRect(row, column, action); }
 
 protected:
     void changeEvent(QEvent *event) override;
