@@ -185,7 +185,13 @@ void InvoiceLineRow::fitNotes()
         text = full.left(fits).trimmed() + QChar(0x2026);
     }
     const int height = heightAt(text, available);
-    int narrow = 1, wide = available; // the narrowest width that keeps this height
+    // The narrowest width that keeps this height. Narrower than its widest word, a label stops wrapping and
+    // answers one line's height, so the search starts there.
+    const QMargins box = _notes->contentsMargins();
+    int widestWord = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, _notes->fontMetrics().horizontalAdvance(word));
+    int narrow = box.left() + box.right() + 2 * _notes->margin() + widestWord - 1, wide = available;
     while (wide - narrow > 1) {
         const int mid = (narrow + wide) / 2;
         (_notes->heightForWidth(mid) <= height ? wide : narrow) = mid;

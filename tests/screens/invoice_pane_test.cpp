@@ -227,6 +227,7 @@ TEST_F(InvoicePaneTest, NotesAndManualTagAndRowsMadeAfreshForAnotherTicket)
 }
 
 // The modifier tag takes one line, two lines for a longer label, and never more: a longer one is cut short.
+// It is as wide as its words need, never narrower.
 TEST_F(InvoicePaneTest, TheModifierTagGrowsToTwoLinesAndNoFurther)
 {
     open();
@@ -249,6 +250,10 @@ TEST_F(InvoicePaneTest, TheModifierTagGrowsToTwoLinesAndNoFurther)
         EXPECT_GE(label->height(), c.lines * line) << c.key;
         EXPECT_LT(label->height(), (c.lines + 1) * line) << c.key;
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.key << ": the text fits its tag";
+        const QRect inside = label->contentsRect();
+        const QRect drawn =
+            label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 2000), Qt::TextWordWrap, label->text());
+        EXPECT_LE(drawn.width(), inside.width()) << c.key << ": no word runs past the tag's edge";
         EXPECT_EQ(label->text().endsWith(QChar(0x2026)), !c.whole) << c.key;
         EXPECT_LE(label->geometry().right(), pane()->row(QLatin1String(c.key))->width()) << c.key;
     }
