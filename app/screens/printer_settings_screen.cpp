@@ -239,7 +239,14 @@ void PrinterSettingsScreen::_rebuild()
     addButton(column, QStringLiteral("saveButton"), text(QStringLiteral("Save"), QStringLiteral("حفظ")), false, true,
               &PrinterSettingsScreen::_save);
     column->addStretch(1);
-    static_cast<QHBoxLayout *>(_bodyHolder->layout())->addWidget(_body, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // Centred between stretches, not by alignment: an aligned body is measured at the holder's width but laid
+    // out narrower, so its wrapped hints got the height of fewer lines and were cut under the baseline.
+    auto *centre = static_cast<QHBoxLayout *>(_bodyHolder->layout());
+    while (QLayoutItem *item = centre->takeAt(0))
+        delete item;
+    centre->addStretch(1);
+    centre->addWidget(_body, kMaxBodyWidth);
+    centre->addStretch(1);
     _body->show();
 }
 

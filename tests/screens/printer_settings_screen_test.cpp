@@ -9,6 +9,7 @@
 #include "printing/template_cache.h"
 #include "services/zatca.h"
 #include "support/async.h"
+#include "support/contrast.h"
 #include "support/fake_pdf_printing.h"
 #include "support/log_capture.h"
 #include "support/ui_helpers.h"
@@ -378,4 +379,20 @@ TEST(PrinterSettingsSamples, TheTestReceiptAndTicket)
     EXPECT_EQ(k.orderTypeLabel, QStringLiteral("محلي"));
     EXPECT_EQ(k.tableLabel, QStringLiteral("5"));
     EXPECT_EQ(k.total, 0);
+}
+
+// In the program's font every wrapped hint gets the height of all its lines, at any window width.
+TEST_F(PrinterSettingsScreenTest, WrappedHintsGetTheHeightOfAllTheirLines)
+{
+    test::ThemeScope theme;
+    open();
+    for (const int width : {520, 800, 1280}) {
+        window->resize(width, 720);
+        settle();
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << width << " px: " << label->text().toStdString();
+        }
+    }
 }
