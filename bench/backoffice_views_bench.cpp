@@ -17,6 +17,7 @@
 #include "state/pos_controller.h"
 #include "support/auth_state_probe.h"
 #include "support/fake_secure_storage.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -162,9 +163,11 @@ void BM_CustomersApply10kManager(benchmark::State &state)
 }
 BENCHMARK(BM_CustomersApply10kManager)->Unit(benchmark::kMillisecond);
 
-QList<QJsonObject> kitchenOrders(int count, int items)
+// Two answers of one poll apart: the same orders a minute older, the pending ones now being prepared. With
+// freshIds every order is a new one.
+QList<QJsonObject> kitchenOrders(int count, int items, int answer = 0, bool freshIds = false)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(answer % 2 ? 60 : 0);
     QList<QJsonObject> orders;
     for (int i = 0; i < count; ++i) {
         QJsonArray lines;
@@ -173,38 +176,68 @@ QList<QJsonObject> kitchenOrders(int count, int items)
                                      {QStringLiteral("product"),
                                       QJsonObject{{QStringLiteral("name"), QStringLiteral("شاورما دجاج %1").arg(j)}}},
                                      {QStringLiteral("notes"), j % 4 == 0 ? QStringLiteral("بدون بصل") : QString()}});
-        orders.append(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("kds-%1").arg(i)},
-            {QStringLiteral("invoiceNumber"), QStringLiteral("INV-%1").arg(1000 + i)},
-            {QStringLiteral("kitchenStatus"), i % 3 == 0 ? QStringLiteral("ready") : QStringLiteral("pending")},
-            {QStringLiteral("orderType"), QStringLiteral("dine_in")},
-            {QStringLiteral("tableNumber"), QString::number(i % 20)},
-            {QStringLiteral("createdAt"), now.addSecs(-60 * (i % 20)).toString(Qt::ISODate)},
-            {QStringLiteral("warehouse"),
-             QJsonObject{{QStringLiteral("id"), QStringLiteral("wh-%1").arg(i % 2)},
-                         {QStringLiteral("name"), QStringLiteral("Branch %1").arg(i % 2)}}},
-            {QStringLiteral("items"), lines}});
+        orders.append(QJsonObject{{QStringLiteral("id"), freshIds ? QStringLiteral("kds-%1-%2").arg(answer).arg(i)
+                                                                  : QStringLiteral("kds-%1").arg(i)},
+                                  {QStringLiteral("invoiceNumber"), QStringLiteral("INV-%1").arg(1000 + i)},
+                                  {QStringLiteral("kitchenStatus"), i % 3 == 0   ? QStringLiteral("ready")
+                                                                    : answer % 2 ? QStringLiteral("preparing")
+                                                                                 : QStringLiteral("pending")},
+                                  {QStringLiteral("orderType"), QStringLiteral("dine_in")},
+                                  {QStringLiteral("tableNumber"), QString::number(i % 20)},
+                                  {QStringLiteral("createdAt"), now.addSecs(-60 * (i % 20)).toString(Qt::ISODate)},
+                                  {QStringLiteral("warehouse"),
+                                   QJsonObject{{QStringLiteral("id"), QStringLiteral("wh-%1").arg(i % 2)},
+                                               {QStringLiteral("name"), QStringLiteral("Branch %1").arg(i % 2)}}},
+                                  {QStringLiteral("items"), lines}});
     }
     return orders;
 }
 
+// What the event loop does after a poll's answer: old tickets deleted, new ones shown, all laid out and drawn.
+// Delivering only some kinds of posted events would leave the rest queued for good, and every later rebuild
+// would scan them.
+void settleGrid()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A poll's answer in which every ticket changes (wait, accent, step), or, with the second argument, every
+// order is a new one. The first argument is the number of answers applied before the timed ones: a kitchen
+// screen stays open for hours, and its rebuild must not slow down.
 void BM_KdsGrid100x10(benchmark::State &state)
 {
+    const bool freshIds = state.range(1) != 0;
+    // The program runs under its style sheet, which every new widget goes through. This is the file's last
+    // benchmark, so the others keep the plain look their figures were taken with.
+    static const bool themed = [] {
+        AppTheme::light().apply(*qApp);
+        return true;
+    }();
+    (void)themed;
     KdsScreen screen(PosScope{});
     screen.resize(1600, 1000);
     screen.show();
-    const QList<QJsonObject> orders = kitchenOrders(100, 10);
-    for (auto _ : state) {
-        screen.applyOrders(orders);
-        // The old tickets go and the new ones are laid out and drawn, as a poll's answer would leave them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        screen.repaint();
+    QList<QJsonObject> answers[2] = {kitchenOrders(100, 10, 0, freshIds), kitchenOrders(100, 10, 1, freshIds)};
+    int answer = 0;
+    for (int i = 0; i < state.range(0); ++i) {
+        screen.applyOrders(answers[++answer % 2]);
+        settleGrid();
     }
-    if (screen.tickets().size() != 100)
-        state.SkipWithError("the grid does not hold one ticket per order");
+    for (auto _ : state) {
+        screen.applyOrders(answers[++answer % 2]);
+        settleGrid();
+    }
+    if (screen.tickets().size() != 100 || !screen.tickets().first()->isVisible())
+        state.SkipWithError("the grid does not show one ticket per order");
 }
-BENCHMARK(BM_KdsGrid100x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KdsGrid100x10)
+    ->ArgNames({"earlierAnswers", "newOrders"})
+    ->Args({0, 0})
+    ->Args({40, 0})
+    ->Args({0, 1})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

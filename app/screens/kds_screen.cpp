@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QMultiHash>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -269,7 +270,7 @@ QString KdsScreen::_orderTypeAr(const QString &orderType)
     return globalText(QStringLiteral("Dine-in"), QStringLiteral("محلي"));
 }
 
-KdsTicket *KdsScreen::_ticket(const QJsonObject &order, bool multiBranch)
+KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch) const
 {
     KdsTicketView view;
     view.id = jsonTextForm(order.value(QStringLiteral("id")));
@@ -299,8 +300,7 @@ KdsTicket *KdsScreen::_ticket(const QJsonObject &order, bool multiBranch)
     }
     const Step step = _step(order);
     view.buttonLabel = uiText(this, step.english, step.arabic);
-    return new KdsTicket(
-        view, [this, order] { _advance(order); }, _grid);
+    return view;
 }
 
 void KdsScreen::rebuild()
@@ -315,23 +315,35 @@ void KdsScreen::rebuild()
         _body->setCurrentIndex(ErrorPage);
         return;
     }
-    for (KdsTicket *ticket : std::as_const(_tickets)) {
-        _gridLayout->removeWidget(ticket);
-        ticket->hide();
-        ticket->setParent(nullptr);
-        ticket->deleteLater();
-    }
+    // Tickets are kept by order id and updated in place: a screen polled every few seconds for hours
+    // would otherwise make and drop every ticket's widgets on each answer.
+    QMultiHash<QString, KdsTicket *> previous;
+    for (KdsTicket *ticket : std::as_const(_tickets))
+        previous.insert(ticket->view().id, ticket);
     _tickets.clear();
-    if (_orders.isEmpty()) {
+    const bool multiBranch = _multiBranch();
+    for (const QJsonObject &order : std::as_const(_orders)) {
+        const KdsTicketView view = _ticketView(order, multiBranch);
+        auto onStep = [this, order] { _advance(order); };
+        KdsTicket *ticket = previous.take(view.id);
+        if (ticket) {
+            ticket->setView(view, std::move(onStep));
+        } else {
+            ticket = new KdsTicket(view, std::move(onStep), _grid);
+            _gridLayout->addWidget(ticket);
+        }
+        _gridLayout->moveWidget(ticket, int(_tickets.size()));
+        _tickets.append(ticket);
+    }
+    for (KdsTicket *gone : std::as_const(previous)) {
+        _gridLayout->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    if (_tickets.isEmpty()) {
         _emptyText->setText(t(u"No kitchen orders right now", u"لا توجد طلبات في المطبخ حالياً"));
         _body->setCurrentIndex(EmptyPage);
         return;
-    }
-    const bool multiBranch = _multiBranch();
-    for (const QJsonObject &order : std::as_const(_orders)) {
-        KdsTicket *ticket = _ticket(order, multiBranch);
-        _gridLayout->addWidget(ticket);
-        _tickets.append(ticket);
     }
     showBusy();
     _body->setCurrentIndex(GridPage);

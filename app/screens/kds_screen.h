@@ -24,6 +24,7 @@ class QToolButton;
 namespace tamrik {
 
 class KdsTicket;
+struct KdsTicketView;
 class PageTitleBar;
 class PosController;
 class TileGridLayout;
@@ -72,7 +73,7 @@ private:
     QString t(const char16_t *english, const char16_t *arabic) const;
     std::shared_ptr<PosController> controller() const;
     void rebuild();
-    KdsTicket *_ticket(const QJsonObject &order, bool multiBranch);
+    KdsTicketView _ticketView(const QJsonObject &order, bool multiBranch) const;
     void showBusy();
 
     PosScope _scope;

@@ -9,8 +9,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tamrik {
 
@@ -43,31 +44,52 @@ QLabel *colouredLabel(const QString &text, const QColor &color, const QFont &fon
     return label;
 }
 
+} // namespace
+
 // The items drawn in one widget: a ticket grid of a hundred orders would otherwise need thousands of labels.
-class ItemList : public QWidget
+class KdsItemList : public QWidget
 {
 public:
-    ItemList(const QList<KdsTicketItem> &items, QColor accent, QWidget *parent)
-        : QWidget(parent), _items(items), _accent(accent), _badgeFont(pixelFont(font(), 13, 800)),
-          _nameFont(pixelFont(font(), 14, 600)), _notesFont(pixelFont(font(), 12, 400, true))
+    explicit KdsItemList(QWidget *parent)
+        : QWidget(parent), _badgeFont(pixelFont(font(), 13, 800)), _nameFont(pixelFont(font(), 14, 600)),
+          _notesFont(pixelFont(font(), 12, 400, true))
     {
         setObjectName(QStringLiteral("kdsItems"));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override
+    void setItems(const QList<KdsTicketItem> &items, QColor accent)
     {
-        int height = 0;
+        if (items == _items && accent == _accent)
+            return;
+        _items = items;
+        _accent = accent;
+        _contentHeight = 0;
         for (const KdsTicketItem &item : _items)
-            height += itemHeight(item) + kItemGap;
-        return {100, qMax(0, height - kItemGap)};
+            _contentHeight += itemHeight(item) + kItemGap;
+        _contentHeight = qMax(0, _contentHeight - kItemGap);
+        _offset = qMin(_offset, qMax(0, _contentHeight - height()));
+        update();
     }
 
 protected:
+    // Scrolls by the wheel within the ticket; a scroll area per ticket would cost most of a grid rebuild.
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const int limit = qMax(0, _contentHeight - height());
+        const int next = qBound(0, _offset - event->angleDelta().y() / 4, limit);
+        if (next == _offset) {
+            event->ignore();
+            return;
+        }
+        _offset = next;
+        update();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate(0, -_offset);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QFontMetrics badgeMetrics(_badgeFont);
         const QFontMetrics nameMetrics(_nameFont);
@@ -117,16 +139,15 @@ private:
 
     QList<KdsTicketItem> _items;
     QColor _accent;
+    int _contentHeight = 0;
+    int _offset = 0;
     QFont _badgeFont;
     QFont _nameFont;
     QFont _notesFont;
 };
 
-} // namespace
-
 KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent)
-    : QFrame(parent), _view(view), _button(new QPushButton(view.buttonLabel, this)),
-      _spinner(new Spinner(Qt::white, kSpinnerSize, _button))
+    : QFrame(parent), _button(new QPushButton(this)), _spinner(new Spinner(Qt::white, kSpinnerSize, _button))
 {
     setObjectName(QStringLiteral("kdsTicket"));
     const QFont base = font();
@@ -135,49 +156,38 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     auto *band = new QHBoxLayout;
     band->setContentsMargins(12, 0, 12, 0);
     band->setSpacing(6);
-    auto *title = colouredLabel(view.title, QColor(kDarkText), pixelFont(base, 16, 800), this);
-    title->setObjectName(QStringLiteral("kdsTitle"));
-    band->addWidget(title);
-    if (view.chip) {
-        auto *chip = colouredLabel(*view.chip, QColor(0xFF334155), pixelFont(base, 11, 800), this);
-        chip->setObjectName(QStringLiteral("kdsBranch"));
-        chip->setAutoFillBackground(true);
-        QPalette palette = chip->palette();
-        palette.setColor(QPalette::Window, QColor(0xFFE2E8F0));
-        chip->setPalette(palette);
-        chip->setContentsMargins(6, 1, 6, 1);
-        band->addWidget(chip);
-    }
+    _title = colouredLabel(QString(), QColor(kDarkText), pixelFont(base, 16, 800), this);
+    _title->setObjectName(QStringLiteral("kdsTitle"));
+    band->addWidget(_title);
+    _chip = colouredLabel(QString(), QColor(0xFF334155), pixelFont(base, 11, 800), this);
+    _chip->setObjectName(QStringLiteral("kdsBranch"));
+    _chip->setAutoFillBackground(true);
+    QPalette chipPalette = _chip->palette();
+    chipPalette.setColor(QPalette::Window, QColor(0xFFE2E8F0));
+    _chip->setPalette(chipPalette);
+    _chip->setContentsMargins(6, 1, 6, 1);
+    _chip->hide();
+    band->addWidget(_chip);
     band->addStretch(1);
-    auto *type = colouredLabel(view.typeText, view.accent, bandFont, this);
-    type->setObjectName(QStringLiteral("kdsType"));
-    band->addWidget(type);
-    auto *clock = new QLabel(this);
-    clock->setPixmap(appIconPixmap(AppIcon::Clock, view.accent, 14, devicePixelRatioF()));
-    band->addWidget(clock);
-    auto *wait = colouredLabel(view.waitText, view.accent, bandFont, this);
-    wait->setObjectName(QStringLiteral("kdsWait"));
-    band->addWidget(wait);
+    _type = colouredLabel(QString(), QColor(), bandFont, this);
+    _type->setObjectName(QStringLiteral("kdsType"));
+    band->addWidget(_type);
+    _clock = new QLabel(this);
+    band->addWidget(_clock);
+    _wait = colouredLabel(QString(), QColor(), bandFont, this);
+    _wait->setObjectName(QStringLiteral("kdsWait"));
+    band->addWidget(_wait);
 
-    auto *items = new ItemList(view.items, view.accent, this);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("kdsItemScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(items);
-    items->setAutoFillBackground(false);
+    _items = new KdsItemList(this);
 
     _button->setObjectName(QStringLiteral("kdsStep"));
     AppTheme::markFilled(_button);
     _button->setFixedHeight(kButtonHeight);
-    _button->setEnabled(view.canStep);
-    _button->setAccessibleName(view.buttonLabel); // also while a spinner stands in for the text
-    // The page's style sheet colours the button by this property: one sheet for all tickets.
-    _button->setProperty("kdsAccent", QColor(view.accent).name().mid(1));
     _spinner->hide();
-    connect(_button, &QPushButton::clicked, this, [onStep = std::move(onStep)] { onStep(); });
+    connect(_button, &QPushButton::clicked, this, [this] {
+        if (_onStep)
+            _onStep();
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kBorder, kBorder, kBorder, 12);
@@ -189,13 +199,48 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 0, 12, 0);
     body->setSpacing(10);
-    body->addWidget(scroll, 1);
+    body->addWidget(_items, 1);
     body->addWidget(_button);
     column->addLayout(body, 1);
+
+    setView(view, std::move(onStep));
+}
+
+void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
+{
+    const bool fresh = !_accent.isValid();
+    const bool accentChanged = fresh || view.accent != _accent;
+    _onStep = std::move(onStep);
+    _title->setText(view.title);
+    _chip->setText(view.chip.value_or(QString()));
+    _chip->setVisible(view.chip.has_value());
+    _type->setText(view.typeText);
+    _wait->setText(view.waitText);
+    _items->setItems(view.items, view.accent);
+    if (accentChanged) {
+        for (QLabel *label : {_type, _wait}) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, view.accent);
+            label->setPalette(palette);
+        }
+        _clock->setPixmap(appIconPixmap(AppIcon::Clock, view.accent, 14, devicePixelRatioF()));
+        // The page's style sheet colours the button by this property: one sheet for all tickets.
+        _button->setProperty("kdsAccent", QColor(view.accent).name().mid(1));
+        if (!fresh) {
+            _button->style()->unpolish(_button);
+            _button->style()->polish(_button);
+        }
+        _accent = view.accent;
+        update();
+    }
+    _button->setAccessibleName(view.buttonLabel); // also while a spinner stands in for the text
+    _view = view;
+    setBusy(_busy);
 }
 
 void KdsTicket::setBusy(bool busy)
 {
+    _busy = busy;
     _button->setEnabled(!busy && _view.canStep);
     _button->setText(busy ? QString() : _view.buttonLabel);
     _spinner->setVisible(busy);

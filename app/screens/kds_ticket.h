@@ -14,12 +14,14 @@ class QPushButton;
 
 namespace tamrik {
 
+class KdsItemList;
 class Spinner;
 
 struct KdsTicketItem {
     QString quantity;
     QString name;
     QString notes; // empty: no notes line
+    bool operator==(const KdsTicketItem &) const = default;
 };
 
 struct KdsTicketView {
@@ -40,6 +42,8 @@ class KdsTicket : public QFrame
 public:
     KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent = nullptr);
 
+    // Shows another state of the same order in place: a poll changes few tickets, and mostly only their wait.
+    void setView(const KdsTicketView &view, std::function<void()> onStep);
     const KdsTicketView &view() const { return _view; }
     // While busy the button is disabled and shows a spinner instead of its label.
     void setBusy(bool busy);
@@ -50,6 +54,15 @@ protected:
 
 private:
     KdsTicketView _view;
+    std::function<void()> _onStep;
+    QColor _accent; // the one the widgets show; invalid before the first view
+    bool _busy = false;
+    QLabel *_title;
+    QLabel *_chip;
+    QLabel *_type;
+    QLabel *_clock;
+    QLabel *_wait;
+    KdsItemList *_items;
     QPushButton *_button;
     Spinner *_spinner;
 };

@@ -6,6 +6,8 @@
 
 #include "cashier_window_fixture.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -303,6 +305,59 @@ TEST_F(KdsScreenTest, PollingStopsWithThePageAndLateAnswersChangeNothing)
     const int atClose = listReads();
     test::spinFor(int(kFastPoll.count()) * 6);
     EXPECT_EQ(listReads(), atClose);
+}
+
+TEST_F(KdsScreenTest, AnAnswerUpdatesKeptTicketsInPlaceAndDropsTheGoneOnes)
+{
+    serve({});
+    open();
+    ASSERT_TRUE(loaded(0));
+    const auto item = [](const char *name) {
+        return QJsonArray{QJsonObject{{QStringLiteral("quantity"), 1}, {QStringLiteral("name"), name}}};
+    };
+    const QJsonObject first = order(QStringLiteral("1"), QStringLiteral("pending"),
+                                    {{QStringLiteral("createdAt"), at(-60)}, {QStringLiteral("items"), item("Tea")}});
+    screen->applyOrders({first,
+                         order(QStringLiteral("2"), QStringLiteral("pending"),
+                               {{QStringLiteral("createdAt"), at(-60)}, {QStringLiteral("items"), item("Tea")}}),
+                         order(QStringLiteral("3"), QStringLiteral("ready"))});
+    ASSERT_TRUE(test::waitUntil([&] { return ticket(1)->isVisible(); }));
+    const QPointer<KdsTicket> one = ticket(0), two = ticket(1), three = ticket(2);
+    QWidget *twoItems = two->findChild<QWidget *>(QStringLiteral("kdsItems"));
+    const QImage itemsBefore = twoItems->grab().toImage();
+
+    const QList<QJsonObject> next{
+        order(QStringLiteral("4"), QStringLiteral("pending")),
+        order(QStringLiteral("2"), QStringLiteral("preparing"),
+              {{QStringLiteral("createdAt"), at(-13 * 60)}, {QStringLiteral("items"), item("Cake")}}),
+        first};
+    screen->applyOrders(next);
+    ASSERT_EQ(screen->tickets().size(), 3);
+    EXPECT_EQ(ticket(1), two.data());
+    EXPECT_EQ(ticket(2), one.data());
+    EXPECT_EQ(ticket(0)->view().id, QStringLiteral("4"));
+    QLayout *grid = named<QWidget>(QStringLiteral("kdsGrid"))->layout();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(grid->itemAt(i)->widget(), ticket(i)) << i;
+    ASSERT_TRUE(test::waitUntil([&] { return three.isNull(); }));
+
+    // The kept ticket's widgets show the new state, not only its view.
+    auto *wait = two->findChild<QLabel *>(QStringLiteral("kdsWait"));
+    EXPECT_EQ(wait->text(), QStringLiteral("13m"));
+    EXPECT_EQ(wait->palette().color(QPalette::WindowText).rgba(), kFailureRed);
+    EXPECT_EQ(two->button()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(two->button()->property("kdsAccent").toString(), QColor(kFailureRed).name().mid(1));
+    EXPECT_NE(twoItems->grab().toImage(), itemsBefore);
+
+    // The same answer again makes and drops no widgets.
+    test::spinFor(20);
+    const qsizetype widgets = QApplication::allWidgets().size();
+    for (int i = 0; i < 3; ++i) {
+        screen->applyOrders(next);
+        test::spinFor(10);
+    }
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    EXPECT_EQ(ticket(1), two.data());
 }
 
 TEST_F(KdsScreenTest, BranchChipsOnlyWhenTheOrdersSpanSeveralBranches)
