@@ -167,6 +167,9 @@ void InvoiceLineRow::fitNotes()
     if (!_shown || _shown->notes.isEmpty())
         return;
     _notes->ensurePolished();
+    // A label measures itself within its own size limits: free the last fit's before measuring again.
+    _notes->setMinimumSize(0, 0);
+    _notes->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QMargins row = layout()->contentsMargins();
     const int available = std::max(40, width() - row.left() - row.right());
     const auto heightAt = [this](const QString &text, int w) {
@@ -190,7 +193,8 @@ void InvoiceLineRow::fitNotes()
     const QMargins box = _notes->contentsMargins();
     int widestWord = 0;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widestWord = std::max(widestWord, _notes->fontMetrics().horizontalAdvance(word));
+        widestWord = std::max({widestWord, _notes->fontMetrics().horizontalAdvance(word),
+                               _notes->fontMetrics().boundingRect(word).width()});
     int narrow = box.left() + box.right() + 2 * _notes->margin() + widestWord - 1, wide = available;
     while (wide - narrow > 1) {
         const int mid = (narrow + wide) / 2;

@@ -5,6 +5,7 @@
 #include "screens/invoice_pane.h"
 #include "screens/line_number_text.h"
 #include "state/cart_state.h"
+#include "support/contrast.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -227,15 +228,19 @@ TEST_F(InvoicePaneTest, NotesAndManualTagAndRowsMadeAfreshForAnotherTicket)
 }
 
 // The modifier tag takes one line, two lines for a longer label, and never more: a longer one is cut short.
-// It is as wide as its words need, never narrower.
+// It is as wide as its words need, never narrower, and fits itself again when the row's width changes.
 TEST_F(InvoicePaneTest, TheModifierTagGrowsToTwoLinesAndNoFurther)
 {
+    test::ThemeScope theme; // the program's font, whose lines are taller than the default one's
     open();
-    const QString twoLines = QStringLiteral("حليب الشوفان، جرعة إضافية، شراب الفانيليا، صوص الكراميل، كريمة");
+    const QString twoLines =
+        QStringLiteral("حليب الشوفان، جرعة إضافية، شراب الفانيليا، صوص الكراميل، كريمة، قرفة، بدون سكر، ثلج، "
+                       "صوص الشوكولاتة، رشة ملح");
     const QString tooLong = (twoLines + QStringLiteral("، ")).repeated(4);
-    cart()->addModified(product(QStringLiteral("prd-002")), QStringLiteral("حليب"), 19.5);
+    cart()->addModified(product(QStringLiteral("prd-002")), QStringLiteral("كبير، هيل، بدون سكر"), 19.5);
     cart()->addModified(product(QStringLiteral("prd-002")), twoLines, 20.5);
     cart()->addModified(product(QStringLiteral("prd-002")), tooLong, 21.5);
+    cart()->addModified(product(QStringLiteral("prd-002")), QStringLiteral("حليب"), 22.5);
     settle();
     const auto tag = [&](const char *key) { return find<QLabel>(QLatin1String("lineNotes_") + QLatin1String(key)); };
     const int line = QFontMetrics(tag("l0")->font()).lineSpacing();
@@ -244,18 +249,22 @@ TEST_F(InvoicePaneTest, TheModifierTagGrowsToTwoLinesAndNoFurther)
         int lines;
         bool whole;
     };
-    for (const Case &c : {Case{"l0", 1, true}, Case{"l1", 2, true}, Case{"l2", 2, false}}) {
-        QLabel *label = tag(c.key);
-        ASSERT_TRUE(label && label->isVisible()) << c.key;
-        EXPECT_GE(label->height(), c.lines * line) << c.key;
-        EXPECT_LT(label->height(), (c.lines + 1) * line) << c.key;
-        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.key << ": the text fits its tag";
-        const QRect inside = label->contentsRect();
-        const QRect drawn =
-            label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 2000), Qt::TextWordWrap, label->text());
-        EXPECT_LE(drawn.width(), inside.width()) << c.key << ": no word runs past the tag's edge";
-        EXPECT_EQ(label->text().endsWith(QChar(0x2026)), !c.whole) << c.key;
-        EXPECT_LE(label->geometry().right(), pane()->row(QLatin1String(c.key))->width()) << c.key;
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768)}) {
+        window->resize(size);
+        settle();
+        for (const Case &c : {Case{"l0", 1, true}, Case{"l1", 2, true}, Case{"l2", 2, false}, Case{"l3", 1, true}}) {
+            QLabel *label = tag(c.key);
+            ASSERT_TRUE(label && label->isVisible()) << c.key;
+            const QRect inside = label->contentsRect();
+            const QRect drawn =
+                label->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 2000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(drawn.width(), inside.width()) << c.key << ": no word runs past the tag's edge";
+            EXPECT_LE(drawn.height(), inside.height()) << c.key << ": the text fits its tag";
+            EXPECT_GE(drawn.height(), c.lines * line) << c.key;
+            EXPECT_LT(drawn.height(), (c.lines + 1) * line) << c.key;
+            EXPECT_EQ(label->text().endsWith(QChar(0x2026)), !c.whole) << c.key;
+            EXPECT_LE(label->geometry().right(), pane()->row(QLatin1String(c.key))->width()) << c.key;
+        }
     }
     EXPECT_EQ(tag("l1")->text(), twoLines);
 }
