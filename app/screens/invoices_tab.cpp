@@ -148,14 +148,16 @@ void InvoicesTab::rebuild()
         title->setObjectName(QStringLiteral("invoiceTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-        text->addWidget(title);
+        // Placed at the row's start by the layout: a label aligns by its own text, so a Latin number or name
+        // in a wide label would stand at the far end of a right-to-left row.
+        text->addWidget(title, 0, Qt::AlignLeading);
         const QString customer = sale.customerName.value_or(t(u"Cash customer", u"عميل نقدي"));
         const QString time = timeLocale.toString(sale.createdAt.toLocalTime().time(), QLocale::ShortFormat);
         auto *subtitle = new QLabel(customer + QStringLiteral(" · ") + time, row);
         subtitle->setObjectName(QStringLiteral("invoiceSubtitle"));
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
-        text->addWidget(subtitle);
+        text->addWidget(subtitle, 0, Qt::AlignLeading);
         line->addLayout(text, 1);
         auto *total = new AmountLabel(formatMoneyPlainWithCurrency(sale.totalAmount), row);
         total->setObjectName(QStringLiteral("invoiceTotal"));

@@ -5,7 +5,9 @@
 #include "screens/module_pending_screen.h"
 #include "support/wait.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace tamrik;
@@ -127,6 +129,23 @@ TEST_F(InvoicesTabTest, RowsShowCustomerTimeAndAPlainTotal)
     EXPECT_EQ(rowLabel(QStringLiteral("s1"), "invoiceSubtitle"), QStringLiteral("Cash customer · ") + time);
     EXPECT_EQ(rowLabel(QStringLiteral("s1"), "invoiceTotal"), QStringLiteral("1234.50 ر.س"));
     EXPECT_TRUE(rowLabel(QStringLiteral("s2"), "invoiceSubtitle").startsWith(QStringLiteral("Ali · ")));
+}
+
+// Right to left, a Latin invoice number and customer still stand at the row's start, above each other.
+TEST_F(InvoicesTabTest, RightToLeftTheTextsStandAtTheRowsStart)
+{
+    host->setLayoutDirection(Qt::RightToLeft);
+    addSale(QStringLiteral("s1"), clock.now().addSecs(-60), 20, QStringLiteral("Ali"));
+    showTab();
+    QWidget *row = named(QStringLiteral("invoiceRow_s1"));
+    for (const char *name : {"invoiceTitle", "invoiceSubtitle"}) {
+        const auto *label = row->findChild<QLabel *>(QLatin1String(name));
+        // A plain-text label aligns by its own text's direction.
+        const Qt::LayoutDirection textDirection = label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const QRect drawn = QStyle::alignedRect(textDirection, label->alignment(),
+                                                label->fontMetrics().size(0, label->text()), label->contentsRect());
+        EXPECT_GE(label->mapTo(row, drawn.topRight()).x(), row->width() - 20) << name;
+    }
 }
 
 TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
