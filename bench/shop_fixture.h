@@ -30,6 +30,12 @@ public:
     QCoro::Task<QStringList> checkConnectivity() override { co_return QStringList{QStringLiteral("wifi")}; }
 };
 
+class OfflineWatcher : public ConnectivityService
+{
+public:
+    QCoro::Task<QStringList> checkConnectivity() override { co_return QStringList{QStringLiteral("none")}; }
+};
+
 class SilentPrinter : public PosPrinting
 {
 public:
@@ -50,11 +56,14 @@ struct Shop {
         office.addBulkProducts(products);
         office.setAuthRequired(false);
         started = office.start();
-        api = std::make_unique<ApiClient>(tokens, office.baseUrl());
-        catalog = std::make_unique<CatalogService>(*api);
-        sales = std::make_unique<SalesService>(*api);
-        shifts = std::make_unique<ShiftService>(*api);
-        pos = PosController::create({catalog.get(), &connectivity, &printer, sales.get(), shifts.get(), &store});
+        connectTo(office.baseUrl());
+    }
+    // A till over a back office in another process, its own staying stopped, with its files in folder
+    // (a temporary one when empty).
+    Shop(const QString &baseUrl, const QString &folder) : storeFolder(folder.isEmpty() ? dir.path() : folder)
+    {
+        started = true;
+        connectTo(baseUrl);
     }
     ~Shop() { pos->dispose(); }
 
@@ -75,11 +84,22 @@ struct Shop {
     std::unique_ptr<CatalogService> catalog;
     std::unique_ptr<SalesService> sales;
     std::unique_ptr<ShiftService> shifts;
-    LocalStore store{QStringLiteral("bench"), dir.path()};
+    QString storeFolder = dir.path();
+    LocalStore store{QStringLiteral("bench"), storeFolder};
     OnlineWatcher watcher;
     Connectivity2 connectivity{&watcher};
     SilentPrinter printer;
     std::shared_ptr<PosController> pos;
+
+private:
+    void connectTo(const QString &baseUrl)
+    {
+        api = std::make_unique<ApiClient>(tokens, baseUrl);
+        catalog = std::make_unique<CatalogService>(*api);
+        sales = std::make_unique<SalesService>(*api);
+        shifts = std::make_unique<ShiftService>(*api);
+        pos = PosController::create({catalog.get(), &connectivity, &printer, sales.get(), shifts.get(), &store});
+    }
 };
 
 } // namespace tamrik::bench

@@ -307,6 +307,17 @@ QCoro::Task<QJsonValue> ApiClient::deleteData(QString path)
 QCoro::Task<QJsonArray> ApiClient::getAll(QString path, ApiQuery query)
 {
     QJsonArray result;
+    // A named reader: gcc 12 destroys a lambda converted inside a co_await expression twice.
+    PageReader append = [&result](const QJsonArray &items) {
+        for (const QJsonValue &item : items)
+            result.append(item);
+    };
+    co_await forEachPage(std::move(path), std::move(query), std::move(append));
+    co_return result;
+}
+
+QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReader onPage)
+{
     int page = 1;
     while (true) {
         ApiRequest r;
@@ -321,8 +332,7 @@ QCoro::Task<QJsonArray> ApiClient::getAll(QString path, ApiQuery query)
         if (!items.isArray())
             break;
         const QJsonArray pageItems = items.toArray();
-        for (const QJsonValue &item : pageItems)
-            result.append(item);
+        onPage(pageItems);
 
         std::optional<double> totalPages;
         if (answer.body.isObject()) {
@@ -339,7 +349,6 @@ QCoro::Task<QJsonArray> ApiClient::getAll(QString path, ApiQuery query)
         if (!goOn || ++page > kMaxPages)
             break;
     }
-    co_return result;
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, ApiQuery query)

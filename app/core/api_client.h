@@ -79,6 +79,10 @@ public:
     QCoro::Task<QJsonValue> deleteData(QString path);
     // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages".
     QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
+    // The same pages, each handed to onPage as it arrives, so a long list is never held whole as JSON.
+    // An exception of onPage ends the reading and reaches the caller.
+    using PageReader = std::function<void(const QJsonArray &items)>;
+    QCoro::Task<void> forEachPage(QString path, ApiQuery query, PageReader onPage);
     // Raw bytes, redirects checked here; failures of the transport come as TransportError.
     QCoro::Task<QByteArray> getBytes(QString path, ApiQuery query = {});
 

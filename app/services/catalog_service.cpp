@@ -13,11 +13,16 @@ QString segment(const QString &id)
 
 QCoro::Task<QList<Product>> CatalogService::products()
 {
-    const QJsonArray items = co_await _api.getAll(QStringLiteral("/products"));
+    // Read page by page: the JSON of a whole shop's catalog is several times the size of its products.
     QList<Product> out;
-    for (const Product &p : answers::read<Product>(items, "products"))
-        if (p.isActive)
-            out.append(p);
+    ApiClient::PageReader readPage = [&out](const QJsonArray &items) {
+        for (const QJsonObject &o : answers::objects(items, "products")) {
+            Product p = Product::fromJson(o);
+            if (p.isActive)
+                out.append(std::move(p));
+        }
+    };
+    co_await _api.forEachPage(QStringLiteral("/products"), {}, std::move(readPage));
     co_return out;
 }
 
