@@ -5,10 +5,9 @@
 #include "screens/pos_colors.h"
 #include "theme/app_theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,6 +23,7 @@ constexpr int kBandHeight = 44;
 constexpr int kButtonHeight = 44;
 constexpr int kSpinnerSize = 18;
 constexpr int kItemGap = 8;
+constexpr int kBandGap = 6;
 
 QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
 {
@@ -32,16 +32,6 @@ QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
     font.setWeight(QFont::Weight(weight));
     font.setItalic(italic);
     return font;
-}
-
-QLabel *colouredLabel(const QString &text, const QColor &color, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setFont(font);
-    return label;
 }
 
 } // namespace
@@ -147,39 +137,11 @@ private:
 };
 
 KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent)
-    : QFrame(parent), _button(new QPushButton(this)), _spinner(new Spinner(Qt::white, kSpinnerSize, _button))
+    : QFrame(parent), _titleFont(pixelFont(font(), 16, 800)), _chipFont(pixelFont(font(), 11, 800)),
+      _bandFont(pixelFont(font(), 12, 700)), _items(new KdsItemList(this)), _button(new QPushButton(this)),
+      _spinner(new Spinner(Qt::white, kSpinnerSize, _button))
 {
     setObjectName(QStringLiteral("kdsTicket"));
-    const QFont base = font();
-    const QFont bandFont = pixelFont(base, 12, 700);
-
-    auto *band = new QHBoxLayout;
-    band->setContentsMargins(12, 0, 12, 0);
-    band->setSpacing(6);
-    _title = colouredLabel(QString(), QColor(kDarkText), pixelFont(base, 16, 800), this);
-    _title->setObjectName(QStringLiteral("kdsTitle"));
-    band->addWidget(_title);
-    _chip = colouredLabel(QString(), QColor(0xFF334155), pixelFont(base, 11, 800), this);
-    _chip->setObjectName(QStringLiteral("kdsBranch"));
-    _chip->setAutoFillBackground(true);
-    QPalette chipPalette = _chip->palette();
-    chipPalette.setColor(QPalette::Window, QColor(0xFFE2E8F0));
-    _chip->setPalette(chipPalette);
-    _chip->setContentsMargins(6, 1, 6, 1);
-    _chip->hide();
-    band->addWidget(_chip);
-    band->addStretch(1);
-    _type = colouredLabel(QString(), QColor(), bandFont, this);
-    _type->setObjectName(QStringLiteral("kdsType"));
-    band->addWidget(_type);
-    _clock = new QLabel(this);
-    band->addWidget(_clock);
-    _wait = colouredLabel(QString(), QColor(), bandFont, this);
-    _wait->setObjectName(QStringLiteral("kdsWait"));
-    band->addWidget(_wait);
-
-    _items = new KdsItemList(this);
-
     _button->setObjectName(QStringLiteral("kdsStep"));
     AppTheme::markFilled(_button);
     _button->setFixedHeight(kButtonHeight);
@@ -189,48 +151,37 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
             _onStep();
     });
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kBorder, kBorder, kBorder, 12);
-    column->setSpacing(10);
-    auto *bandBox = new QWidget(this);
-    bandBox->setFixedHeight(kBandHeight - kBorder);
-    bandBox->setLayout(band);
-    column->addWidget(bandBox);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 0, 12, 0);
+    // The band is painted above the items: labels would be most of a ticket's widgets.
+    auto *body = new QVBoxLayout(this);
+    body->setContentsMargins(kBorder + 12, kBandHeight + 10, kBorder + 12, 12);
     body->setSpacing(10);
     body->addWidget(_items, 1);
     body->addWidget(_button);
-    column->addLayout(body, 1);
 
     setView(view, std::move(onStep));
 }
 
 void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
 {
-    const bool fresh = !_accent.isValid();
-    const bool accentChanged = fresh || view.accent != _accent;
+    const bool fresh = !_view.accent.isValid();
+    const bool accentChanged = fresh || view.accent != _view.accent;
+    const bool bandChanged = accentChanged || view.title != _view.title || view.chip != _view.chip ||
+                             view.typeText != _view.typeText || view.waitText != _view.waitText;
     _onStep = std::move(onStep);
-    _title->setText(view.title);
-    _chip->setText(view.chip.value_or(QString()));
-    _chip->setVisible(view.chip.has_value());
-    _type->setText(view.typeText);
-    _wait->setText(view.waitText);
     _items->setItems(view.items, view.accent);
     if (accentChanged) {
-        for (QLabel *label : {_type, _wait}) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, view.accent);
-            label->setPalette(palette);
-        }
-        _clock->setPixmap(appIconPixmap(AppIcon::Clock, view.accent, 14, devicePixelRatioF()));
+        _clock = appIconPixmap(AppIcon::Clock, view.accent, 14, devicePixelRatioF());
         // The page's style sheet colours the button by this property: one sheet for all tickets.
         _button->setProperty("kdsAccent", QColor(view.accent).name().mid(1));
         if (!fresh) {
             _button->style()->unpolish(_button);
             _button->style()->polish(_button);
         }
-        _accent = view.accent;
+    }
+    if (bandChanged) {
+        setAccessibleName(QStringList{view.title, view.chip.value_or(QString()), view.typeText, view.waitText}
+                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                              .join(QStringLiteral(" · ")));
         update();
     }
     _button->setAccessibleName(view.buttonLabel); // also while a spinner stands in for the text
@@ -266,6 +217,65 @@ void KdsTicket::paintEvent(QPaintEvent *)
     p.setClipRect(QRectF(inner.left(), inner.top(), inner.width(), kBandHeight - kBorder));
     p.drawRoundedRect(QRectF(inner.left(), inner.top(), inner.width(), kBandHeight + kBandRadius), kBandRadius,
                       kBandRadius);
+    p.setClipping(false);
+    paintBand(p);
+}
+
+void KdsTicket::paintBand(QPainter &p) const
+{
+    const QRect band(kBorder + 12, kBorder, width() - 2 * (kBorder + 12), kBandHeight - kBorder);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Offsets run from the reading start of the band; a right-to-left ticket mirrors them.
+    const auto at = [&](int offset, int w) {
+        return QRect(rtl ? band.right() + 1 - offset - w : band.left() + offset, band.top(), w, band.height());
+    };
+    const QFontMetrics titleMetrics(_titleFont), chipMetrics(_chipFont), bandMetrics(_bandFont);
+    // Whole pixels round fractional advances down: one more keeps a text that fits from being elided.
+    const auto advance = [](const QFontMetrics &metrics, const QString &text) {
+        return text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 1;
+    };
+    const auto fitted = [](const QFontMetrics &metrics, const QString &text, int width) {
+        return metrics.horizontalAdvance(text) < width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+    };
+    const int clockSize = 14;
+    const int waitWidth = advance(bandMetrics, _view.waitText);
+    const int endWidth = kBandGap + clockSize + kBandGap + waitWidth;
+    const int titleWidth = qMin(advance(titleMetrics, _view.title), band.width() - endWidth);
+    const QString chip = _view.chip.value_or(QString());
+    // What does not fit gives way: first the order type, then the branch.
+    int room = band.width() - titleWidth - endWidth;
+    const int chipWidth = chip.isEmpty() ? 0 : qMax(0, qMin(advance(chipMetrics, chip) + 12, room - kBandGap));
+    room -= chipWidth ? chipWidth + kBandGap : 0;
+    const int typeWidth = qMax(0, qMin(advance(bandMetrics, _view.typeText), room - kBandGap));
+    const Qt::Alignment lead = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    // Each text in the direction of its own first letter, as a label shows it: "#INV-7" stays as written.
+    const auto draw = [&p](const QRect &rect, Qt::Alignment alignment, const QString &text) {
+        p.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(rect, alignment, text);
+    };
+
+    p.setFont(_titleFont);
+    p.setPen(QColor(kDarkText));
+    draw(at(0, titleWidth), lead, fitted(titleMetrics, _view.title, titleWidth));
+    if (chipWidth > 12) {
+        QRect chipRect = at(titleWidth + kBandGap, chipWidth);
+        chipRect.setHeight(chipMetrics.height() + 2);
+        chipRect.moveTop(band.top() + (band.height() - chipRect.height()) / 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFFE2E8F0));
+        p.drawRect(chipRect);
+        p.setFont(_chipFont);
+        p.setPen(QColor(0xFF334155));
+        draw(chipRect, Qt::AlignCenter, fitted(chipMetrics, chip, chipWidth - 12));
+    }
+    p.setFont(_bandFont);
+    p.setPen(_view.accent);
+    const int endStart = band.width() - endWidth;
+    draw(at(band.width() - waitWidth, waitWidth), lead, _view.waitText);
+    const QRect clock = at(endStart + kBandGap, clockSize);
+    p.drawPixmap(clock.left(), clock.top() + (clock.height() - clockSize) / 2, _clock);
+    if (typeWidth > 0)
+        draw(at(endStart - typeWidth, typeWidth), lead, fitted(bandMetrics, _view.typeText, typeWidth));
 }
 
 } // namespace tamrik

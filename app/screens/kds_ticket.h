@@ -2,14 +2,16 @@
 // One ticket of the kitchen display: a band with the order's number, branch, type and wait, the items
 // with their notes, and the button of the next kitchen step. It shows what it is given and decides nothing.
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace tamrik {
@@ -53,15 +55,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KdsTicketView _view;
+    void paintBand(QPainter &p) const;
+
+    KdsTicketView _view; // its accent is invalid before the first view
     std::function<void()> _onStep;
-    QColor _accent; // the one the widgets show; invalid before the first view
     bool _busy = false;
-    QLabel *_title;
-    QLabel *_chip;
-    QLabel *_type;
-    QLabel *_clock;
-    QLabel *_wait;
+    QFont _titleFont;
+    QFont _chipFont;
+    QFont _bandFont;
+    QPixmap _clock;
     KdsItemList *_items;
     QPushButton *_button;
     Spinner *_spinner;

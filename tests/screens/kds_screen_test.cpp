@@ -325,6 +325,8 @@ TEST_F(KdsScreenTest, AnAnswerUpdatesKeptTicketsInPlaceAndDropsTheGoneOnes)
     const QPointer<KdsTicket> one = ticket(0), two = ticket(1), three = ticket(2);
     QWidget *twoItems = two->findChild<QWidget *>(QStringLiteral("kdsItems"));
     const QImage itemsBefore = twoItems->grab().toImage();
+    const QRect band(0, 0, two->width(), 44);
+    const QImage bandBefore = two->grab(band).toImage();
 
     const QList<QJsonObject> next{
         order(QStringLiteral("4"), QStringLiteral("pending")),
@@ -341,13 +343,13 @@ TEST_F(KdsScreenTest, AnAnswerUpdatesKeptTicketsInPlaceAndDropsTheGoneOnes)
         EXPECT_EQ(grid->itemAt(i)->widget(), ticket(i)) << i;
     ASSERT_TRUE(test::waitUntil([&] { return three.isNull(); }));
 
-    // The kept ticket's widgets show the new state, not only its view.
-    auto *wait = two->findChild<QLabel *>(QStringLiteral("kdsWait"));
-    EXPECT_EQ(wait->text(), QStringLiteral("13m"));
-    EXPECT_EQ(wait->palette().color(QPalette::WindowText).rgba(), kFailureRed);
+    // The kept ticket draws the new state, not only holds it.
+    EXPECT_EQ(two->view().waitText, QStringLiteral("13m"));
+    EXPECT_EQ(two->grab().toImage().pixelColor(1, two->height() / 2), QColor(kFailureRed));
     EXPECT_EQ(two->button()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(two->button()->property("kdsAccent").toString(), QColor(kFailureRed).name().mid(1));
     EXPECT_NE(twoItems->grab().toImage(), itemsBefore);
+    EXPECT_NE(two->grab(band).toImage(), bandBefore);
 
     // The same answer again makes and drops no widgets.
     test::spinFor(20);
