@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tamrik {
@@ -28,15 +29,32 @@ TamrikPosApp::TamrikPosApp(AppObjects objects, SignedInSwitch::SellingPage selli
     if (_objects.locale)
         connect(_objects.locale.get(), &ChangeNotifier::changed, this, &TamrikPosApp::_applyLocale);
 
-    // Without a sign-in state (tests of the shell alone) the switch's place holds an empty page.
-    if (_objects.auth)
-        _signedInSwitch = new SignedInSwitch(_objects, std::move(sellingPage), _pages);
-    else
-        _signedInSwitch = new QWidget(_pages);
+    _sellingPage = std::move(sellingPage);
     _splash = new SplashScreen([this] { finishSplash(); }, {}, _pages);
     _pages->addWidget(_splash);
-    _pages->addWidget(_signedInSwitch);
     _pages->setCurrentWidget(_splash);
+    // The switch (the login screen, or a restored cashier's selling screen and catalog) is built behind
+    // the splash once the splash has painted, so that the first frame comes as early as it can.
+    _splash->installEventFilter(this);
+}
+
+bool TamrikPosApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _splash && event->type() == QEvent::Paint && !_signedInSwitch)
+        QTimer::singleShot(0, this, &TamrikPosApp::_buildSignedInSwitch);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TamrikPosApp::_buildSignedInSwitch()
+{
+    if (_signedInSwitch)
+        return;
+    // Without a sign-in state (tests of the shell alone) the switch's place holds an empty page.
+    if (_objects.auth)
+        _signedInSwitch = new SignedInSwitch(_objects, std::move(_sellingPage), _pages);
+    else
+        _signedInSwitch = new QWidget(_pages);
+    _pages->addWidget(_signedInSwitch);
 }
 
 TamrikPosApp::~TamrikPosApp()
@@ -50,6 +68,7 @@ void TamrikPosApp::finishSplash()
     if (_splashDone)
         return;
     _splashDone = true;
+    _buildSignedInSwitch();
     _pages->setCurrentWidget(_signedInSwitch);
     _pages->removeWidget(_splash);
     _splash->deleteLater();

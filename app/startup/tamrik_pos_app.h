@@ -26,7 +26,7 @@ public:
     AppObjects &objects() { return _objects; }
     bool splashDone() const { return _splashDone; }
     QWidget *currentPage() const { return _pages->currentWidget(); }
-    // The signed-in switch, or none without a sign-in state.
+    // The signed-in switch, or none without a sign-in state or while the splash has not painted yet.
     SignedInSwitch *signedInSwitch() const { return qobject_cast<SignedInSwitch *>(_signedInSwitch); }
 
     // The system's text scale, limited to kMaxTextScale; none counts as 1.
@@ -37,12 +37,17 @@ public:
     // Ends the splash at once (tests; the splash calls it when its animation is done).
     void finishSplash();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _applyLocale();
+    void _buildSignedInSwitch();
 
     AppObjects _objects;
     QStackedWidget *_pages = nullptr;
     SplashScreen *_splash = nullptr;
+    SignedInSwitch::SellingPage _sellingPage;
     QWidget *_signedInSwitch = nullptr;
     bool _splashDone = false;
     double _textScale = 1;

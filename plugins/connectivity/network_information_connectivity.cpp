@@ -2,6 +2,8 @@
 
 #include "engine/log.h"
 
+#include <QMetaMethod>
+
 namespace tamrik {
 namespace {
 
@@ -15,14 +17,24 @@ QNetworkInformation *loadBackend()
 
 } // namespace
 
-NetworkInformationConnectivity::NetworkInformationConnectivity(QObject *parent)
-    : NetworkInformationConnectivity(loadBackend(), parent)
-{
-}
+NetworkInformationConnectivity::NetworkInformationConnectivity(QObject *parent) : ConnectivityService(parent) {}
 
 NetworkInformationConnectivity::NetworkInformationConnectivity(QNetworkInformation *information, QObject *parent)
-    : ConnectivityService(parent), _information(information)
+    : ConnectivityService(parent)
 {
+    attach(information);
+}
+
+void NetworkInformationConnectivity::ensureBackend()
+{
+    if (!_backendLoaded)
+        attach(loadBackend());
+}
+
+void NetworkInformationConnectivity::attach(QNetworkInformation *information)
+{
+    _backendLoaded = true;
+    _information = information;
     if (!_information)
         return;
     auto notify = [this] {
@@ -34,6 +46,13 @@ NetworkInformationConnectivity::NetworkInformationConnectivity(QNetworkInformati
     };
     connect(_information, &QNetworkInformation::reachabilityChanged, this, notify);
     connect(_information, &QNetworkInformation::transportMediumChanged, this, notify);
+}
+
+void NetworkInformationConnectivity::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ConnectivityService::connectivityChanged))
+        ensureBackend();
+    ConnectivityService::connectNotify(signal);
 }
 
 QStringList NetworkInformationConnectivity::kindsFor(QNetworkInformation::Reachability reachability,
@@ -75,6 +94,7 @@ QStringList NetworkInformationConnectivity::currentKinds() const
 
 QCoro::Task<QStringList> NetworkInformationConnectivity::checkConnectivity()
 {
+    ensureBackend();
     co_return currentKinds();
 }
 
