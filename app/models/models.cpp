@@ -195,7 +195,9 @@ Product Product::fromJson(const QJsonObject &json)
     p.barcode = textOrNone(json, QLatin1StringView("barcode"));
     p.name = text(json, QLatin1StringView("name"));
     p.categoryId = textOrNone(json, QLatin1StringView("categoryId"));
-    p.unit = text(json, QLatin1StringView("unit"), globalText(QStringLiteral("Piece"), QStringLiteral("قطعة")));
+    // The fallback only when needed: a catalog load reads thousands of products that all have a unit.
+    const QJsonValue unit = json.value(QLatin1StringView("unit"));
+    p.unit = isNullish(unit) ? globalText(QStringLiteral("Piece"), QStringLiteral("قطعة")) : jsonTextForm(unit);
     p.sellingPrice = jsonNumber(json.value(QLatin1StringView("sellingPrice")));
     p.taxRate = jsonNumber(json.value(QLatin1StringView("taxRate")));
     p.hasImage = trueOnlyIfTrue(json, QLatin1StringView("hasImage"));
@@ -206,10 +208,9 @@ Product Product::fromJson(const QJsonObject &json)
     p.reorderPoint = jsonNumber(json.value(QLatin1StringView("reorderPoint")));
     if (const auto category = objectOrNone(json, QLatin1StringView("category")))
         p.categoryName = textOrNone(*category, QLatin1StringView("name"));
+    // Every element of the array was read (or the read threw), so a non-empty list is a non-empty array.
     p.modifierGroups = listOf<ModifierGroup>(json, QLatin1StringView("modifierGroups"));
-    const QJsonValue groups = json.value(QLatin1StringView("modifierGroups"));
-    p.hasModifiers =
-        trueOnlyIfTrue(json, QLatin1StringView("hasModifiers")) || (groups.isArray() && !groups.toArray().isEmpty());
+    p.hasModifiers = trueOnlyIfTrue(json, QLatin1StringView("hasModifiers")) || !p.modifierGroups.isEmpty();
     return p;
 }
 
