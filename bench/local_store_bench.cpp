@@ -1,17 +1,14 @@
 // Local store throughput on a disk folder (the build tree, not /tmp, which may be tmpfs).
-// Targets: enqueue into 1,000 queued sales <= 40 ms, into 5,000 <= 200 ms; saveCatalog and loadCatalog of
-// 20,000 products <= 500 ms each; loadStock of 20,000 entries <= 100 ms.
+// Targets: enqueue of one sale with up to 10,000 queued <= 30 ms, flat in the queue length; saveCatalog and
+// loadCatalog of 20,000 products <= 500 ms each; saveStock and loadStock of 20,000 entries <= 100 ms each.
 #include "core/local_store.h"
 #include "qt_benchmark_main.h"
+#include "queued_sales.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
 #include <QTemporaryDir>
-
-#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -23,33 +20,6 @@ QString benchDir()
 {
     static QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/local_store_bench-XXXXXX"));
     return dir.path();
-}
-
-PendingSale sampleSale(int n)
-{
-    PendingSale s;
-    s.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
-    s.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(n);
-    QJsonArray items;
-    for (int line = 0; line < 5; ++line)
-        items.append(QJsonObject{{"productId", QStringLiteral("p%1").arg(line)},
-                                 {"quantity", 2},
-                                 {"unitPrice", 12.5},
-                                 {"discountAmount", 0},
-                                 {"taxRate", 15},
-                                 {"notes", "بدون سكر"}});
-    s.payload = QJsonObject{{"clientRef", s.id},
-                            {"paymentMethod", "cash"},
-                            {"items", items},
-                            {"warehouseId", "w1"},
-                            {"paidAmount", 143.75},
-                            {"discountAmount", 0},
-                            {"customFields", QJsonObject{{"Table", "4"}}}};
-    s.subtotal = 125;
-    s.taxAmount = 18.75;
-    s.totalAmount = 143.75;
-    s.shiftId = QStringLiteral("shift-1");
-    return s;
 }
 
 QList<Product> sampleProducts(int count)
@@ -71,27 +41,18 @@ QList<Product> sampleProducts(int count)
     return products;
 }
 
+// One sale onto a queue the store has read before, as at a till that sells offline all day: the file is
+// read and rewritten whole, synced to disk. The queue grows by the rounds, a few dozen against thousands.
 void BM_Enqueue(benchmark::State &state)
 {
-    LocalStore store(QStringLiteral("bench_enqueue"), benchDir());
-    QList<PendingSale> queue;
-    for (int i = 0; i < state.range(0); ++i)
-        queue.append(sampleSale(i));
-    QCoro::waitFor(store.saveQueue(queue));
-    // Each round starts from the same queue: the file is copied back, which is much cheaper than saving.
-    const std::filesystem::path file = QFile::encodeName(store.filePath(LocalStore::kQueueFile)).toStdString();
-    std::filesystem::path pristine = file;
-    pristine += ".pristine";
-    std::filesystem::copy_file(file, pristine, std::filesystem::copy_options::overwrite_existing);
-    const PendingSale extra = sampleSale(999999);
-    for (auto _ : state) {
-        QCoro::waitFor(store.enqueue(extra));
-        state.PauseTiming();
-        std::filesystem::copy_file(pristine, file, std::filesystem::copy_options::overwrite_existing);
-        state.ResumeTiming();
-    }
+    LocalStore store(QStringLiteral("bench_enqueue_%1").arg(state.range(0)), benchDir());
+    QCoro::waitFor(store.saveQueue(bench::queuedSales(int(state.range(0)))));
+    QCoro::waitFor(store.loadQueue());
+    int next = 1000000;
+    for (auto _ : state)
+        QCoro::waitFor(store.enqueue(bench::queuedSale(next++)));
 }
-BENCHMARK(BM_Enqueue)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enqueue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Both catalog benchmarks use one file: loading reads what the save wrote.
 void BM_SaveCatalog(benchmark::State &state)
@@ -115,13 +76,28 @@ void BM_LoadCatalog(benchmark::State &state)
 }
 BENCHMARK(BM_LoadCatalog)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+StockMap sampleStock(int count)
+{
+    StockMap stock;
+    for (int i = 0; i < count; ++i)
+        stock.insert(QStringLiteral("prod-%1").arg(i), i % 50);
+    return stock;
+}
+
+// After every sale of stocked goods, the whole map.
+void BM_SaveStock(benchmark::State &state)
+{
+    LocalStore store(QStringLiteral("bench_stock"), benchDir());
+    const StockMap stock = sampleStock(int(state.range(0)));
+    for (auto _ : state)
+        QCoro::waitFor(store.saveStock(stock));
+}
+BENCHMARK(BM_SaveStock)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadStock(benchmark::State &state)
 {
     LocalStore store(QStringLiteral("bench_stock"), benchDir());
-    StockMap stock;
-    for (int i = 0; i < state.range(0); ++i)
-        stock.insert(QStringLiteral("prod-%1").arg(i), i % 50);
-    QCoro::waitFor(store.saveStock(stock));
+    QCoro::waitFor(store.saveStock(sampleStock(int(state.range(0)))));
     for (auto _ : state) {
         auto loaded = QCoro::waitFor(store.loadStock());
         benchmark::DoNotOptimize(loaded);

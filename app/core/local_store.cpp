@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/format_error.h"
+#include "core/json_text.h"
 #include "core/local_store_error.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -65,6 +66,9 @@ QString sanitizedScope(const std::optional<QString> &scope)
     return kept;
 }
 
+const QString kQueuedKind = QStringLiteral("queued");
+const QString kFailedKind = QStringLiteral("failed");
+
 QString nowText()
 {
     return toIsoUtc(Clock::system().now());
@@ -86,6 +90,26 @@ template <typename T> QList<T> readStrictList(const QJsonObject &json, const QSt
         out.append(T::fromJson(element.toObject()));
     }
     return out;
+}
+
+// The file's bytes; empty when it is missing or cannot be read.
+QByteArray wholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::optional<QJsonObject> jsonObjectOf(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 void removeQuietly(const QString &path)
@@ -145,17 +169,15 @@ void LocalStore::_writeBytes(const QString &path, const QByteArray &bytes)
 
 std::optional<QJsonObject> LocalStore::_tryReadJson(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return jsonObjectOf(wholeFile(path));
+}
+
+std::optional<QJsonObject> LocalStore::_readBackup(const QString &path, const QString &name)
+{
+    auto backup = _tryReadJson(path + QStringLiteral(".bak"));
+    if (backup)
+        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
+    return backup;
 }
 
 std::optional<QJsonObject> LocalStore::_readJson(const QString &path, const QString &name)
@@ -163,26 +185,30 @@ std::optional<QJsonObject> LocalStore::_readJson(const QString &path, const QStr
     _base();
     if (auto primary = _tryReadJson(path))
         return primary;
-    if (auto backup = _tryReadJson(path + QStringLiteral(".bak"))) {
-        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
-        return backup;
-    }
-    return std::nullopt;
+    return _readBackup(path, name);
 }
 
-QList<PendingSale> LocalStore::_readSales(const QString &path, const QString &name, const QString &kind)
+EncodedSales LocalStore::_readSales(SalesFile &file, const QString &path, const QString &name, const QString &kind)
 {
-    QList<PendingSale> sales;
-    const auto json = _readJson(path, name);
+    _base();
+    const QByteArray primary = wholeFile(path);
+    if (!primary.isEmpty() && file.path == path && primary == file.onDisk)
+        return file.sales;
+    std::optional<QJsonObject> json = jsonObjectOf(primary);
+    const bool fromPrimary = json.has_value();
     if (!json)
-        return sales;
+        json = _readBackup(path, name);
+    if (!json)
+        return {};
     const QJsonValue items = json->value(QStringLiteral("items"));
     if (items.isUndefined() || items.isNull())
-        return sales;
+        return {};
     if (!items.isArray())
         throw FormatError(QStringLiteral("\"items\" of %1 is not an array").arg(name));
     const QJsonArray array = items.toArray();
+    QList<PendingSale> sales;
     sales.reserve(array.size());
+    bool skipped = false;
     for (const QJsonValue &element : array) {
         QString error;
         if (!element.isObject()) {
@@ -195,23 +221,26 @@ QList<PendingSale> LocalStore::_readSales(const QString &path, const QString &na
                 error = QString::fromUtf8(e.what());
             }
         }
+        skipped = true;
         logLine(QStringLiteral("[LocalStore] skipping undecodable %1 sale: %2").arg(kind, error));
     }
+    // Kept only for a primary read in full: a file that needed the .bak or lost records is decoded
+    // (and reported) again on every read, until a change rewrites it.
+    file = {path, fromPrimary && !skipped ? primary : QByteArray(), EncodedSales::fromDecoded(sales)};
+    return file.sales;
+}
+
+EncodedSales LocalStore::_takeSales(SalesFile &file, const QString &path, const QString &name, const QString &kind)
+{
+    EncodedSales sales = _readSales(file, path, name, kind);
+    file = {};
     return sales;
 }
 
-void LocalStore::_writeSales(const QString &path, const QList<PendingSale> &sales)
+void LocalStore::_writeSales(SalesFile &file, const QString &path, const EncodedSales &sales)
 {
-    // Joined from each record's own compact text: one big QJsonArray grows by copying and made a queue
-    // of thousands of sales slow to rewrite.
-    QByteArray bytes = QByteArrayLiteral("{\"items\":[");
-    for (qsizetype i = 0; i < sales.size(); ++i) {
-        if (i > 0)
-            bytes += ',';
-        bytes += QJsonDocument(sales.at(i).toJson()).toJson(QJsonDocument::Compact);
-    }
-    bytes += "]}";
-    _writeBytes(path, bytes);
+    _writeBytes(path, sales.text());
+    file = {path, sales.text(), sales};
 }
 
 template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Action action)
@@ -248,12 +277,12 @@ template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Act
 
 QCoro::Task<QList<PendingSale>> LocalStore::loadQueue()
 {
-    co_return _readSales(_file(kQueueFile), kQueueFile, QStringLiteral("queued"));
+    co_return _readSales(_queue, _file(kQueueFile), kQueueFile, kQueuedKind).sales();
 }
 
 QCoro::Task<QList<PendingSale>> LocalStore::loadFailed()
 {
-    co_return _readSales(_file(kFailedFile), kFailedFile, QStringLiteral("failed"));
+    co_return _readSales(_failed, _file(kFailedFile), kFailedFile, kFailedKind).sales();
 }
 
 QCoro::Task<std::optional<CachedCatalog>> LocalStore::loadCatalog()
@@ -300,7 +329,10 @@ QCoro::Task<std::optional<PosShift>> LocalStore::loadLocalShift()
 
 QCoro::Task<void> LocalStore::saveQueue(QList<PendingSale> sales)
 {
-    _writeSales(_file(kQueueFile), sales);
+    EncodedSales queue;
+    for (const PendingSale &sale : sales)
+        queue.append(sale);
+    _writeSales(_queue, _file(kQueueFile), queue);
     co_return;
 }
 
@@ -326,11 +358,21 @@ QCoro::Task<void> LocalStore::saveCatalog(QList<Product> products, QList<Categor
 
 QCoro::Task<void> LocalStore::saveStock(StockMap stock)
 {
-    QJsonObject entries;
-    for (auto it = stock.constBegin(); it != stock.constEnd(); ++it)
-        entries.insert(it.key(), it.value());
-    _writeJson(_file(kStockFile),
-               QJsonObject{{QStringLiteral("savedAt"), nowText()}, {QStringLiteral("stock"), entries}});
+    // Written as text: a QJsonObject keeps its keys sorted, one insert at a time.
+    QByteArray text = QByteArrayLiteral("{\"savedAt\":");
+    text.reserve(stock.size() * 32);
+    appendJsonString(text, nowText());
+    text.append(",\"stock\":{");
+    bool first = true;
+    for (auto it = stock.constBegin(); it != stock.constEnd(); ++it) {
+        if (!std::exchange(first, false))
+            text.append(',');
+        appendJsonString(text, it.key());
+        text.append(':');
+        appendJsonNumber(text, it.value());
+    }
+    text.append("}}");
+    _writeBytes(_file(kStockFile), text);
     co_return;
 }
 
@@ -355,9 +397,9 @@ QCoro::Task<void> LocalStore::enqueue(PendingSale sale)
     const QString path = _file(kQueueFile);
     // A named action: gcc 12 destroys lambda temporaries of a co_await expression twice.
     auto action = [this, path, sale]() -> QCoro::Task<void> {
-        QList<PendingSale> queue = _readSales(path, kQueueFile, QStringLiteral("queued"));
+        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
         queue.append(sale);
-        _writeSales(path, queue);
+        _writeSales(_queue, path, queue);
         co_return;
     };
     co_await _serialize<void>(std::move(action));
@@ -367,9 +409,9 @@ QCoro::Task<void> LocalStore::removeIds(QSet<QString> ids)
 {
     const QString path = _file(kQueueFile);
     auto action = [this, path, ids]() -> QCoro::Task<void> {
-        QList<PendingSale> queue = _readSales(path, kQueueFile, QStringLiteral("queued"));
-        queue.removeIf([&ids](const PendingSale &s) { return ids.contains(s.id); });
-        _writeSales(path, queue);
+        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
+        queue.removeIds(ids);
+        _writeSales(_queue, path, queue);
         co_return;
     };
     co_await _serialize<void>(std::move(action));
@@ -379,9 +421,10 @@ QCoro::Task<QList<PendingSale>> LocalStore::mutateQueue(QueueChange change)
 {
     const QString path = _file(kQueueFile);
     auto action = [this, path, change]() -> QCoro::Task<QList<PendingSale>> {
-        QList<PendingSale> changed = change(_readSales(path, kQueueFile, QStringLiteral("queued")));
-        _writeSales(path, changed);
-        co_return changed;
+        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
+        queue.replaceWith(change(queue.sales()));
+        _writeSales(_queue, path, queue);
+        co_return queue.sales();
     };
     co_return co_await _serialize<QList<PendingSale>>(std::move(action));
 }
@@ -390,12 +433,13 @@ QCoro::Task<void> LocalStore::addFailed(PendingSale sale)
 {
     const QString path = _file(kFailedFile);
     auto action = [this, path, sale]() -> QCoro::Task<void> {
-        QList<PendingSale> failed = _readSales(path, kFailedFile, QStringLiteral("failed"));
-        for (const PendingSale &s : failed)
+        // Read, not taken: a sale already there leaves the file, and so the kept copy, as it is.
+        EncodedSales failed = _readSales(_failed, path, kFailedFile, kFailedKind);
+        for (const PendingSale &s : failed.sales())
             if (s.id == sale.id)
                 co_return;
         failed.append(sale);
-        _writeSales(path, failed);
+        _writeSales(_failed, path, failed);
     };
     co_await _serialize<void>(std::move(action));
 }
@@ -404,9 +448,9 @@ QCoro::Task<void> LocalStore::removeFailedIds(QSet<QString> ids)
 {
     const QString path = _file(kFailedFile);
     auto action = [this, path, ids]() -> QCoro::Task<void> {
-        QList<PendingSale> failed = _readSales(path, kFailedFile, QStringLiteral("failed"));
-        failed.removeIf([&ids](const PendingSale &s) { return ids.contains(s.id); });
-        _writeSales(path, failed);
+        EncodedSales failed = _takeSales(_failed, path, kFailedFile, kFailedKind);
+        failed.removeIds(ids);
+        _writeSales(_failed, path, failed);
         co_return;
     };
     co_await _serialize<void>(std::move(action));

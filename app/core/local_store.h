@@ -6,7 +6,10 @@
 // Files are "<app-data>/<scope>__<name>", each written whole through "<file>.tmp" with the previous
 // version kept as "<file>.bak", which readers fall back to. Changes of the queue and the failed list run
 // one after the other on a serial chain. Every operation fixes its file paths (the scope) when it is called.
+// The queue and the failed list are still read whole on every access, but decoded again only when the file
+// is no longer what the store last read or wrote there.
 #include "core/cached_catalog.h"
+#include "core/encoded_sales.h"
 #include "models/pending_sale.h"
 #include "models/pos_shift.h"
 
@@ -72,20 +75,32 @@ public:
 
 private:
     class ChainLink;
+    // A sales file as the store last saw it: its path, its bytes and their sales.
+    struct SalesFile {
+        QString path;
+        QByteArray onDisk;
+        EncodedSales sales;
+    };
 
     QString _base();
     QString _file(const QString &name);
     void _writeJson(const QString &path, const QJsonObject &object);
     void _writeBytes(const QString &path, const QByteArray &bytes);
     std::optional<QJsonObject> _readJson(const QString &path, const QString &name);
+    std::optional<QJsonObject> _readBackup(const QString &path, const QString &name);
     static std::optional<QJsonObject> _tryReadJson(const QString &path);
-    QList<PendingSale> _readSales(const QString &path, const QString &name, const QString &kind);
-    void _writeSales(const QString &path, const QList<PendingSale> &sales);
+    EncodedSales _readSales(SalesFile &file, const QString &path, const QString &name, const QString &kind);
+    // The same, for a change that rewrites the file: the kept copy is dropped so that changing the
+    // result copies nothing.
+    EncodedSales _takeSales(SalesFile &file, const QString &path, const QString &name, const QString &kind);
+    void _writeSales(SalesFile &file, const QString &path, const EncodedSales &sales);
     template <typename T, typename Action> QCoro::Task<T> _serialize(Action action);
 
     QString _dir;
     QString _scope;
     std::shared_ptr<ChainLink> _chain;
+    SalesFile _queue;
+    SalesFile _failed;
 };
 
 } // namespace tamrik

@@ -363,3 +363,77 @@ TEST_F(LocalStoreTest, ChangeWaitingOnTheChainKeepsTheScopeItWasCalledUnder)
     store.setScope(QStringLiteral("A"));
     EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"first", "late"}));
 }
+
+TEST_F(LocalStoreTest, ChangedRecordsAreWrittenAnewAndUnchangedOnesKeepTheirText)
+{
+    await(store.saveQueue({sale("a"), sale("b"), sale("c")}));
+    PendingSale repriced = sale("b");
+    repriced.payload["paidAmount"] = 99.5;
+    repriced.createdAt = QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::OffsetFromUTC, 3 * 3600);
+    const QList<PendingSale> changed = await(store.mutateQueue([&](QList<PendingSale> queue) {
+        // Reordered, one record changed in place, one attempt counted, one added.
+        return QList<PendingSale>{queue[2].withAttempts(1), repriced, queue[0], sale("d")};
+    }));
+    // A store that never saw the file reads exactly what this one holds.
+    LocalStore fresh(QStringLiteral("shared"), dir.path());
+    const QList<PendingSale> onDisk = await(fresh.loadQueue());
+    EXPECT_EQ(onDisk, changed);
+    EXPECT_EQ(await(store.loadQueue()), onDisk);
+    EXPECT_EQ(ids(onDisk), QStringList({"c", "b", "a", "d"}));
+    EXPECT_EQ(onDisk[0].attempts, 1);
+    EXPECT_EQ(onDisk[1].payload["paidAmount"].toDouble(), 99.5);
+    EXPECT_EQ(onDisk[1].createdAt.toUTC(), QDateTime(QDate(2026, 3, 2), QTime(5, 0), Qt::UTC));
+
+    // Further changes build on the new records, not on the ones they replaced.
+    await(store.removeIds({"a"}));
+    await(store.enqueue(sale("e")));
+    await(store.addFailed(repriced.withAttempts(5)));
+    EXPECT_EQ(await(fresh.loadQueue()), (QList<PendingSale>{sale("c", 1), repriced, sale("d"), sale("e")}));
+    EXPECT_EQ(await(fresh.loadFailed()), QList<PendingSale>{repriced.withAttempts(5)});
+}
+
+TEST_F(LocalStoreTest, FileChangedBehindTheStoreIsReadAgain)
+{
+    await(store.enqueue(sale("a1")));
+    await(store.addFailed(sale("f1")));
+    await(store.loadQueue());
+    // Same length as what the store wrote, so only the content tells them apart.
+    ASSERT_EQ(bytes("shared__queue.json").size(), itemsFile({"a2"}).size());
+    put("shared__queue.json", itemsFile({"a2"}));
+    put("shared__failed.json", itemsFile({"f2"}));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"a2"});
+    EXPECT_EQ(ids(await(store.loadFailed())), QStringList{"f2"});
+    await(store.enqueue(sale("b")));
+    await(store.removeFailedIds({"zzz"}));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"a2", "b"}));
+    EXPECT_EQ(ids(await(store.loadFailed())), QStringList{"f2"});
+
+    // A primary broken behind the store's back falls back to the .bak, whatever the store last wrote.
+    put("shared__queue.json", "{");
+    test::LogCapture log;
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"a2"});
+    EXPECT_EQ(log.lines(), QStringList{"[STORE] recovered queue.json from .bak (primary unreadable)"});
+    await(store.enqueue(sale("c")));
+    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"a2", "c"}));
+
+    QFile::remove(path("shared__queue.json"));
+    QFile::remove(path("shared__queue.json.bak"));
+    EXPECT_TRUE(await(store.loadQueue()).isEmpty());
+}
+
+TEST_F(LocalStoreTest, StockRoundTripsAnyProductIdAndQuantity)
+{
+    const StockMap finite = {{"plain", 3},         {"quote\"d", -2.5},
+                             {"back\\slash", 0.1}, {"tab\tnew\nline\x01", 1e20},
+                             {"", 123456789.125},  {"شاي-٣", 9007199254740994.0},
+                             {"😀/?#", 1e-7},       {"neg", -0.0}};
+    StockMap withOdd = finite;
+    withOdd.insert("nan", qQNaN());
+    withOdd.insert("inf", qInf());
+    await(store.saveStock(withOdd));
+    QJsonParseError error;
+    QJsonDocument::fromJson(bytes("shared__stock.json"), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << bytes("shared__stock.json").toStdString();
+    EXPECT_TRUE(QDateTime::fromString(json("shared__stock.json")["savedAt"].toString(), Qt::ISODateWithMs).isValid());
+    EXPECT_EQ(await(store.loadStock()), finite) << "non-finite quantities are written as null and skipped";
+}

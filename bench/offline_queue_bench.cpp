@@ -1,0 +1,125 @@
+// Targets, at 20,000 products with the stock cached: a checkout while the back office cannot be reached
+// (the sale queued and synced to disk, the stock saved) <= 60 ms, flat in the queue length up to 10,000;
+// the sync of 10,000 queued sales to a back office that accepts each batch at once <= 5 s.
+#include "qt_benchmark_main.h"
+#include "queued_sales.h"
+#include "shop_fixture.h"
+#include "state/cart_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+using namespace tamrik;
+
+namespace {
+
+// A shop-sized catalog through the back office takes minutes in a debug build with the sanitizers, where CI
+// only checks that the benchmark runs.
+#ifdef NDEBUG
+constexpr int kProducts = 20000;
+#else
+constexpr int kProducts = 500;
+#endif
+
+void queueLengths(benchmark::internal::Benchmark *b)
+{
+    b->Arg(100)->Arg(1000);
+#ifdef NDEBUG
+    b->Arg(10000);
+#endif
+}
+
+bench::Shop &shop()
+{
+    static std::unique_ptr<bench::Shop> shop;
+    if (!shop) {
+        shop = std::make_unique<bench::Shop>(kProducts);
+        shop->init();
+        // Every batch accepted as it arrives, without the test back office's own bookkeeping of each sale.
+        shop->office.router().post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &request) {
+            QJsonArray results;
+            for (const QJsonValue &sale : request.bodyObject()->value(QStringLiteral("sales")).toArray())
+                results.append(QJsonObject{{QStringLiteral("id"), sale.toObject().value(QStringLiteral("id"))},
+                                           {QStringLiteral("status"), QStringLiteral("synced")}});
+            return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
+        });
+    }
+    return *shop;
+}
+
+// The queue as the till holds it after a day offline: on disk and read once since.
+void fillQueue(bench::Shop &shop, int length)
+{
+    test::await(shop.store.saveQueue(bench::queuedSales(length)));
+    test::await(shop.store.loadQueue());
+}
+
+bool ready(benchmark::State &state, bench::Shop &shop)
+{
+    if (shop.pos->catalogLoaded())
+        return true;
+    state.SkipWithError(
+        ("the catalog did not load: " + shop.pos->loadError().value_or(QString())).toStdString().c_str());
+    return false;
+}
+
+// Ten stocked products, a different ten each round, so the stock never runs out.
+void fillCart(CartState &cart, const bench::Shop &shop, qsizetype &next)
+{
+    cart.clear();
+    const QList<Product> &products = shop.pos->products();
+    while (cart.lines().size() < 10) {
+        const Product &product = products.at(next++ % products.size());
+        if (product.trackInventory && !shop.pos->soldOut(product))
+            cart.add(product);
+    }
+}
+
+void BM_OfflineCheckout(benchmark::State &state)
+{
+    bench::Shop &shop = ::shop();
+    if (!ready(state, shop))
+        return;
+    fillQueue(shop, int(state.range(0)));
+    const quint16 port = shop.office.port();
+    shop.office.stop();
+    CartState cart;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillCart(cart, shop, next);
+        state.ResumeTiming();
+        const CheckoutResult result = test::await(shop.pos->checkout(cart, {}));
+        if (!result.receipt.unsynced) {
+            state.SkipWithError("the sale was not queued");
+            break;
+        }
+    }
+    if (!shop.office.start(port))
+        state.SkipWithError("the back office could not listen again on its port");
+}
+BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->Unit(benchmark::kMillisecond);
+
+void BM_SyncQueue(benchmark::State &state)
+{
+    bench::Shop &shop = ::shop();
+    if (!ready(state, shop))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillQueue(shop, int(state.range(0)));
+        shop.office.clearRequests();
+        state.ResumeTiming();
+        test::await(shop.pos->syncNow());
+        if (shop.pos->pendingCount() != 0) {
+            state.SkipWithError("sales were left in the queue");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SyncQueue)->Apply(queueLengths)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)
