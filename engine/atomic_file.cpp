@@ -46,8 +46,10 @@ bool replaceWith(const QString &from, const QString &to, QString *errorText)
 
 // The file as it is now becomes "<path>.bak", by a rename too, so a kill or a power cut leaves either the
 // old .bak or the new one, whole. The file is about to be replaced, never written in place, so a second
-// name for it holds its content; a copy serves file systems without hard links.
-void keepBackupOf(const QString &path, const QString &folder)
+// name for it holds its content; a copy serves file systems without hard links. The folder is synced once,
+// after the file's own rename: whichever of the two renames a power cut loses, the file and the .bak are
+// each a whole version already on the disk, the file the old one or the new.
+void keepBackupOf(const QString &path)
 {
     const QString backup = path + QStringLiteral(".bak");
     const QString staged = backup + QStringLiteral(".tmp");
@@ -58,9 +60,7 @@ void keepBackupOf(const QString &path, const QString &folder)
         if (!current.open(QIODevice::ReadOnly) || !writeSynced(staged, current.readAll(), nullptr))
             return;
     }
-    if (replaceWith(staged, backup, nullptr))
-        syncFolder(folder);
-    else
+    if (!replaceWith(staged, backup, nullptr))
         QFile::remove(staged);
 }
 
@@ -71,12 +71,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWri
     const QString tmpPath = path + QStringLiteral(".tmp");
     if (!writeSynced(tmpPath, bytes, errorText))
         return false;
-    const QString folder = QFileInfo(path).absolutePath();
     if (options.keepBackup && QFileInfo::exists(path))
-        keepBackupOf(path, folder);
+        keepBackupOf(path);
     if (!replaceWith(tmpPath, path, errorText))
         return false;
-    syncFolder(folder);
+    syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 

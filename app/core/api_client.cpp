@@ -39,6 +39,16 @@ QJsonValue decodeBody(const QByteArray &bytes)
     return QJsonValue(QString::fromUtf8(bytes));
 }
 
+// Objects and arrays directly: the way through QVariant copied a sync batch twice.
+QByteArray bodyText(const QJsonValue &body)
+{
+    if (body.isObject())
+        return QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    if (body.isArray())
+        return QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument::fromVariant(body.toVariant()).toJson(QJsonDocument::Compact);
+}
+
 QString queryText(const ApiQuery &query)
 {
     QString text;
@@ -216,9 +226,7 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
     http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     for (auto it = request.headers.begin(); it != request.headers.end(); ++it)
         http.setRawHeader(it.key(), it.value());
-    const QByteArray body = request.body
-                                ? QJsonDocument::fromVariant(request.body->toVariant()).toJson(QJsonDocument::Compact)
-                                : QByteArray();
+    const QByteArray body = request.body ? bodyText(*request.body) : QByteArray();
     ApiAnswer answer = co_await perform(_http, http, request.method, body, _timeouts,
                                         request.followRedirects ? Redirects::SameOrigin : Redirects::Manual);
     answer.body = decodeBody(answer.bytes);

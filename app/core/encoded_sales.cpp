@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace tamrik {
 
 namespace {
@@ -55,12 +57,28 @@ void EncodedSales::append(const PendingSale &sale)
 
 void EncodedSales::removeIds(const QSet<QString> &ids)
 {
-    EncodedSales kept;
-    kept._text.reserve(_text.size());
-    for (qsizetype i = 0; i < _sales.size(); ++i)
-        if (!ids.contains(_sales.at(i).id))
-            kept._appendRecord(_record(i), _sales.at(i));
-    *this = std::move(kept);
+    // Compacted in place: the kept records move up over the removed ones, so a sync that takes a batch off
+    // a long queue allocates nothing.
+    char *text = _text.data();
+    qsizetype write = kOpening.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < _sales.size(); ++i) {
+        if (ids.contains(_sales.at(i).id))
+            continue;
+        const QByteArrayView record = _record(i);
+        if (kept > 0)
+            text[write++] = ',';
+        std::memmove(text + write, record.data(), size_t(record.size()));
+        _starts[kept] = write;
+        write += record.size();
+        if (kept != i)
+            _sales[kept] = std::move(_sales[i]);
+        ++kept;
+    }
+    std::memcpy(text + write, kClosing.data(), size_t(kClosing.size()));
+    _text.truncate(write + kClosing.size());
+    _sales.resize(kept);
+    _starts.resize(kept);
 }
 
 void EncodedSales::replaceWith(const QList<PendingSale> &changed)

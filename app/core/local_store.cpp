@@ -15,7 +15,10 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
 #include <coroutine>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -99,6 +102,23 @@ QByteArray wholeFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// Whether the file holds exactly these bytes, read in pieces: a long queue is compared on every change and
+// would otherwise be read into a buffer of its own size each time.
+bool fileHolds(const QString &path, const QByteArray &expected)
+{
+    QFile file(path);
+    if (expected.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != expected.size())
+        return false;
+    std::array<char, 64 * 1024> piece;
+    for (qsizetype at = 0; at < expected.size();) {
+        const qint64 read = file.read(piece.data(), std::min(qsizetype(piece.size()), expected.size() - at));
+        if (read <= 0 || std::memcmp(piece.data(), expected.constData() + at, size_t(read)) != 0)
+            return false;
+        at += read;
+    }
+    return file.read(piece.data(), 1) == 0;
 }
 
 std::optional<QJsonObject> jsonObjectOf(const QByteArray &bytes)
@@ -191,9 +211,9 @@ std::optional<QJsonObject> LocalStore::_readJson(const QString &path, const QStr
 EncodedSales LocalStore::_readSales(SalesFile &file, const QString &path, const QString &name, const QString &kind)
 {
     _base();
-    const QByteArray primary = wholeFile(path);
-    if (!primary.isEmpty() && file.path == path && primary == file.onDisk)
+    if (file.path == path && fileHolds(path, file.onDisk))
         return file.sales;
+    const QByteArray primary = wholeFile(path);
     std::optional<QJsonObject> json = jsonObjectOf(primary);
     const bool fromPrimary = json.has_value();
     if (!json)
