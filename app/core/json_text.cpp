@@ -7,23 +7,36 @@
 
 namespace tamrik {
 
-void appendJsonString(QByteArray &out, QStringView text)
+namespace {
+
+void appendEscaped(QByteArray &out, char c)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.append('"');
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\') {
-            out.append('\\');
-            out.append(c);
-        } else if (byte < 0x20) {
-            out.append("\\u00");
-            out.append(kHex[byte >> 4]);
-            out.append(kHex[byte & 0xf]);
-        } else {
-            out.append(c);
-        }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+        out.append('\\');
+        out.append(c);
+    } else if (byte < 0x20) {
+        out.append("\\u00");
+        out.append(kHex[byte >> 4]);
+        out.append(kHex[byte & 0xf]);
+    } else {
+        out.append(c);
     }
+}
+
+} // namespace
+
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    out.append('"');
+    // Product ids are ASCII as a rule: only what follows the first other character is converted.
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text.at(ascii).unicode() < 0x80)
+        appendEscaped(out, char(text.at(ascii++).unicode()));
+    if (ascii < text.size())
+        for (const char c : text.sliced(ascii).toUtf8())
+            appendEscaped(out, c);
     out.append('"');
 }
 

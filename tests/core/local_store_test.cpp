@@ -426,7 +426,8 @@ TEST_F(LocalStoreTest, StockRoundTripsAnyProductIdAndQuantity)
     const StockMap finite = {{"plain", 3},         {"quote\"d", -2.5},
                              {"back\\slash", 0.1}, {"tab\tnew\nline\x01", 1e20},
                              {"", 123456789.125},  {"شاي-٣", 9007199254740994.0},
-                             {"😀/?#", 1e-7},       {"neg", -0.0}};
+                             {"p\\-شاي\"\n", 4},   {"😀/?#", 1e-7},
+                             {"neg", -0.0}};
     StockMap withOdd = finite;
     withOdd.insert("nan", qQNaN());
     withOdd.insert("inf", qInf());
