@@ -1,7 +1,7 @@
 #pragma once
 // A till as a cashier has it, for the benchmarks: the test back office on loopback with a catalog of
 // the asked size, the real service client and facades, the local store in a temporary folder, a
-// connectivity watcher that says online, and a printer that prints nothing.
+// connectivity watcher that says online, and a printer that prints nothing unless one is handed in.
 #include "backoffice/test_back_office.h"
 #include "core/api_client.h"
 #include "core/connectivity.h"
@@ -51,19 +51,19 @@ public:
 };
 
 struct Shop {
-    explicit Shop(int products)
+    explicit Shop(int products, PosPrinting *printing = nullptr)
     {
         office.addBulkProducts(products);
         office.setAuthRequired(false);
         started = office.start();
-        connectTo(office.baseUrl());
+        connectTo(office.baseUrl(), printing);
     }
     // A till over a back office in another process, its own staying stopped, with its files in folder
     // (a temporary one when empty).
     Shop(const QString &baseUrl, const QString &folder) : storeFolder(folder.isEmpty() ? dir.path() : folder)
     {
         started = true;
-        connectTo(baseUrl);
+        connectTo(baseUrl, nullptr);
     }
     ~Shop() { pos->dispose(); }
 
@@ -92,13 +92,14 @@ struct Shop {
     std::shared_ptr<PosController> pos;
 
 private:
-    void connectTo(const QString &baseUrl)
+    void connectTo(const QString &baseUrl, PosPrinting *printing)
     {
         api = std::make_unique<ApiClient>(tokens, baseUrl);
         catalog = std::make_unique<CatalogService>(*api);
         sales = std::make_unique<SalesService>(*api);
         shifts = std::make_unique<ShiftService>(*api);
-        pos = PosController::create({catalog.get(), &connectivity, &printer, sales.get(), shifts.get(), &store});
+        pos = PosController::create(
+            {catalog.get(), &connectivity, printing ? printing : &printer, sales.get(), shifts.get(), &store});
     }
 };
 

@@ -49,7 +49,7 @@ inline double number(const QJsonValue &v, double fallback = 0)
 
 inline QString text(const QJsonValue &v)
 {
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+    return RecordCollections::keyText(v);
 }
 
 inline BackOfficeReply notFound(const QString &what)

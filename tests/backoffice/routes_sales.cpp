@@ -18,10 +18,7 @@ std::optional<QJsonObject> saleByClientRef(const TestBackOffice &office, const Q
 {
     if (ref.isEmpty())
         return std::nullopt;
-    for (const QJsonValue &v : office.collection(TestBackOffice::kSales))
-        if (v.toObject().value(QStringLiteral("clientRef")).toString() == ref)
-            return v.toObject();
-    return std::nullopt;
+    return office.recordWhere(TestBackOffice::kSales, QStringLiteral("clientRef"), ref);
 }
 
 std::optional<QJsonObject> openShiftOf(const TestBackOffice &office, const QString &userId)
@@ -35,18 +32,23 @@ std::optional<QJsonObject> openShiftOf(const TestBackOffice &office, const QStri
     return std::nullopt;
 }
 
-void lowerStock(TestBackOffice &office, const QString &productId, const QString &warehouseId, double qty)
+// One pass over the inventory for the whole sale; each line's quantity comes off in line order.
+void lowerStock(TestBackOffice &office, const QHash<QString, QList<double>> &moves, const QString &warehouseId)
 {
-    QJsonArray rows = office.collection(TestBackOffice::kInventory);
+    if (moves.isEmpty())
+        return;
+    QJsonArray &rows = office.editCollection(TestBackOffice::kInventory);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QJsonObject row = rows.at(i).toObject();
-        if (text(row.value(QStringLiteral("productId"))) == productId &&
-            text(row.value(QStringLiteral("warehouseId"))) == warehouseId) {
-            row.insert(QStringLiteral("currentQuantity"), number(row.value(QStringLiteral("currentQuantity"))) - qty);
-            rows.replace(i, row);
-        }
+        const auto move = moves.constFind(text(row.value(QStringLiteral("productId"))));
+        if (move == moves.constEnd() || text(row.value(QStringLiteral("warehouseId"))) != warehouseId)
+            continue;
+        double quantity = number(row.value(QStringLiteral("currentQuantity")));
+        for (const double qty : *move)
+            quantity -= qty;
+        row.insert(QStringLiteral("currentQuantity"), quantity);
+        rows.replace(i, row);
     }
-    office.setCollection(TestBackOffice::kInventory, rows);
 }
 
 void bookOnShift(TestBackOffice &office, const QString &shiftId, const QString &method, double paid, double total,
@@ -93,7 +95,7 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
 
     // Everything is checked before anything changes, so a refused sale leaves stock and wallets alone.
     QJsonArray lines;
-    QList<std::pair<QString, double>> stockMoves;
+    QHash<QString, QList<double>> stockMoves; // product id -> quantities in line order
     double gross = 0;
     for (const QJsonValue &v : itemsValue.toArray()) {
         const QJsonObject item = v.toObject();
@@ -122,7 +124,7 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
                                     {QStringLiteral("name"), product->value(QStringLiteral("name"))},
                                     {QStringLiteral("sku"), product->value(QStringLiteral("sku"))}});
             if (product->value(QStringLiteral("trackInventory")).toBool(true))
-                stockMoves.append({productId, qty});
+                stockMoves[productId].append(qty);
         } else {
             line.insert(QStringLiteral("name"), item.value(QStringLiteral("name")));
         }
@@ -147,8 +149,7 @@ std::optional<QJsonObject> createSale(TestBackOffice &office, const QJsonObject 
         line.insert(QStringLiteral("id"), QStringLiteral("%1-l%2").arg(saleId).arg(i + 1));
         lines.replace(i, line);
     }
-    for (const auto &[productId, qty] : stockMoves)
-        lowerStock(office, productId, warehouseId, qty);
+    lowerStock(office, stockMoves, warehouseId);
     if (membership)
         office.updateRecord(TestBackOffice::kMemberships, membershipId,
                             {{QStringLiteral("walletBalance"),

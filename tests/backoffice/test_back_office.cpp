@@ -326,51 +326,43 @@ QJsonObject TestBackOffice::addRecord(const QString &name, QJsonObject record, c
     const QJsonValue id = record.value(QStringLiteral("id"));
     if (id.isUndefined() || id.isNull() || (id.isString() && id.toString().isEmpty()))
         record.insert(QStringLiteral("id"), newId(idPrefix.isEmpty() ? name.left(4) : idPrefix));
-    QJsonArray &items = _collections[name];
-    items.append(record);
+    _collections.append(name, record);
     return record;
 }
 
-namespace {
-QString idText(const QJsonValue &v)
-{
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
-}
-} // namespace
-
 std::optional<QJsonObject> TestBackOffice::record(const QString &name, const QString &id) const
 {
-    for (const QJsonValue &v : _collections.value(name))
-        if (idText(v.toObject().value(QStringLiteral("id"))) == id)
-            return v.toObject();
-    return std::nullopt;
+    return recordWhere(name, QStringLiteral("id"), id);
+}
+
+std::optional<QJsonObject> TestBackOffice::recordWhere(const QString &name, const QString &field,
+                                                       const QString &value) const
+{
+    const qsizetype at = _collections.find(name, field, value);
+    if (at < 0)
+        return std::nullopt;
+    return _collections.value(name).at(at).toObject();
 }
 
 bool TestBackOffice::updateRecord(const QString &name, const QString &id, const QJsonObject &patch)
 {
-    QJsonArray &items = _collections[name];
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        QJsonObject obj = items.at(i).toObject();
-        if (idText(obj.value(QStringLiteral("id"))) != id)
-            continue;
-        for (auto it = patch.begin(); it != patch.end(); ++it)
-            obj.insert(it.key(), it.value());
-        items.replace(i, obj);
-        return true;
-    }
-    return false;
+    const qsizetype at = _collections.find(name, QStringLiteral("id"), id);
+    if (at < 0)
+        return false;
+    QJsonObject obj = _collections.value(name).at(at).toObject();
+    for (auto it = patch.begin(); it != patch.end(); ++it)
+        obj.insert(it.key(), it.value());
+    _collections.replace(name, at, obj);
+    return true;
 }
 
 bool TestBackOffice::removeRecord(const QString &name, const QString &id)
 {
-    QJsonArray &items = _collections[name];
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (idText(items.at(i).toObject().value(QStringLiteral("id"))) == id) {
-            items.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype at = _collections.find(name, QStringLiteral("id"), id);
+    if (at < 0)
+        return false;
+    _collections.removeAt(name, at);
+    return true;
 }
 
 // --- sign-in ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "back_office_fault.h"
 #include "back_office_router.h"
 #include "logged_request.h"
+#include "record_collections.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -87,9 +88,13 @@ public:
     void clearData(); // every collection, settings and modules emptied; users kept
     QJsonArray collection(const QString &name) const { return _collections.value(name); }
     void setCollection(const QString &name, const QJsonArray &items) { _collections.insert(name, items); }
+    // For changes in place to many records at once (a sale lowering stock), without copying the collection.
+    QJsonArray &editCollection(const QString &name) { return _collections.edit(name); }
     // Appends the record; gives it an "id" (prefix-N) when it has none. Returns the stored record.
     QJsonObject addRecord(const QString &name, QJsonObject record, const QString &idPrefix = {});
     std::optional<QJsonObject> record(const QString &name, const QString &id) const;
+    // The first record whose field has that value (numbers compared as record() compares ids).
+    std::optional<QJsonObject> recordWhere(const QString &name, const QString &field, const QString &value) const;
     // Merges the fields of patch into the record; false when there is none with that id.
     bool updateRecord(const QString &name, const QString &id, const QJsonObject &patch);
     bool removeRecord(const QString &name, const QString &id);
@@ -181,7 +186,7 @@ private:
     std::unique_ptr<QAbstractHttpServer> _server;
     quint16 _port = 0;
     BackOfficeRouter _router;
-    QHash<QString, QJsonArray> _collections;
+    RecordCollections _collections;
     QJsonObject _settings;
     QJsonObject _modules;
     QHash<QString, QJsonObject> _documents;
