@@ -1,6 +1,7 @@
 // The thermal raster: a 10-line 80 mm receipt with logo and QR (target 10 ms) and a 200-line one of about
-// eight bands (target 100 ms), each as the first build of a fresh process (what a cashier meets after
-// start-up, timed in a child process of this program) and in steady state; and one 576 x 2048 band turned
+// eight bands (target 100 ms), each as the first build of a fresh process after the program's start-up
+// warm-up (what a cashier meets after start-up, timed in a child process of this program, the warm-up's
+// own time beside it) and in steady state; and one 576 x 2048 band turned
 // into its raster block (target 5 ms).
 #include "core/fonts.h"
 #include "printing/receipt_raster.h"
@@ -54,15 +55,19 @@ BENCHMARK(BM_RasterBlock576x2048)->Unit(benchmark::kMillisecond);
 
 const char kFirstBuildArg[] = "--first-build-lines=";
 
-// In the child: one build of a receipt of that many lines, its milliseconds on standard output.
+// In the child: the warm-up the program runs after start-up, then one build of a receipt of that many
+// lines; the milliseconds of both on standard output.
 int timeFirstBuild(int lines)
 {
     const ReceiptData r = bench::sampleReceipt(lines);
     QElapsedTimer timer;
     timer.start();
+    ReceiptRaster::warmUp(PaperWidth::mm80);
+    const double warmUpMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
     const QByteArray stream = ReceiptRaster::build(r, false, PaperWidth::mm80);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.3f\n", stream.isEmpty() ? -1.0 : ms);
+    std::printf("%.3f %.3f\n", warmUpMs, stream.isEmpty() ? -1.0 : ms);
     return 0;
 }
 
@@ -72,12 +77,15 @@ void registerFirstBuild(const QString &program, int lines)
     QProcess child;
     child.start(program, {QLatin1String(kFirstBuildArg) + QString::number(lines)});
     const bool done = child.waitForFinished(60000);
-    const double ms = done ? child.readAllStandardOutput().trimmed().toDouble() : -1.0;
+    const QList<QByteArray> figures = done ? child.readAllStandardOutput().trimmed().split(' ') : QList<QByteArray>();
+    const double warmUpMs = figures.size() == 2 ? figures[0].toDouble() : -1.0;
+    const double ms = figures.size() == 2 ? figures[1].toDouble() : -1.0;
     benchmark::RegisterBenchmark(QStringLiteral("BM_FirstBuild%1LineReceipt80mm").arg(lines).toStdString().c_str(),
-                                 [ms](benchmark::State &state) {
+                                 [ms, warmUpMs](benchmark::State &state) {
                                      for (auto _ : state)
                                          state.SetIterationTime(ms / 1000);
-                                     if (ms < 0)
+                                     state.counters["warm_up_ms"] = warmUpMs;
+                                     if (ms < 0 || warmUpMs < 0)
                                          state.SkipWithError("the child process gave no figure");
                                  })
         ->UseManualTime()

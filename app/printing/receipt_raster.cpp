@@ -113,6 +113,9 @@ void drawParagraph(QPainter &painter, const Paragraph &p, double x, double y, QR
 
 const QString kLrm = QString(QChar(0x200E));
 
+// How far an operation may paint beyond its own height: marks above and below a line of text.
+constexpr double kPaintReach = 64;
+
 } // namespace
 
 double scaleFor(int W)
@@ -364,7 +367,10 @@ QImage _renderBand(const Ops &ops, int W, int d, int t)
         painter.translate(0, -t);
         double y = kMargin;
         for (const Op &op : ops) {
-            op.paint(painter, y);
+            // What lies wholly outside the band would be clipped anyway; the reach covers glyphs and marks
+            // that stand out of their line.
+            if (y + op.height + kPaintReach > t && y - kPaintReach < t + d)
+                op.paint(painter, y);
             y += op.height;
         }
         if (!painter.end())
@@ -373,12 +379,12 @@ QImage _renderBand(const Ops &ops, int W, int d, int t)
     return band;
 }
 
-QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d)
+void _appendRasterBlock(QByteArray &stream, const uchar *rgba, qsizetype bytesPerLine, int W, int d)
 {
     const int n = (W + 7) / 8;
-    QByteArray block;
-    block.resize(8 + qsizetype(n) * d);
-    char *out = block.data();
+    const qsizetype start = stream.size();
+    stream.resize(start + 8 + qsizetype(n) * d);
+    char *out = stream.data() + start;
     const char header[] = {0x1D, 0x76, 0x30, 0x00, char(n & 0xFF), char(n >> 8), char(d & 0xFF), char(d >> 8)};
     std::copy(header, header + 8, out);
     out += 8;
@@ -397,6 +403,12 @@ QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d)
             *out++ = char(byte);
         }
     }
+}
+
+QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d)
+{
+    QByteArray block;
+    _appendRasterBlock(block, rgba, bytesPerLine, W, d);
     return block;
 }
 
@@ -411,7 +423,8 @@ QByteArray _encode(const Ops &ops, int W, bool openDrawer)
     for (int t = 0; t < H; t += kMaxBandRows) {
         const int d = std::min(H - t, kMaxBandRows);
         const QImage band = _renderBand(ops, W, d, t);
-        stream.append(_rasterBlock(band.constBits(), band.bytesPerLine(), W, d));
+        // Straight into the stream: a block of its own per band was an allocation and a copy each.
+        _appendRasterBlock(stream, band.constBits(), band.bytesPerLine(), W, d);
     }
     stream.append("\x0A\x0A\x0A\x0A\x0A\x0A\x1D\x56\x00", 9);
     return stream;
@@ -431,6 +444,33 @@ QByteArray ReceiptRaster::build(const ReceiptData &data, bool openDrawer, PaperW
         ops = _layout(data, W, logo);
     }
     return _encode(ops, W, openDrawer);
+}
+
+void ReceiptRaster::warmUp(PaperWidth paperWidth)
+{
+    using namespace receipt_raster;
+    const int W = dots(paperWidth);
+    // Every row of the kept band, not only those a short receipt uses.
+    bandSurface(W, kMaxBandRows).fill(Qt::white);
+    ReceiptData sample;
+    sample.storeName = QStringLiteral("تمريك");
+    sample.taxEnabled = true;
+    sample.taxNumber = QStringLiteral("0123456789");
+    sample.invoiceNumber = QStringLiteral("INV-0123456789");
+    sample.createdAt = QDateTime::currentDateTime();
+    sample.customerName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+    const QString letters = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي ءآأإؤئةى ٠١٢٣٤٥٦٧٨٩");
+    sample.lines = {{letters, 1.5, 1234567.89, 1851851.83, letters, 1}};
+    sample.subtotalGross = sample.total = sample.vatAmount = sample.discount = 1;
+    sample.paymentLabel = QStringLiteral("نقدي");
+    sample.notes = letters;
+    sample.zatcaQr = QStringLiteral("0123456789");
+    sample.unsynced = true;
+    try {
+        build(sample, false, paperWidth);
+    } catch (const RasterError &) {
+        // A real receipt reports the same failure when it is printed.
+    }
 }
 
 } // namespace tamrik

@@ -23,6 +23,10 @@ class ReceiptRaster
 public:
     // Throws RasterError when the picture cannot be made.
     static QByteArray build(const ReceiptData &data, bool openDrawer, PaperWidth paperWidth);
+    // Draws a receipt that is thrown away, so that the first sale's receipt finds the font faces loaded, the
+    // shaping and glyph caches filled and the band memory of that paper width mapped (together most of a
+    // first build's time). Run once after start-up, on the thread that prints.
+    static void warmUp(PaperWidth paperWidth);
 };
 
 } // namespace tamrik

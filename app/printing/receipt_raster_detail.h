@@ -54,6 +54,8 @@ int totalHeight(const Ops &ops);
 QImage _renderBand(const Ops &ops, int W, int d, int t);
 // GS v 0 of one band; rgba rows are bytesPerLine apart.
 QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d);
+// The same block appended to a stream.
+void _appendRasterBlock(QByteArray &stream, const uchar *rgba, qsizetype bytesPerLine, int W, int d);
 // The whole stream of a laid-out picture: optional drawer pulse, init, one block per band, feed and cut.
 QByteArray _encode(const Ops &ops, int W, bool openDrawer);
 

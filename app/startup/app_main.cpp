@@ -13,8 +13,10 @@
 #include "engine/url_opener.h"
 #include "engine/window_service.h"
 #include "printing/a4_printer.h"
+#include "printing/receipt_raster.h"
 #include "printing/windows_printer.h"
 #include "screens/pos_screen.h"
+#include "screens/splash_screen.h"
 #include "startup/framework_error_hook.h"
 #include "startup/multi_window_args.h"
 #include "startup/preload.h"
@@ -23,6 +25,7 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -98,6 +101,12 @@ QCoro::Task<void> main(Engine &engine, StartupOptions options)
             sellingPage = [](PosScope scope) -> QWidget * { return new PosScreen(scope); };
         engine.runApp(new TamrikPosApp(std::move(*built), std::move(sellingPage)));
         startDetached(printers->autodetectTerminalPrinterIfNeeded());
+        // Once the splash has stopped moving and before anyone can sell, so the first receipt is drawn as fast
+        // as the next ones.
+        QTimer::singleShot(kSplashAnimationMs, printers, [printers] {
+            if (printers->settings().format == PrintFormat::thermal)
+                ReceiptRaster::warmUp(printers->settings().paperWidth);
+        });
     } catch (...) {
         logLine(QStringLiteral("[main] fatal startup error: ") + exceptionText(std::current_exception()) +
                 QStringLiteral("\n"));

@@ -13,6 +13,8 @@
 #include "state/cart_state.h"
 #include "state/pos_printing.h"
 
+#include <QCoroTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -336,7 +338,13 @@ void PosController::_consumeStock(const QList<CartLine> &lines)
         return;
     ++_soldOutRevision;
     startDetached(
-        [keep = shared_from_this(), stock = _stock]() -> QCoro::Task<void> { co_await keep->_store->saveStock(stock); },
+        [keep = shared_from_this()]() -> QCoro::Task<void> {
+            // The write runs to its end without suspending: let the sale's receipt be built and sent first.
+            // The map is taken after the wait, so a later change is never overwritten by an older copy.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            const QHash<QString, double> stock = keep->_stock;
+            co_await keep->_store->saveStock(stock);
+        },
         QStringLiteral("[POS]"));
     notifyListeners();
 }

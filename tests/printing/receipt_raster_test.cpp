@@ -125,7 +125,7 @@ TEST_F(ReceiptRasterTest, BandsSplitAt2048Rows)
     // A fractional height is rounded up to the next whole dot.
     EXPECT_EQ(decodeEscPos(_encode({_gap(2008.2)}, 576, false)).blockRows, QList<int>({2048, 1}));
 
-    // Every band replays every op: a separator straddling the band edge still prints once, whole.
+    // An op straddling the band edge is drawn in both bands: the separator still prints once, whole.
     const Ops straddling = {_gap(2018.5), _separator(576)};
     const auto split = decodeEscPos(_encode(straddling, 576, false), 576);
     EXPECT_EQ(split.blockRows.size(), 2);
