@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "core/fonts.h"
+#include "theme/label_alignment.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -141,6 +142,7 @@ void AppTheme::apply(QApplication &app) const
     app.setPalette(palette);
     app.setFont(font);
     app.setStyleSheet(styleSheet);
+    alignLabelsToLayoutStart(app);
 }
 
 void AppTheme::markCard(QFrame *frame)

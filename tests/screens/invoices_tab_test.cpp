@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace tamrik;
@@ -140,10 +139,7 @@ TEST_F(InvoicesTabTest, RightToLeftTheTextsStandAtTheRowsStart)
     QWidget *row = named(QStringLiteral("invoiceRow_s1"));
     for (const char *name : {"invoiceTitle", "invoiceSubtitle"}) {
         const auto *label = row->findChild<QLabel *>(QLatin1String(name));
-        // A plain-text label aligns by its own text's direction.
-        const Qt::LayoutDirection textDirection = label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        const QRect drawn = QStyle::alignedRect(textDirection, label->alignment(),
-                                                label->fontMetrics().size(0, label->text()), label->contentsRect());
+        const QRect drawn = drawnTextRect(label);
         EXPECT_GE(label->mapTo(row, drawn.topRight()).x(), row->width() - 20) << name;
     }
 }

@@ -2,6 +2,7 @@
 // Helpers for widget tests: real clicks through the window (so masks and stacking decide who gets them).
 #include <QLabel>
 #include <QStringList>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -26,6 +27,15 @@ inline void clickWidget(QWidget *widget, QPoint pos = {})
 inline QRgb pixelAt(QWidget *widget, QPoint pos)
 {
     return widget->grab().toImage().pixel(pos * widget->devicePixelRatioF());
+}
+
+// Where a one-line plain-text label draws its text, in the label's own coordinates: it aligns by its text's
+// direction unless the alignment is absolute.
+inline QRect drawnTextRect(const QLabel *label)
+{
+    const Qt::LayoutDirection direction = label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    return QStyle::alignedRect(direction, label->alignment(), label->fontMetrics().size(0, label->text()),
+                               label->contentsRect());
 }
 
 // The texts of the toasts that the window shows now.

@@ -2,6 +2,7 @@
 
 #include "core/fonts.h"
 #include "support/contrast.h"
+#include "support/ui_helpers.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -155,6 +156,39 @@ TEST_F(AppThemeTest, TextButtonsStandOnTheirSurfaceAndReadAtThreeToOne)
     const test::DrawnColours lateDrawn = test::drawnColours(late);
     EXPECT_EQ(lateDrawn.background, AppTheme::kSurface);
     EXPECT_LT(test::contrastRatio(lateDrawn.ink, AppTheme::kError), 1.1);
+}
+
+} // namespace
+namespace {
+
+// A label at its default alignment stands at the start of the layout's direction, whatever its text, and moves
+// when the direction changes; an explicitly centred one stays centred.
+TEST(LabelAlignmentTest, DefaultLabelsStandAtTheStartOfTheLayoutDirection)
+{
+    test::ThemeScope theme;
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    page.resize(400, 120);
+    auto *column = new QVBoxLayout(&page);
+    auto *latin = new QLabel(QStringLiteral("North branch"));
+    auto *arabic = new QLabel(QStringLiteral("الفرع الرئيسي"));
+    auto *centred = new QLabel(QStringLiteral("Total"));
+    centred->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : {latin, arabic, centred})
+        column->addWidget(label);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto drawn = [](const QLabel *label) { return test::drawnTextRect(label); };
+    for (const QLabel *label : {latin, arabic}) {
+        EXPECT_EQ(drawn(label).right(), label->contentsRect().right()) << label->text().toStdString();
+    }
+    EXPECT_NEAR(drawn(centred).center().x(), centred->contentsRect().center().x(), 1);
+
+    page.setLayoutDirection(Qt::LeftToRight);
+    for (const QLabel *label : {latin, arabic}) {
+        EXPECT_EQ(drawn(label).left(), label->contentsRect().left()) << label->text().toStdString();
+    }
+    EXPECT_NEAR(drawn(centred).center().x(), centred->contentsRect().center().x(), 1);
 }
 
 } // namespace
