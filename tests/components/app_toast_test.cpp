@@ -108,19 +108,20 @@ TEST_F(ToastTest, OnlyTheCardTakesClicksAndATapDismissesItOnce)
 
 TEST_F(ToastTest, TapWhileComingInReversesAtOnceWithoutWaitingForTheTimer)
 {
-    toastDurations() = {.slideMs = 300, .lifeMs = 5000};
+    // A slide far longer than a loaded machine's stalls: the toast is surely still coming in when tapped, and
+    // its way back takes as long as it has come, far less than the slide or the minute it would stay.
+    constexpr int kSlideMs = 8000;
+    toastDurations() = {.slideMs = kSlideMs, .lifeMs = 60000};
     showAppToast(&window, QStringLiteral("Quick"));
     QWidget *toast = toasts().value(0);
     QPointer<QWidget> guard(toast);
-    QTest::qWait(100);
-    const double before = opacity(toast);
-    EXPECT_GT(before, 0.0);
-    EXPECT_LT(before, 1.0);
+    ASSERT_TRUE(test::waitUntil([&] { return opacity(toast) > 0.0; }, kSlowMachineMs));
+    EXPECT_LT(opacity(toast), 1.0);
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(toast, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return bool(guard.isNull()); }, kSlowMachineMs)) << "guard.isNull()";
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), kSlideMs / 2);
 }
 
 TEST_F(ToastTest, ToastsStackAndLeaveInTheOrderTheyCame)
