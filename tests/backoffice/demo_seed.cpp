@@ -329,6 +329,7 @@ void TestBackOffice::seedDemo()
                                                       {QStringLiteral("lastSubmissionAt"), QJsonValue::Null}});
     seedEInvoices();
     seedKitchenOrders();
+    seedShiftHistory();
     _documents.insert(
         kPrintTemplatesDoc,
         QJsonObject{

@@ -82,6 +82,7 @@ public:
     void seedDemo();
     void seedEInvoices();     // one invoice and one submission of each ZATCA status
     void seedKitchenOrders(); // open orders of both branches, minutes old by the server's clock
+    void seedShiftHistory();  // yesterday's closed shift of the demo cashier and a return
     // Adds count generated products with Arabic names (ids "bulk-<n>"), each stocked in the demo's main
     // branch, so a test or the demo can sell from a supermarket-sized catalog.
     void addBulkProducts(int count);
