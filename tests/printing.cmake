@@ -9,11 +9,7 @@ endif()
 
 add_executable(fake_browser ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/fake_browser.cpp)
 add_dependencies(tests_printing fake_browser)
-# The real browser runs without a network: fixture invoices name no remote address, and none is reached.
-set(_offline_chromium ${CMAKE_CURRENT_BINARY_DIR}/chromium-offline)
-file(WRITE ${_offline_chromium} "#!/bin/sh\nexec unshare -n /usr/bin/chromium \"$@\"\n")
-file(CHMOD ${_offline_chromium} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-     WORLD_READ WORLD_EXECUTE)
+include(${CMAKE_CURRENT_SOURCE_DIR}/offline_chromium.cmake)
 target_compile_definitions(tests_printing PRIVATE TAMRIK_FAKE_BROWSER="$<TARGET_FILE:fake_browser>"
                                                   TAMRIK_OFFLINE_CHROMIUM="${_offline_chromium}")
 

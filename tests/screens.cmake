@@ -1,3 +1,7 @@
+# The sale details' download runs the real Chromium; its suite carries the "browser" label instead of "ui".
+include(${CMAKE_CURRENT_SOURCE_DIR}/offline_chromium.cmake)
+target_compile_definitions(tests_screens PRIVATE TAMRIK_OFFLINE_CHROMIUM="${_offline_chromium}")
+
 # The "ui" CTest label: the screens, the shared widgets (whose receipt tests carry "printing") and the
 # customer display, all run through real widgets on the offscreen platform.
 set(_ui_labels_file ${CMAKE_CURRENT_BINARY_DIR}/ui_labels.cmake)
@@ -9,6 +13,8 @@ foreach(_list IN ITEMS tests_screens_TESTS tests_customer_display_TESTS tests_co
       # printer settings screen's tests get both of theirs here.
       if(_t MATCHES "^PrinterSettings")
         set_tests_properties(${_t} PROPERTIES LABELS "ui;printing")
+      elseif(_t MATCHES "^[A-Za-z0-9]*Browser\\.")
+        set_tests_properties(${_t} PROPERTIES LABELS browser)
       elseif(NOT _t MATCHES "^Receipt")
         set_tests_properties(${_t} PROPERTIES LABELS ui)
       endif()

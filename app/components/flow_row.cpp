@@ -4,7 +4,8 @@
 
 namespace tamrik {
 
-FlowRow::FlowRow(int spacing, QWidget *parent) : QWidget(parent), _spacing(spacing)
+FlowRow::FlowRow(int spacing, QWidget *parent, int lineSpacing)
+    : QWidget(parent), _spacing(spacing), _lineSpacing(lineSpacing < 0 ? spacing : lineSpacing)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -31,7 +32,7 @@ int FlowRow::arrange(int width, bool apply) const
         const QSize s = w->sizeHint().boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
         if (x > 0 && x + s.width() > width) {
             x = 0;
-            y += lineHeight + _spacing;
+            y += lineHeight + _lineSpacing;
             lineHeight = 0;
         }
         if (apply)

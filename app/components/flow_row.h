@@ -8,7 +8,8 @@ namespace tamrik {
 class FlowRow : public QWidget
 {
 public:
-    explicit FlowRow(int spacing = 8, QWidget *parent = nullptr);
+    // lineSpacing below 0: the same as spacing.
+    explicit FlowRow(int spacing = 8, QWidget *parent = nullptr, int lineSpacing = -1);
 
     // Takes the widget as a child and places it after the others (mirrored right to left).
     void addItem(QWidget *widget);
@@ -27,6 +28,7 @@ private:
 
     QList<QWidget *> _items;
     int _spacing;
+    int _lineSpacing;
 };
 
 } // namespace tamrik

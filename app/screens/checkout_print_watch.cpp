@@ -1,10 +1,9 @@
 #include "screens/checkout_print_watch.h"
 
 #include "components/app_toast.h"
-#include "components/ui_text.h"
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
-#include "printing/a4_printer.h"
+#include "screens/failed_print_text.h"
 
 namespace tamrik {
 
@@ -26,16 +25,6 @@ QCoro::Task<void> followPrint(PrintJob job, QPointer<WindowOverlay> overlay)
 }
 
 } // namespace
-
-QString failedPrintText(const QWidget *context)
-{
-    if (A4Printer::needsTemplate)
-        return uiText(context,
-                      QStringLiteral("The print template needs one online sync before A4 invoices can be printed"),
-                      QStringLiteral("يلزم مزامنة قالب الطباعة عبر الإنترنت مرة واحدة قبل طباعة فاتورة A4"));
-    return uiText(context, QStringLiteral("Automatic printing failed — this is an on-screen copy"),
-                  QStringLiteral("تعذّرت الطباعة التلقائية — هذه نسخة على الشاشة"));
-}
 
 void watchReceiptPrint(PrintJob job, QPointer<WindowOverlay> overlay)
 {

@@ -11,10 +11,6 @@ namespace tamrik {
 
 class WindowOverlay;
 
-// The toast text for a failed print: the A4 template notice while no template is cached, else the
-// on-screen copy notice.
-QString failedPrintText(const QWidget *context);
-
 void watchReceiptPrint(PrintJob job, QPointer<WindowOverlay> overlay);
 
 } // namespace tamrik

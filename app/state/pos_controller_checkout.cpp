@@ -8,6 +8,7 @@
 #include "core/network_exception.h"
 #include "engine/log.h"
 #include "l10n/app_localizations.h"
+#include "printing/receipt_seller.h"
 #include "services/sales_service.h"
 #include "services/zatca.h"
 #include "state/cart_state.h"
@@ -212,19 +213,8 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     r.paymentLabel = paymentLabelAr(o.method);
     r.zatcaQr = qr;
     r.unsynced = sale.unsynced;
-    if (_company) {
-        r.address = _company->address;
-        r.phone = _company->phone;
-        r.crNumber = _company->crNumber;
-        r.nameEn = _company->nameEn;
-        r.addressEn = _company->addressEn;
-        r.logo = _company->logoImage;
-        r.stamp = _company->stampImage;
-        const StampPlacement pos = _company->stampPosA4();
-        r.stampX = pos.x;
-        r.stampY = pos.y;
-        r.stampScale = pos.scale;
-    }
+    if (_company)
+        applySeller(r, *_company);
     r.customerName = sale.customerName;
     r.notes = sale.notes;
     r.statusLabel = sale.status ? statusLabelAr(*sale.status) : std::nullopt;

@@ -339,3 +339,18 @@ TEST_F(BackOfficeTest, SaleMovesStockShiftWalletAndKitchenAndCanBeReturned)
                   .toDouble(),
               0);
 }
+
+TEST_F(BackOfficeTest, ThePublicInvoicePageShowsTheSaleOutsideTheApi)
+{
+    office.addRecord(TestBackOffice::kSales, QJsonObject{{QStringLiteral("id"), QStringLiteral("s-9")},
+                                                         {QStringLiteral("invoiceNumber"), QStringLiteral("INV<9>")},
+                                                         {QStringLiteral("totalAmount"), 23}});
+    auto fetch = [&](const QString &path) { return finish(nam.get(QNetworkRequest(QUrl(office.origin() + path)))); };
+    const Answer page = fetch(QStringLiteral("/invoice/s-9"));
+    EXPECT_EQ(page.status, 200);
+    const QString html = QString::fromUtf8(page.body);
+    EXPECT_TRUE(html.contains(QStringLiteral("فاتورة INV&lt;9&gt;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("الإجمالي: 23 ر.س")));
+    EXPECT_EQ(fetch(QStringLiteral("/invoice/unknown")).status, 404);
+    EXPECT_NE(fetch(QStringLiteral("/api/v1/invoice/s-9")).status, 200); // not an API route
+}

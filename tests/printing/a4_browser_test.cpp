@@ -14,12 +14,6 @@ using namespace tamrik::test;
 
 namespace {
 
-QString fixtureTemplate(const char *name)
-{
-    QFile file(QStringLiteral(TAMRIK_FIXTURES_DIR "/a4/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 using A4InvoiceBrowser = A4Test;
 
 } // namespace
@@ -27,7 +21,7 @@ using A4InvoiceBrowser = A4Test;
 TEST_F(A4InvoiceBrowser, AFixtureInvoiceBecomesAnA4PdfAndPrintsOntoA4)
 {
     useBrowser(QStringLiteral(TAMRIK_OFFLINE_CHROMIUM));
-    putTemplate(QStringLiteral("tax"), fixtureTemplate("tax.html"));
+    putTemplate(QStringLiteral("tax"), a4FixtureTemplate("tax.html"));
     ReceiptData receipt = sampleReceipt();
     receipt.invoiceNumber = QStringLiteral("INV-1001");
     A4Printer printer(A4Format::simplified, QString(), nullptr);

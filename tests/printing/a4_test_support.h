@@ -2,6 +2,7 @@
 // What the A4 printer's tests share: the process-wide template cache over the test back office, with
 // templates put straight into its folder, and the conversions' browser chosen per test.
 #include "printing/a4_printer.h"
+#include "printing/a4_templates.h"
 #include "printing/html_to_pdf.h"
 #include "printing/template_cache.h"
 #include "services/service_fixture.h"
@@ -31,14 +32,7 @@ protected:
         HtmlToPdf::tuning() = {};
         A4Printer::forgetResolvedPrinter();
     }
-    void putTemplate(const QString &kind, const QString &html)
-    {
-        const QString dir = TemplateCache::defaultDir();
-        QDir().mkpath(dir);
-        QFile file(QDir(dir).filePath(kind + QStringLiteral(".html")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(html.toUtf8());
-    }
+    static void putTemplate(const QString &kind, const QString &html) { putA4Template(kind, html); }
     static void useBrowser(const QString &path) { HtmlToPdf::tuning().browserPaths = QStringList{path}; }
 };
 

@@ -1,5 +1,6 @@
 #include "printing/invoice_html.h"
 
+#include "printing/a4_templates.h"
 #include "printing/qr_reader.h"
 #include "printing/sample_receipts.h"
 
@@ -14,14 +15,9 @@
 #include <ctime>
 
 using namespace tamrik;
+using tamrik::test::a4FixtureTemplate;
 
 namespace {
-
-QString fixtureTemplate(const char *name)
-{
-    QFile file(QStringLiteral(TAMRIK_FIXTURES_DIR "/a4/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A bare receipt: every optional text absent or empty.
 ReceiptData bareReceipt()
@@ -280,7 +276,7 @@ TEST(InvoiceHtml, OutsideTextIsEscapedInTheFixtureTemplates)
     r.customFields = ReceiptCustomFields{{QStringLiteral("<i>label</i>"), QStringLiteral("<b>v</b>")}};
     r.lines[0].name = QStringLiteral("<img src=x>");
     for (const char *name : {"tax.html", "normal.html"}) {
-        const QString html = InvoiceHtml::build(r, A4Format::simplified, fixtureTemplate(name));
+        const QString html = InvoiceHtml::build(r, A4Format::simplified, a4FixtureTemplate(name));
         EXPECT_FALSE(html.contains(QStringLiteral("<script>"))) << name;
         EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&apos;x&apos;)&lt;/script&gt;"))) << name;
         EXPECT_TRUE(html.contains(QStringLiteral("A &amp; B &quot;quoted&quot;"))) << name;
@@ -289,7 +285,7 @@ TEST(InvoiceHtml, OutsideTextIsEscapedInTheFixtureTemplates)
         EXPECT_TRUE(html.contains(QStringLiteral("@font-face{font-family:'Cairo'"))) << name;
         EXPECT_TRUE(html.contains(QStringLiteral("INV-2026-0042"))) << name;
     }
-    const QString tax = InvoiceHtml::build(r, A4Format::simplified, fixtureTemplate("tax.html"));
+    const QString tax = InvoiceHtml::build(r, A4Format::simplified, a4FixtureTemplate("tax.html"));
     EXPECT_TRUE(tax.contains(QStringLiteral("<svg xmlns=")));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A PDF printing service for tests: a printer list it answers after an optional delay, set outcomes for
-// direct prints, the dialog and the picker, and a record of every call.
+// direct prints, the dialog, the picker and share-or-save, and a record of every call.
 #include "engine/pdf_printing.h"
 
 #include <QCoroTimer>
@@ -27,11 +27,14 @@ public:
     bool printFails = false; // direct prints and the dialog throw
     std::optional<InstalledPrinter> picked;
     bool pickFails = false;
+    bool shareOutcome = true;
+    bool shareFails = false; // share-or-save throws
 
     int listCalls = 0;
     int listsEnded = 0; // a listing outwaited by its caller still ends later
     int pickCalls = 0;
     QList<Job> jobs;
+    QList<Job> shared; // documentName: the file name offered
 
     QCoro::Task<QList<InstalledPrinter>> listPrinters() override
     {
@@ -64,7 +67,13 @@ public:
             throw PdfPrintingError("no print system");
         co_return picked;
     }
-    QCoro::Task<bool> sharePdf(QByteArray, QString) override { co_return false; }
+    QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName) override
+    {
+        shared.append({std::nullopt, pdf, fileName});
+        if (shareFails)
+            throw PdfPrintingError("disk full");
+        co_return shareOutcome;
+    }
 };
 
 } // namespace tamrik::test

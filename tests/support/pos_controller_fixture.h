@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace tamrik::test {
 
@@ -54,7 +55,8 @@ public:
     }
 };
 
-// Records every print call; results and delays are scripted.
+// Records every print call and PDF render; results, PDF answers (bytes, none or a throw) and delays are
+// scripted.
 class RecordingPrinter : public PosPrinting
 {
 public:
@@ -69,6 +71,9 @@ public:
     PrinterSettings printerSettings;
     bool receiptResult = true;
     bool a4Result = true;
+    std::optional<QByteArray> pdfAnswer = QByteArray("%PDF-1.4");
+    std::optional<QString> pdfError; // the render throws this text
+    QList<ReceiptData> pdfRequests;
     int delayMs = 0;
 
     QCoro::Task<bool> printReceipt(ReceiptData data, bool openDrawer) override
@@ -93,7 +98,15 @@ public:
         calls.append({QStringLiteral("kitchen"), false, d, orderTypeLabel, storeName});
         co_return true;
     }
-    QCoro::Task<std::optional<QByteArray>> renderInvoicePdf(ReceiptData) override { co_return QByteArray("%PDF"); }
+    QCoro::Task<std::optional<QByteArray>> renderInvoicePdf(ReceiptData data) override
+    {
+        pdfRequests.append(data);
+        co_await pause();
+        if (pdfError)
+            throw std::runtime_error(pdfError->toStdString());
+        const std::optional<QByteArray> answer = pdfAnswer; // a copy: GCC 12 moves a member named in co_return
+        co_return answer;
+    }
     PrinterSettings settings() const override { return printerSettings; }
 
     QStringList kinds() const
@@ -176,7 +189,8 @@ protected:
         }
     }
 
-    void makeController(std::chrono::milliseconds period = std::chrono::hours(1))
+    // printing: what the controller prints through; the recording printer when none.
+    void makeController(std::chrono::milliseconds period = std::chrono::hours(1), PosPrinting *printing = nullptr)
     {
         if (pos) {
             pos->dispose();
@@ -188,8 +202,8 @@ protected:
         o.uuid = [this] {
             return QStringLiteral("00000000-0000-4000-8000-%1").arg(++uuidCounter, 12, 10, QLatin1Char('0'));
         };
-        pos =
-            PosController::create({catalog.get(), connectivity.get(), &printer, sales.get(), shifts.get(), &store}, o);
+        PosPrinting *through = printing ? printing : &printer;
+        pos = PosController::create({catalog.get(), connectivity.get(), through, sales.get(), shifts.get(), &store}, o);
     }
 
     QString filePath(const QString &name) { return dataDir.path() + QStringLiteral("/u1__") + name; }
