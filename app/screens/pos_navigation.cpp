@@ -1,7 +1,6 @@
 #include "screens/pos_navigation.h"
 
 #include "components/page_stack.h"
-#include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "engine/log.h"
 #include "models/sale.h"
@@ -9,13 +8,12 @@
 #include "screens/customer_display_settings_screen.h"
 #include "screens/failed_sales_screen.h"
 #include "screens/home_screen.h"
-#include "screens/module_pending_screen.h"
 #include "screens/printer_settings_screen.h"
+#include "screens/sale_details_screen.h"
 #include "screens/sales_screen.h"
 #include "screens/shift_dialogs.h"
 #include "screens/shifts_screen.h"
 #include "screens/update_prompt.h"
-#include "theme/app_theme.h"
 
 namespace tamrik {
 
@@ -86,11 +84,7 @@ void openFailedSales(QWidget *host, PosScope scope)
 
 void openSaleDetails(QWidget *host, PosScope scope, const Sale &sale)
 {
-    // The details page itself is not in the program yet: its placeholder opens under the same title.
-    Q_UNUSED(scope);
-    const QString title = uiText(host, QStringLiteral("Invoice details"), QStringLiteral("تفاصيل الفاتورة")) +
-                          QStringLiteral(" · ") + sale.invoiceNumber;
-    push(host, new ModulePendingScreen(title, AppIcon::Receipt, AppTheme::kPrimary));
+    push(host, new SaleDetailsScreen(scope, sale.id, sale.invoiceNumber));
 }
 
 void startUpdatePrompt(QWidget *host)

@@ -56,6 +56,8 @@ public:
     void _whatsapp();
     void _download();
 
+    const QString &saleId() const { return _saleId; }
+    const QString &invoiceNumber() const { return _invoiceNumber; }
     bool loading() const { return !_loaded; }
     const std::optional<Sale> &sale() const { return _sale; }
 

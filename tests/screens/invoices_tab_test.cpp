@@ -2,7 +2,7 @@
 
 #include "cashier_window_fixture.h"
 #include "components/page_stack.h"
-#include "screens/module_pending_screen.h"
+#include "screens/sale_details_screen.h"
 #include "support/wait.h"
 
 #include <QLabel>
@@ -152,9 +152,12 @@ TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
         SCOPED_TRACE(target.toStdString());
         clickWidget(named(target));
         ASSERT_EQ(stack->depth(), 2);
-        auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
+        auto *page = qobject_cast<SaleDetailsScreen *>(stack->top());
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->title(), QStringLiteral("Invoice details · INV-s1"));
+        EXPECT_EQ(page->saleId(), QStringLiteral("s1"));
+        EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
+                  QStringLiteral("Invoice details · INV-s1"));
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, kSlowMachineMs));
         stack->pop(page);
         ASSERT_TRUE(test::waitUntil([&] { return (stack->depth()) == (1); }, kSlowMachineMs)) << "stack->depth() == 1";
     }

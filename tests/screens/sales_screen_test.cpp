@@ -1,5 +1,5 @@
 #include "back_office_list_fixture.h"
-#include "screens/module_pending_screen.h"
+#include "screens/sale_details_screen.h"
 #include "screens/sales_screen.h"
 #include "support/time_zone_scope.h"
 
@@ -84,9 +84,12 @@ TEST_F(SalesScreenTest, QueuedAndServiceSalesFilterSearchAndOpenTheTappedOneOfTh
     ASSERT_EQ(table->model()->rowCount(), 2);
     const QRect second = table->tableView()->visualRect(table->model()->index(1, 0));
     clickWidget(table->tableView()->viewport(), second.center());
-    auto *page = qobject_cast<ModulePendingScreen *>(stack->top());
+    auto *page = qobject_cast<SaleDetailsScreen *>(stack->top());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->title(), QStringLiteral("Invoice details · INV-0001"));
+    EXPECT_EQ(page->saleId(), QStringLiteral("s1"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
+              QStringLiteral("Invoice details · INV-0001"));
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, kSlowMachineMs));
     stack->pop(page);
     EXPECT_EQ(office.requestCount("GET", QStringLiteral("/sales")), 1) << "nothing reloads when the details close";
 }
