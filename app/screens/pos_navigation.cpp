@@ -9,6 +9,7 @@
 #include "screens/failed_sales_screen.h"
 #include "screens/home_screen.h"
 #include "screens/printer_settings_screen.h"
+#include "screens/return_create_screen.h"
 #include "screens/sale_details_screen.h"
 #include "screens/sales_screen.h"
 #include "screens/shift_dialogs.h"
@@ -85,6 +86,13 @@ void openFailedSales(QWidget *host, PosScope scope)
 void openSaleDetails(QWidget *host, PosScope scope, const Sale &sale)
 {
     push(host, new SaleDetailsScreen(scope, sale.id, sale.invoiceNumber));
+}
+
+void openReturnCreate(QWidget *host, PosScope scope, const QString &saleId, const QString &invoiceNumber)
+{
+    auto *page = new ReturnCreateScreen(scope, saleId);
+    page->setInvoiceNumber(invoiceNumber);
+    push(host, page);
 }
 
 void startUpdatePrompt(QWidget *host)

@@ -3,6 +3,8 @@
 // the update prompt. Each is started without waiting; failures are logged.
 #include "screens/pos_scope.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace tamrik {
@@ -22,6 +24,8 @@ void openShifts(QWidget *host, PosScope scope);
 void openFailedSales(QWidget *host, PosScope scope);
 // The details page of one sale, titled with the number the caller showed.
 void openSaleDetails(QWidget *host, PosScope scope, const Sale &sale);
+// The return of one sale, titled with its invoice number.
+void openReturnCreate(QWidget *host, PosScope scope, const QString &saleId, const QString &invoiceNumber);
 void startUpdatePrompt(QWidget *host);
 
 } // namespace tamrik

@@ -9,9 +9,12 @@
 #include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
+#include "core/rbac.h"
 #include "screens/pos_colors.h"
+#include "screens/pos_navigation.h"
 #include "screens/quantity_text.h"
 #include "screens/sale_labels.h"
+#include "state/auth_state.h"
 #include "state/pos_controller.h"
 #include "theme/app_theme.h"
 
@@ -224,7 +227,22 @@ QWidget *SaleDetailsScreen::actionsBlock()
                      t(QStringLiteral("Download invoice"), QStringLiteral("تنزيل الفاتورة")), AppIcon::Download, false);
     connect(download, &QPushButton::clicked, this, &SaleDetailsScreen::_download);
     row->addItem(download);
+    std::optional<QString> role;
+    if (_scope.auth && _scope.auth->user())
+        role = _scope.auth->user()->role;
+    if (Rbac::can(role, QStringLiteral("returns"), QStringLiteral("create"))) {
+        QPushButton *createReturn = actionButton(QStringLiteral("saleReturn"),
+                                                 t(QStringLiteral("Create return"), QStringLiteral("إنشاء مرتجع")),
+                                                 AppIcon::Undo, false, kWarningAmber);
+        connect(createReturn, &QPushButton::clicked, this, &SaleDetailsScreen::_openReturn);
+        row->addItem(createReturn);
+    }
     return row;
+}
+
+void SaleDetailsScreen::_openReturn()
+{
+    openReturnCreate(this, _scope, _saleId, _invoiceNumber);
 }
 
 QWidget *SaleDetailsScreen::factsBlock(const Sale &sale)

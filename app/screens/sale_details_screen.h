@@ -55,6 +55,8 @@ public:
     void _reprint();
     void _whatsapp();
     void _download();
+    // Opens the return of this sale; the button shows only to roles that may create returns.
+    void _openReturn();
 
     const QString &saleId() const { return _saleId; }
     const QString &invoiceNumber() const { return _invoiceNumber; }

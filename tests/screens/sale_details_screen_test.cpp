@@ -2,11 +2,13 @@
 
 #include "components/app_toast.h"
 #include "components/loading_body.h"
+#include "components/page_title_bar.h"
 #include "components/records_grid.h"
 #include "components/records_model.h"
 #include "core/money.h"
 #include "printing/a4_printer.h"
 #include "sale_details_fixture.h"
+#include "screens/return_create_screen.h"
 
 using namespace tamrik;
 using namespace tamrik::test;
@@ -377,6 +379,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ReprintCase{"thermalFailedWithoutTemplate", false, false, true, false, kTemplateToast},
                       ReprintCase{"thermalFailed", false, false, false, false, ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SaleDetailsTest, CreateReturnShowsOnlyToRolesThatMayCreateReturnsAndOpensTheReturn)
+{
+    addSale();
+    struct Case {
+        std::optional<QString> role;
+        bool shown;
+    };
+    for (const Case &c : {Case{QStringLiteral("cashier"), true}, Case{QStringLiteral("admin"), true},
+                          Case{QStringLiteral("viewer"), false}, Case{std::nullopt, false}}) {
+        SCOPED_TRACE(c.role.value_or(QStringLiteral("nobody")).toStdString());
+        auth->hold(c.role ? std::optional<AppUser>(HeldAuth::user(*c.role)) : std::nullopt);
+        open();
+        EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("saleReturn")) != nullptr, c.shown);
+        leave();
+    }
+
+    auth->hold(HeldAuth::user(QStringLiteral("cashier")));
+    open();
+    tap(QStringLiteral("saleReturn"));
+    auto *returnPage = qobject_cast<ReturnCreateScreen *>(stack->top());
+    ASSERT_NE(returnPage, nullptr);
+    QStringList titleTexts;
+    for (const QLabel *label : returnPage->titleBar()->findChildren<QLabel *>())
+        titleTexts.append(label->text());
+    EXPECT_TRUE(titleTexts.join(QLatin1Char('|')).contains(QStringLiteral("INV-1")))
+        << titleTexts.join(QLatin1Char('|')).toStdString();
+}
 
 TEST_F(SaleDetailsTest, ARepeatedTapPrintsAgain)
 {
