@@ -3,23 +3,29 @@
 // "warehouse" {"id","name"}, attached where a row has none of its own.
 #include "route_helpers.h"
 
+#include <QHash>
+
 using namespace tamrik;
 using namespace tamrik::routes;
 
 namespace {
 
-QJsonObject byId(const QJsonArray &records)
+// A hash, not a QJsonObject: that keeps its keys sorted, one insert at a time, per page asked for.
+using RecordsById = QHash<QString, QJsonObject>;
+
+RecordsById byId(const QJsonArray &records)
 {
-    QJsonObject map;
+    RecordsById map;
+    map.reserve(records.size());
     for (const QJsonValue &v : records)
-        map.insert(text(v.toObject().value(QStringLiteral("id"))), v);
+        map.insert(text(v.toObject().value(QStringLiteral("id"))), v.toObject());
     return map;
 }
 
-QJsonObject served(QJsonObject row, const QJsonObject &products, const QJsonObject &warehouses)
+QJsonObject served(QJsonObject row, const RecordsById &products, const RecordsById &warehouses)
 {
     const QJsonValue reorderPoint = row.value(QStringLiteral("reorderPoint"));
-    const QJsonObject product = products.value(text(row.value(QStringLiteral("productId")))).toObject();
+    const QJsonObject product = products.value(text(row.value(QStringLiteral("productId"))));
     if (!row.value(QStringLiteral("product")).isObject() && !product.isEmpty())
         row.insert(QStringLiteral("product"),
                    QJsonObject{{QStringLiteral("id"), product.value(QStringLiteral("id"))},
@@ -32,7 +38,7 @@ QJsonObject served(QJsonObject row, const QJsonObject &products, const QJsonObje
             row.insert(QStringLiteral("product"), embedded);
         }
     }
-    const QJsonObject warehouse = warehouses.value(text(row.value(QStringLiteral("warehouseId")))).toObject();
+    const QJsonObject warehouse = warehouses.value(text(row.value(QStringLiteral("warehouseId"))));
     if (!row.value(QStringLiteral("warehouse")).isObject() && !warehouse.isEmpty())
         row.insert(QStringLiteral("warehouse"),
                    QJsonObject{{QStringLiteral("id"), warehouse.value(QStringLiteral("id"))},
@@ -53,8 +59,8 @@ TAMRIK_BACKOFFICE_ROUTES(inventory)
                 continue;
             rows.append(row);
         }
-        const QJsonObject products = byId(req.office.collection(TestBackOffice::kProducts));
-        const QJsonObject warehouses = byId(req.office.collection(TestBackOffice::kWarehouses));
+        const RecordsById products = byId(req.office.collection(TestBackOffice::kProducts));
+        const RecordsById warehouses = byId(req.office.collection(TestBackOffice::kWarehouses));
         return req.office.paged(req, rows, [&](const QJsonValue &row) -> QJsonValue {
             return served(row.toObject(), products, warehouses);
         });
