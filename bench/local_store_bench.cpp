@@ -1,6 +1,7 @@
 // Local store throughput on a disk folder (the build tree, not /tmp, which may be tmpfs).
-// Targets: enqueue of one sale with up to 10,000 queued <= 30 ms, flat in the queue length; saveCatalog and
-// loadCatalog of 20,000 products <= 500 ms each; saveStock and loadStock of 20,000 entries <= 100 ms each.
+// Targets: enqueue of one sale with up to 10,000 queued <= 30 ms, flat in the queue length; saveCatalog of
+// 20,000 products <= 60 ms (it runs on the UI thread after every catalog refresh); loadCatalog of 20,000
+// products <= 500 ms; saveStock and loadStock of 20,000 entries <= 100 ms each.
 #include "core/local_store.h"
 #include "qt_benchmark_main.h"
 #include "queued_sales.h"
@@ -34,8 +35,10 @@ QList<Product> sampleProducts(int count)
         p.name = QStringLiteral("منتج رقم %1").arg(i);
         p.categoryId = QStringLiteral("c%1").arg(i % 40);
         p.unit = QStringLiteral("قطعة");
-        p.sellingPrice = 5 + i % 100;
+        p.sellingPrice = 5 + i % 100 + (i % 4) * 0.25;
         p.taxRate = 15;
+        p.hasImage = i % 3 == 0;
+        p.updatedAt = QStringLiteral("2026-03-01T09:15:00.000Z");
         products.append(p);
     }
     return products;
@@ -54,19 +57,29 @@ void BM_Enqueue(benchmark::State &state)
 }
 BENCHMARK(BM_Enqueue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Both catalog benchmarks use one file: loading reads what the save wrote.
+void catalogSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(5000)->Arg(20000);
+}
+
+// Both catalog benchmarks use one file per size: loading reads what the save wrote.
+QString catalogScope(const benchmark::State &state)
+{
+    return QStringLiteral("bench_catalog_%1").arg(state.range(0));
+}
+
 void BM_SaveCatalog(benchmark::State &state)
 {
-    LocalStore store(QStringLiteral("bench_catalog"), benchDir());
+    LocalStore store(catalogScope(state), benchDir());
     const QList<Product> products = sampleProducts(int(state.range(0)));
     for (auto _ : state)
         QCoro::waitFor(store.saveCatalog(products, {}, {}, std::nullopt));
 }
-BENCHMARK(BM_SaveCatalog)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCatalog)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCatalog(benchmark::State &state)
 {
-    LocalStore store(QStringLiteral("bench_catalog"), benchDir());
+    LocalStore store(catalogScope(state), benchDir());
     for (auto _ : state) {
         auto catalog = QCoro::waitFor(store.loadCatalog());
         if (!catalog || catalog->products.size() != state.range(0))
@@ -74,7 +87,7 @@ void BM_LoadCatalog(benchmark::State &state)
         benchmark::DoNotOptimize(catalog);
     }
 }
-BENCHMARK(BM_LoadCatalog)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalog)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
 StockMap sampleStock(int count)
 {

@@ -1,13 +1,24 @@
 #include "core/json_text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamrik {
 
 namespace {
+
+bool needsEscape(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '"' || byte == '\\' || byte < 0x20;
+}
 
 void appendEscaped(QByteArray &out, char c)
 {
@@ -30,13 +41,19 @@ void appendEscaped(QByteArray &out, char c)
 void appendJsonString(QByteArray &out, QStringView text)
 {
     out.append('"');
-    // Product ids are ASCII as a rule: only what follows the first other character is converted.
-    qsizetype ascii = 0;
-    while (ascii < text.size() && text.at(ascii).unicode() < 0x80)
-        appendEscaped(out, char(text.at(ascii++).unicode()));
-    if (ascii < text.size())
-        for (const char c : text.sliced(ascii).toUtf8())
+    // Encoded straight into the buffer; escaping is rare, so only a text that needs it is written again.
+    const qsizetype start = out.size();
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    out.resize(start + encoder.requiredSpace(text.size()));
+    char *const begin = out.data() + start;
+    char *const end = encoder.appendToBuffer(begin, text);
+    out.truncate(end - out.constData());
+    if (std::any_of(begin, end, needsEscape)) {
+        const QByteArray raw = out.sliced(start);
+        out.truncate(start);
+        for (const char c : raw)
             appendEscaped(out, c);
+    }
     out.append('"');
 }
 
@@ -52,6 +69,60 @@ void appendJsonNumber(QByteArray &out, double value)
         out.append(QByteArray::number(static_cast<qint64>(value)));
     else
         out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void appendJsonValue(QByteArray &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out.append(value.toBool() ? "true" : "false");
+        break;
+    case QJsonValue::Double:
+        appendJsonNumber(out, value.toDouble());
+        break;
+    case QJsonValue::String:
+        appendJsonString(out, value.toString());
+        break;
+    case QJsonValue::Array: {
+        out.append('[');
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            appendJsonValue(out, array.at(i));
+        }
+        out.append(']');
+        break;
+    }
+    case QJsonValue::Object: {
+        out.append('{');
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (it != object.constBegin())
+                out.append(',');
+            appendJsonString(out, it.key());
+            out.append(':');
+            appendJsonValue(out, it.value());
+        }
+        out.append('}');
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out.append("null");
+        break;
+    }
+}
+
+std::optional<QJsonObject> jsonObjectOf(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 } // namespace tamrik

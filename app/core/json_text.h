@@ -1,8 +1,12 @@
 #pragma once
-// Pieces of compact JSON text for files too large to build as a QJsonObject first (the stock cache: a
-// sorted insert per key). What they write reads back through QJsonDocument to the same string or number.
+// Compact JSON text written directly, for files too large to build as a QJsonDocument first (the stock and
+// catalog caches). What they write reads back through QJsonDocument to the same strings, numbers and values.
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringView>
+
+#include <optional>
 
 namespace tamrik {
 
@@ -10,5 +14,10 @@ namespace tamrik {
 void appendJsonString(QByteArray &out, QStringView text);
 // A JSON number in its shortest exact form; null for infinities and NaN, as QJsonDocument writes them.
 void appendJsonNumber(QByteArray &out, double value);
+// Any value, objects and arrays included; undefined is written as null, as QJsonDocument does.
+void appendJsonValue(QByteArray &out, const QJsonValue &value);
+
+// The JSON object the bytes hold; none when they are empty, not JSON or not an object.
+std::optional<QJsonObject> jsonObjectOf(const QByteArray &bytes);
 
 } // namespace tamrik

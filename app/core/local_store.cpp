@@ -1,5 +1,6 @@
 #include "core/local_store.h"
 
+#include "core/catalog_file.h"
 #include "core/clock.h"
 #include "core/format_error.h"
 #include "core/json_text.h"
@@ -77,24 +78,6 @@ QString nowText()
     return toIsoUtc(Clock::system().now());
 }
 
-template <typename T> QList<T> readStrictList(const QJsonObject &json, const QString &key)
-{
-    QList<T> out;
-    const QJsonValue value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return out;
-    if (!value.isArray())
-        throw FormatError(QStringLiteral("catalog \"%1\" is not an array").arg(key));
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            throw FormatError(QStringLiteral("catalog \"%1\" holds an element that is not an object").arg(key));
-        out.append(T::fromJson(element.toObject()));
-    }
-    return out;
-}
-
 // The file's bytes; empty when it is missing or cannot be read.
 QByteArray wholeFile(const QString &path)
 {
@@ -119,17 +102,6 @@ bool fileHolds(const QString &path, const QByteArray &expected)
         at += read;
     }
     return file.read(piece.data(), 1) == 0;
-}
-
-std::optional<QJsonObject> jsonObjectOf(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return std::nullopt;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
 }
 
 void removeQuietly(const QString &path)
@@ -307,17 +279,23 @@ QCoro::Task<QList<PendingSale>> LocalStore::loadFailed()
 
 QCoro::Task<std::optional<CachedCatalog>> LocalStore::loadCatalog()
 {
-    const auto json = _readJson(_file(kCatalogFile), kCatalogFile);
-    if (!json)
-        co_return std::nullopt;
-    CachedCatalog catalog;
-    catalog.products = readStrictList<Product>(*json, QStringLiteral("products"));
-    catalog.categories = readStrictList<Category>(*json, QStringLiteral("categories"));
-    catalog.warehouses = readStrictList<Warehouse>(*json, QStringLiteral("warehouses"));
-    const QJsonValue company = json->value(QStringLiteral("company"));
-    if (company.isObject())
-        catalog.company = Company::fromJson(company.toObject());
-    co_return catalog;
+    const QString path = _file(kCatalogFile);
+    if (auto primary = readCatalogFile(wholeFile(path)))
+        co_return primary;
+    // A .bak that is JSON counts as recovered even when one of its elements then fails.
+    const auto recovered = [] {
+        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(kCatalogFile));
+    };
+    std::optional<CachedCatalog> backup;
+    try {
+        backup = readCatalogFile(wholeFile(path + QStringLiteral(".bak")));
+    } catch (const FormatError &) {
+        recovered();
+        throw;
+    }
+    if (backup)
+        recovered();
+    co_return backup;
 }
 
 QCoro::Task<StockMap> LocalStore::loadStock()
@@ -359,20 +337,8 @@ QCoro::Task<void> LocalStore::saveQueue(QList<PendingSale> sales)
 QCoro::Task<void> LocalStore::saveCatalog(QList<Product> products, QList<Category> categories,
                                           QList<Warehouse> warehouses, std::optional<Company> company)
 {
-    QJsonArray productArray, categoryArray, warehouseArray;
-    for (const Product &p : products)
-        productArray.append(p.toJson());
-    for (const Category &c : categories)
-        categoryArray.append(c.toJson());
-    for (const Warehouse &w : warehouses)
-        warehouseArray.append(w.toJson());
-    QJsonObject json{{QStringLiteral("savedAt"), nowText()},
-                     {QStringLiteral("products"), productArray},
-                     {QStringLiteral("categories"), categoryArray},
-                     {QStringLiteral("warehouses"), warehouseArray}};
-    if (company)
-        json.insert(QStringLiteral("company"), company->toJson());
-    _writeJson(_file(kCatalogFile), json);
+    // Written as text: a QJsonDocument of the whole catalog costs many times the file's own size to build.
+    _writeBytes(_file(kCatalogFile), catalogFileText(nowText(), products, categories, warehouses, company));
     co_return;
 }
 

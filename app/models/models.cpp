@@ -14,6 +14,7 @@
 #include "models/pending_sale.h"
 #include "models/pos_shift.h"
 #include "models/product.h"
+#include "models/product_fields.h"
 #include "models/sale.h"
 #include "models/sale_field.h"
 #include "models/warehouse.h"
@@ -32,30 +33,48 @@ bool isNullish(const QJsonValue &v)
     return v.isNull() || v.isUndefined();
 }
 
-QString text(const QJsonObject &o, QLatin1StringView key, const QString &fallback = QString())
+// Each reader of a value under a key exists for the value itself too: the product's fields are read
+// one value at a time.
+QString textOf(const QJsonValue &v, const QString &fallback = QString())
 {
-    const QJsonValue v = o.value(key);
     return isNullish(v) ? fallback : jsonTextForm(v);
 }
 
-std::optional<QString> textOrNone(const QJsonObject &o, QLatin1StringView key)
+QString text(const QJsonObject &o, QLatin1StringView key, const QString &fallback = QString())
 {
-    const QJsonValue v = o.value(key);
+    return textOf(o.value(key), fallback);
+}
+
+std::optional<QString> textOrNoneOf(const QJsonValue &v)
+{
     if (isNullish(v))
         return std::nullopt;
     return jsonTextForm(v);
 }
 
+std::optional<QString> textOrNone(const QJsonObject &o, QLatin1StringView key)
+{
+    return textOrNoneOf(o.value(key));
+}
+
+bool isTrue(const QJsonValue &v)
+{
+    return v.isBool() && v.toBool();
+}
+
 bool trueOnlyIfTrue(const QJsonObject &o, QLatin1StringView key)
 {
-    const QJsonValue v = o.value(key);
-    return v.isBool() && v.toBool();
+    return isTrue(o.value(key));
+}
+
+bool isNotFalse(const QJsonValue &v)
+{
+    return !(v.isBool() && !v.toBool());
 }
 
 bool trueUnlessFalse(const QJsonObject &o, QLatin1StringView key)
 {
-    const QJsonValue v = o.value(key);
-    return !(v.isBool() && !v.toBool());
+    return isNotFalse(o.value(key));
 }
 
 // Truncates toward zero; anything that does not fit an int (or is not finite) is 0, never a cast.
@@ -91,9 +110,8 @@ int toInt(const QJsonValue &v)
 }
 
 // The object under key, none when missing or null; FormatError for another kind.
-std::optional<QJsonObject> objectOrNone(const QJsonObject &o, QLatin1StringView key)
+std::optional<QJsonObject> objectValueOrNone(const QJsonValue &v, QLatin1StringView key)
 {
-    const QJsonValue v = o.value(key);
     if (isNullish(v))
         return std::nullopt;
     if (!v.isObject())
@@ -101,10 +119,14 @@ std::optional<QJsonObject> objectOrNone(const QJsonObject &o, QLatin1StringView 
     return v.toObject();
 }
 
-template <typename T> QList<T> listOf(const QJsonObject &o, QLatin1StringView key)
+std::optional<QJsonObject> objectOrNone(const QJsonObject &o, QLatin1StringView key)
+{
+    return objectValueOrNone(o.value(key), key);
+}
+
+template <typename T> QList<T> listValueOf(const QJsonValue &v, QLatin1StringView key)
 {
     QList<T> out;
-    const QJsonValue v = o.value(key);
     if (isNullish(v))
         return out;
     if (!v.isArray())
@@ -117,6 +139,11 @@ template <typename T> QList<T> listOf(const QJsonObject &o, QLatin1StringView ke
         out.append(T::fromJson(e.toObject()));
     }
     return out;
+}
+
+template <typename T> QList<T> listOf(const QJsonObject &o, QLatin1StringView key)
+{
+    return listValueOf<T>(o.value(key), key);
 }
 
 QJsonValue orNull(const std::optional<QString> &v)
@@ -187,52 +214,113 @@ QJsonObject ModifierGroup::toJson() const
             {QStringLiteral("options"), opts}};
 }
 
+namespace {
+
+QJsonArray groupsJson(const QList<ModifierGroup> &groups)
+{
+    QJsonArray array;
+    for (const ModifierGroup &g : groups)
+        array.append(g.toJson());
+    return array;
+}
+
+} // namespace
+
+std::span<const ProductField> productFields()
+{
+    using R = ProductField::Rule;
+    static const ProductField fields[] = {
+        {QLatin1StringView("id"), &Product::id},
+        {QLatin1StringView("sku"), &Product::sku},
+        {QLatin1StringView("barcode"), &Product::barcode},
+        {QLatin1StringView("name"), &Product::name},
+        {QLatin1StringView("categoryId"), &Product::categoryId},
+        {QLatin1StringView("unit"), &Product::unit, R::PieceWhenMissing},
+        {QLatin1StringView("sellingPrice"), &Product::sellingPrice},
+        {QLatin1StringView("taxRate"), &Product::taxRate},
+        {QLatin1StringView("hasImage"), &Product::hasImage},
+        {QLatin1StringView("isActive"), &Product::isActive, R::TrueUnlessFalse},
+        {QLatin1StringView("trackInventory"), &Product::trackInventory, R::TrueUnlessFalse},
+        {QLatin1StringView("updatedAt"), &Product::updatedAt},
+        {QLatin1StringView("hasModifiers"), &Product::hasModifiers},
+        {QLatin1StringView("modifierGroups"), &Product::modifierGroups},
+        {QLatin1StringView("purchasePrice"), &Product::purchasePrice, R::Plain, false},
+        {QLatin1StringView("reorderPoint"), &Product::reorderPoint, R::Plain, false},
+        {QLatin1StringView("category"), &Product::categoryName, R::NameOfObject, false},
+    };
+    return fields;
+}
+
+void readProductField(Product &product, const ProductField &field, const QJsonValue &value)
+{
+    using R = ProductField::Rule;
+    const QLatin1StringView key = field.key;
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_reference_t<decltype(product.*member)>;
+            T &target = product.*member;
+            if constexpr (std::is_same_v<T, QString>) {
+                // The fallback only when needed: a catalog load reads thousands of products that all have a unit.
+                if (field.rule == R::PieceWhenMissing && isNullish(value))
+                    target = globalText(QStringLiteral("Piece"), QStringLiteral("قطعة"));
+                else
+                    target = textOf(value);
+            } else if constexpr (std::is_same_v<T, std::optional<QString>>) {
+                if (field.rule != R::NameOfObject)
+                    target = textOrNoneOf(value);
+                else if (const auto object = objectValueOrNone(value, key))
+                    target = textOrNone(*object, QLatin1StringView("name"));
+                else
+                    target = std::nullopt;
+            } else if constexpr (std::is_same_v<T, double>) {
+                target = jsonNumber(value);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                target = field.rule == R::TrueUnlessFalse ? isNotFalse(value) : isTrue(value);
+            } else {
+                target = listValueOf<ModifierGroup>(value, key);
+            }
+        },
+        field.member);
+}
+
+void finishReadingProduct(Product &product)
+{
+    // Every element of the array was read (or the read threw), so a non-empty list is a non-empty array.
+    product.hasModifiers = product.hasModifiers || !product.modifierGroups.isEmpty();
+}
+
+QJsonValue productFieldJson(const Product &product, const ProductField &field)
+{
+    return std::visit(
+        [&](auto member) -> QJsonValue {
+            const auto &value = product.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::optional<QString>>)
+                return orNull(value);
+            else if constexpr (std::is_same_v<T, QList<ModifierGroup>>)
+                return groupsJson(value);
+            else
+                return value;
+        },
+        field.member);
+}
+
 Product Product::fromJson(const QJsonObject &json)
 {
     Product p;
-    p.id = text(json, QLatin1StringView("id"));
-    p.sku = text(json, QLatin1StringView("sku"));
-    p.barcode = textOrNone(json, QLatin1StringView("barcode"));
-    p.name = text(json, QLatin1StringView("name"));
-    p.categoryId = textOrNone(json, QLatin1StringView("categoryId"));
-    // The fallback only when needed: a catalog load reads thousands of products that all have a unit.
-    const QJsonValue unit = json.value(QLatin1StringView("unit"));
-    p.unit = isNullish(unit) ? globalText(QStringLiteral("Piece"), QStringLiteral("قطعة")) : jsonTextForm(unit);
-    p.sellingPrice = jsonNumber(json.value(QLatin1StringView("sellingPrice")));
-    p.taxRate = jsonNumber(json.value(QLatin1StringView("taxRate")));
-    p.hasImage = trueOnlyIfTrue(json, QLatin1StringView("hasImage"));
-    p.isActive = trueUnlessFalse(json, QLatin1StringView("isActive"));
-    p.trackInventory = trueUnlessFalse(json, QLatin1StringView("trackInventory"));
-    p.updatedAt = textOrNone(json, QLatin1StringView("updatedAt"));
-    p.purchasePrice = jsonNumber(json.value(QLatin1StringView("purchasePrice")));
-    p.reorderPoint = jsonNumber(json.value(QLatin1StringView("reorderPoint")));
-    if (const auto category = objectOrNone(json, QLatin1StringView("category")))
-        p.categoryName = textOrNone(*category, QLatin1StringView("name"));
-    // Every element of the array was read (or the read threw), so a non-empty list is a non-empty array.
-    p.modifierGroups = listOf<ModifierGroup>(json, QLatin1StringView("modifierGroups"));
-    p.hasModifiers = trueOnlyIfTrue(json, QLatin1StringView("hasModifiers")) || !p.modifierGroups.isEmpty();
+    for (const ProductField &field : productFields())
+        readProductField(p, field, json.value(field.key));
+    finishReadingProduct(p);
     return p;
 }
 
 QJsonObject Product::toJson() const
 {
-    QJsonArray groups;
-    for (const ModifierGroup &g : modifierGroups)
-        groups.append(g.toJson());
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("sku"), sku},
-            {QStringLiteral("barcode"), orNull(barcode)},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("categoryId"), orNull(categoryId)},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("sellingPrice"), sellingPrice},
-            {QStringLiteral("taxRate"), taxRate},
-            {QStringLiteral("hasImage"), hasImage},
-            {QStringLiteral("isActive"), isActive},
-            {QStringLiteral("trackInventory"), trackInventory},
-            {QStringLiteral("updatedAt"), orNull(updatedAt)},
-            {QStringLiteral("hasModifiers"), hasModifiers},
-            {QStringLiteral("modifierGroups"), groups}};
+    QJsonObject json;
+    for (const ProductField &field : productFields())
+        if (field.written)
+            json.insert(field.key, productFieldJson(*this, field));
+    return json;
 }
 
 Category Category::fromJson(const QJsonObject &json)

@@ -2,6 +2,7 @@
 #include "core/local_store.h"
 #include "core/local_store_error.h"
 #include "support/async.h"
+#include "support/catalog_samples.h"
 #include "support/file_mode.h"
 #include "support/log_capture.h"
 
@@ -250,6 +251,27 @@ TEST_F(LocalStoreTest, CatalogRoundTripsAndFailsWholeOnAnyBadElement)
         put("shared__catalog.json", bad);
         EXPECT_THROW(await(store.loadCatalog()), FormatError) << bad;
     }
+}
+
+TEST_F(LocalStoreTest, CatalogKeepsEveryFieldAndFallsBackToBak)
+{
+    const QList<Product> products{test::fullProduct(), test::sparseProduct()};
+    await(store.saveCatalog(products, {{"c1", "مشروبات"}}, {}, test::company()));
+    EXPECT_EQ(await(store.loadCatalog())->products, products);
+    // The file is what QJsonDocument reads to the same products.
+    const QJsonArray written = json("shared__catalog.json")["products"].toArray();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(Product::fromJson(written[0].toObject()), products[0]);
+    EXPECT_EQ(Product::fromJson(written[1].toObject()), products[1]);
+
+    await(store.saveCatalog({test::sparseProduct()}, {}, {}, std::nullopt));
+    put("shared__catalog.json", bytes("shared__catalog.json").chopped(1));
+    test::LogCapture log;
+    const auto recovered = await(store.loadCatalog());
+    ASSERT_TRUE(recovered.has_value());
+    EXPECT_EQ(recovered->products, products);
+    EXPECT_EQ(recovered->company, test::company());
+    EXPECT_EQ(log.lines(), QStringList{"[STORE] recovered catalog.json from .bak (primary unreadable)"});
 }
 
 TEST_F(LocalStoreTest, StockKeepsNumericEntriesOnly)
