@@ -1,10 +1,13 @@
 #pragma once
 // The catalog as the selling screen's grid shows it: filtered by category and by a query folded with
 // foldArabic against each product's name, SKU and barcode; in-stock products first, catalog order kept.
-// What a keystroke needs is worked out ahead: the folded keys once per catalog and the sold-out marks
-// once per stock change. A filter answers positions in the catalog, so it copies no product.
+// What a keystroke needs is worked out ahead: the folded keys and, for each character, the products whose
+// key holds it, once per catalog; the sold-out marks once per stock change. A query is only compared
+// with the keys holding its rarest character, and a one-character query with none. A filter answers
+// positions in the catalog, so it copies no product.
 #include "models/product.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,10 +32,14 @@ public:
     QList<qsizetype> visible(const std::optional<QString> &categoryId, const QString &query) const;
 
 private:
+    void index();
+
     QList<Product> _products;
     // Name, SKU and barcode of each product, folded and joined by a character no query holds, so one
     // search covers the three.
     QList<QString> _keys;
+    // For each character of the keys, the positions whose key holds it, ascending.
+    QHash<char16_t, QList<qint32>> _holding;
     QList<bool> _soldOut;
     std::optional<quint64> _soldOutRevision;
 };

@@ -1,15 +1,12 @@
 #include "components/product_grid.h"
 
-#include "components/product_thumb.h"
+#include "components/product_card.h"
 #include "components/ui_text.h"
-#include "core/money.h"
 
-#include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <numeric>
@@ -18,124 +15,29 @@ namespace tamrik {
 
 namespace {
 
-constexpr double kSoldOutOpacity = 0.55;
-
-// One card; reused for whichever product comes into its place.
-class ProductCard : public QFrame
-{
-public:
-    ProductCard(const ProductImageFetch &fetch, QWidget *parent) : QFrame(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(
-            QStringLiteral("ProductCard, QFrame#productCardFrame { background: white; border: 1px solid #E5E7EB;"
-                           " border-radius: 12px; }"));
-        setObjectName(QStringLiteral("productCardFrame"));
-        // Parts are placed by hand at fixed heights: a layout would measure the wrapped name again each
-        // time the card shows another product, which was most of a keystroke's cost.
-        pictureArea = new QWidget(this);
-        pictureArea->setAutoFillBackground(true);
-        QPalette pal = pictureArea->palette();
-        pal.setColor(QPalette::Window, QColor(0xFF, 0xF7, 0xED));
-        pictureArea->setPalette(pal);
-        auto *pictureBox = new QVBoxLayout(pictureArea);
-        pictureBox->setContentsMargins(0, 0, 0, 0);
-        thumb = new ProductThumb(fetch, pictureArea);
-        pictureBox->addWidget(thumb);
-        name = new QLabel(this);
-        name->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
-        name->setWordWrap(true);
-        name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        price = new QLabel(this);
-        price->setObjectName(QStringLiteral("productPrice"));
-        price->setStyleSheet(QStringLiteral("color: #F97316; font-weight: bold; border: none;"));
-        badge = new QLabel(this);
-        badge->setObjectName(QStringLiteral("outBadge"));
-        badge->setStyleSheet(QStringLiteral("color: #E5E7EB; background: rgba(17,24,39,0.6); border-radius: 8px;"
-                                            " padding: 2px 8px; border: none;"));
-        badge->hide();
-        fade = new QGraphicsOpacityEffect(this);
-        fade->setOpacity(1.0);
-        setGraphicsEffect(fade);
-    }
-
-    void show(const Product &p, bool soldOut, const QString &outText)
-    {
-        setObjectName(QStringLiteral("productCard_") + p.id);
-        setProperty("soldOut", soldOut);
-        productId = p.id;
-        thumb->setProduct(p.id, p.updatedAt, p.hasImage);
-        // At most two lines, cut with an ellipsis.
-        const QFontMetrics fm(name->font());
-        const int width = qMax(40, this->width() - 16);
-        QString text = p.name;
-        if (fm.horizontalAdvance(text) > 2 * width)
-            text = fm.elidedText(text, Qt::ElideRight, 2 * width - fm.averageCharWidth());
-        name->setText(text);
-        price->setText(formatMoneyWithCurrency(p.sellingPrice));
-        // An enabled effect renders the card off screen first: only a dimmed card pays for that.
-        fade->setOpacity(soldOut ? kSoldOutOpacity : 1.0);
-        fade->setEnabled(soldOut);
-        badge->setText(outText);
-        badge->setVisible(soldOut);
-        placeBadge();
-        QFrame::show();
-    }
-
-    void placeParts()
-    {
-        constexpr int kMargin = 8;
-        constexpr int kGap = 4;
-        const int nameHeight = QFontMetrics(name->font()).lineSpacing() * 2 + 2;
-        const int priceHeight = QFontMetrics(price->font()).height();
-        const int width = qMax(0, this->width() - 2 * kMargin);
-        const int pictureHeight = qMax(0, height() - 2 * kMargin - nameHeight - priceHeight - 2 * kGap);
-        pictureArea->setGeometry(kMargin, kMargin, width, pictureHeight);
-        name->setGeometry(kMargin, kMargin + pictureHeight + kGap, width, nameHeight);
-        price->setGeometry(kMargin, name->geometry().bottom() + 1 + kGap, width, priceHeight);
-    }
-
-    // Top right in both languages.
-    void placeBadge()
-    {
-        badge->adjustSize();
-        badge->move(width() - badge->width() - 8, 8);
-        badge->raise();
-    }
-
-    std::function<void()> onTap;
-    QString productId;
-    QWidget *pictureArea;
-    ProductThumb *thumb;
-    QLabel *name;
-    QLabel *price;
-    QLabel *badge;
-    QGraphicsOpacityEffect *fade;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (onTap)
-            onTap();
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QFrame::resizeEvent(event);
-        placeParts();
-        placeBadge();
-    }
-};
+// Card pictures kept for the cards on screen and those just scrolled or searched away.
+constexpr int kPictureBytes = 16 * 1024 * 1024;
 
 } // namespace
 
 ProductGrid::ProductGrid(ProductImageFetch fetch, TapAction onTap, SoldOutTest soldOut, QWidget *parent)
-    : QAbstractScrollArea(parent), _fetch(std::move(fetch)), _onTap(std::move(onTap)), _soldOut(std::move(soldOut))
+    : QAbstractScrollArea(parent), _fetch(std::move(fetch)), _onTap(std::move(onTap)), _soldOut(std::move(soldOut)),
+      _pictures(kPictureBytes)
 {
     setObjectName(QStringLiteral("productGrid"));
+    // The grid fills its background and draws its cards in one pass (paintEvent).
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
+    // A flat bar in the theme's line colour: the Fusion bar's gradients and full-height lines, drawn again
+    // whenever the number of matches changes, cost more than all the cards of a keystroke's frame.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #D1D5DB; border-radius: 4px; min-height: 40px; margin: 0 2px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     _noResults = new QLabel(viewport());
     _noResults->setObjectName(QStringLiteral("noResults"));
     _noResults->setAlignment(Qt::AlignCenter);
@@ -180,9 +82,30 @@ void ProductGrid::scrollContentsBy(int, int)
     layoutCards();
 }
 
-bool ProductGrid::viewportEvent(QEvent *event)
+void ProductGrid::paintEvent(QPaintEvent *event)
 {
-    return QAbstractScrollArea::viewportEvent(event);
+    QWidget *view = viewport();
+    QPainter painter(view);
+    // The pictures are opaque: only the gaps between them need the background.
+    QRegion background = event->region();
+    for (int i = 0; i < _used; ++i)
+        background -= _pool.at(i)->geometry();
+    const QColor fill = view->palette().color(view->backgroundRole());
+    for (const QRect &gap : background)
+        painter.fillRect(gap, fill);
+    for (int i = 0; i < _used; ++i) {
+        const ProductCard *card = _pool.at(i);
+        if (!event->rect().intersects(card->geometry()))
+            continue;
+        if (const QPixmap *known = _pictures.object(card->pictureKey())) {
+            painter.drawPixmap(card->pos(), *known);
+            continue;
+        }
+        const QPixmap drawn = card->drawPicture();
+        painter.drawPixmap(card->pos(), drawn);
+        _pictures.insert(card->pictureKey(), new QPixmap(drawn),
+                         qMax<qsizetype>(1, qsizetype(drawn.width()) * drawn.height() * drawn.depth() / 8));
+    }
 }
 
 void ProductGrid::layoutCards()
@@ -210,7 +133,7 @@ void ProductGrid::layoutCards()
                 break;
             if (used == _pool.size())
                 _pool.append(new ProductCard(_fetch, view));
-            auto *card = static_cast<ProductCard *>(_pool.at(used++));
+            ProductCard *card = _pool.at(used++);
             const int x = col * (tileWidth + kTileGap);
             card->setGeometry(rtl ? view->width() - x - tileWidth : x, row * (kTileHeight + kTileGap) - top, tileWidth,
                               kTileHeight);
@@ -219,13 +142,16 @@ void ProductGrid::layoutCards()
                 if (_onTap)
                     _onTap(product);
             };
-            card->show(product, _soldOut && _soldOut(product), outText);
+            card->showProduct(product, _soldOut && _soldOut(product), outText);
+            card->show();
         }
     }
     for (int i = used; i < _pool.size(); ++i) {
         _pool.at(i)->hide();
         _pool.at(i)->setObjectName(QString());
     }
+    _used = used;
+    view->update();
 }
 
 } // namespace tamrik

@@ -1,18 +1,23 @@
 #pragma once
 // The catalog grid of the selling screen: one card per product (picture, name, price), sold-out cards dimmed
 // with an "Out" badge. Only the cards in view exist; they are reused as the grid scrolls, so a catalog of
-// thousands of products costs no more than a screenful.
+// thousands of products costs no more than a screenful. The grid draws the cards from pictures it keeps,
+// so a keystroke that brings back cards already seen lays out and shapes no text.
 #include "components/product_image_cache.h"
 #include "models/product.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
 #include <QList>
+#include <QPixmap>
 
 #include <functional>
 
 class QLabel;
 
 namespace tamrik {
+
+class ProductCard;
 
 inline constexpr int kTileSpan = 200; // a tile and its gap: the width that makes one column
 inline constexpr int kTileHeight = 200;
@@ -41,7 +46,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
-    bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void layoutCards();
@@ -51,7 +56,9 @@ private:
     SoldOutTest _soldOut;
     QList<Product> _catalog;
     QList<qsizetype> _shown;
-    QList<QWidget *> _pool;
+    QList<ProductCard *> _pool;
+    int _used = 0; // the cards of _pool in view
+    QCache<QString, QPixmap> _pictures;
     QLabel *_noResults;
 };
 

@@ -34,10 +34,7 @@ QImage decode(const QByteArray &bytes)
 
 } // namespace
 
-ProductThumb::ProductThumb(ProductImageFetch fetch, QWidget *parent) : QWidget(parent), _fetch(std::move(fetch))
-{
-    setObjectName(QStringLiteral("productThumb"));
-}
+ProductThumb::ProductThumb(ProductImageFetch fetch, QObject *parent) : QObject(parent), _fetch(std::move(fetch)) {}
 
 void ProductThumb::setProduct(const QString &id, const std::optional<QString> &updatedAt, bool hasImage)
 {
@@ -48,8 +45,7 @@ void ProductThumb::setProduct(const QString &id, const std::optional<QString> &u
     _id = id;
     _updatedAt = updatedAt;
     _key = key;
-    _image = QImage();
-    update();
+    setPicture(QImage());
     _load();
 }
 
@@ -83,31 +79,40 @@ bool ProductThumb::show(const QByteArray &bytes)
     // The bytes take part in the key, so other bytes under the same key (a torn file) are decoded anew.
     const QString decodedKey = _key + QLatin1Char('#') + QString::number(qHash(bytes), 16);
     if (const QImage *known = decodedPictures().object(decodedKey)) {
-        _image = *known;
+        setPicture(*known);
     } else {
-        _image = decode(bytes);
-        if (!_image.isNull())
-            decodedPictures().insert(decodedKey, new QImage(_image), qMax<qsizetype>(1, _image.sizeInBytes()));
+        QImage image = decode(bytes);
+        if (!image.isNull())
+            decodedPictures().insert(decodedKey, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+        setPicture(std::move(image));
     }
-    update();
     return !_image.isNull();
 }
 
-void ProductThumb::paintEvent(QPaintEvent *)
+void ProductThumb::setPicture(QImage image)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (image.isNull() && _image.isNull())
+        return;
+    _image = std::move(image);
+    emit pictureChanged();
+}
+
+void ProductThumb::paint(QPainter &painter, const QRect &area, qreal devicePixelRatio) const
+{
     if (_image.isNull()) {
         const QPixmap box = appIconPixmap(AppIcon::Box, QColor::fromRgba(kThumbPlaceholderColor), kThumbPlaceholderSize,
-                                          devicePixelRatioF());
+                                          devicePixelRatio);
         const QRect target(QPoint(0, 0), QSize(kThumbPlaceholderSize, kThumbPlaceholderSize));
-        p.drawPixmap(target.translated(rect().center() - target.center()), box);
+        painter.drawPixmap(target.translated(area.center() - target.center()), box);
         return;
     }
-    const QSize fitted = _image.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize fitted = _image.size().scaled(area.size(), Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), fitted);
-    target.moveCenter(rect().center());
-    p.drawImage(target, _image);
+    target.moveCenter(area.center());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, _image);
+    painter.restore();
 }
 
 } // namespace tamrik

@@ -1,4 +1,5 @@
 #include "components/catalog_filter.h"
+#include "core/arabic_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,92 @@ QStringList ids(const CatalogFilter &filter, const QList<qsizetype> &positions)
     return out;
 }
 
+// The plain answer: every product in turn, the folded query looked for in each field on its own.
+QStringList scanned(const QList<Product> &products, const std::function<bool(const Product &)> &soldOut,
+                    const std::optional<QString> &category, const QString &query)
+{
+    const QString q = foldArabic(query).trimmed();
+    QStringList inStock, out;
+    for (const Product &p : products) {
+        if (category && p.categoryId != category)
+            continue;
+        const bool found = q.isEmpty() || foldArabic(p.name).contains(q) || foldArabic(p.sku).contains(q) ||
+                           foldArabic(p.barcode.value_or(QString())).contains(q);
+        if (found)
+            (soldOut(p) ? out : inStock).append(p.id);
+    }
+    return inStock + out;
+}
+
+QList<Product> shelf(int count, int offset)
+{
+    const QStringList names{QStringLiteral("أرز بسمتي"),  QStringLiteral("إبريق شاي"),  QStringLiteral("آيس كريم"),
+                            QStringLiteral("مُعَلَّبات"),     QStringLiteral("قهوة عربية"), QStringLiteral("شاي أخضر"),
+                            QStringLiteral("Green Tea"),  QStringLiteral("TEA cake"),   QStringLiteral("ماء ٥٠٠ مل"),
+                            QStringLiteral("لؤلؤ البحر"), QStringLiteral("حلوى"),       QStringLiteral("شئ ما")};
+    QList<Product> products;
+    for (int i = offset; i < offset + count; ++i) {
+        const QByteArray id = "p" + QByteArray::number(i);
+        const QByteArray sku = "SKU-" + QByteArray::number(i * 7);
+        products.append(product(id.constData(), names.at(i % names.size()) + QStringLiteral(" %1").arg(i),
+                                sku.constData(),
+                                i % 3 ? std::optional<QString>(QStringLiteral("6281%1").arg(i * 13)) : std::nullopt,
+                                i % 4 ? std::optional<QString>(QStringLiteral("c%1").arg(i % 2)) : std::nullopt));
+    }
+    return products;
+}
+
 } // namespace
+
+TEST(CatalogFilter, AnswersWhatAPlainScanOfEveryProductAnswers)
+{
+    const auto soldOut = [](const Product &p) { return p.id.endsWith(u'5') || p.id.endsWith(u'8'); };
+    const QStringList queries{QString(),
+                              QStringLiteral("   "),
+                              QStringLiteral("ا"),
+                              QStringLiteral("أ"),
+                              QStringLiteral("ارز"),
+                              QStringLiteral("أرز"),
+                              QStringLiteral("إبريق"),
+                              QStringLiteral("ابريق"),
+                              QStringLiteral("ايس"),
+                              QStringLiteral("معلبات"),
+                              QStringLiteral("مُعَلَّبات"),
+                              QStringLiteral("قهوه"),
+                              QStringLiteral("لولو"),
+                              QStringLiteral("ؤ"),
+                              QStringLiteral("شي"),
+                              QStringLiteral("حلوي"),
+                              QStringLiteral("tea"),
+                              QStringLiteral("TEA C"),
+                              QStringLiteral("e"),
+                              QStringLiteral("٥٠٠"),
+                              QStringLiteral("500"),
+                              QStringLiteral("1"),
+                              QStringLiteral("١٢"),
+                              QStringLiteral("sku-7"),
+                              QStringLiteral("SKU-14"),
+                              QStringLiteral("6281"),
+                              QStringLiteral("628126"),
+                              QStringLiteral("زر"),
+                              QStringLiteral("x"),
+                              QStringLiteral("nothing here"),
+                              QStringLiteral("ي 3")};
+    const std::optional<QString> categories[] = {std::nullopt, QStringLiteral("c0"), QStringLiteral("c1")};
+    CatalogFilter filter;
+    quint64 revision = 0;
+    // A second catalog, overlapping the first, must be searched by its own keys.
+    for (const QList<Product> &catalog : {shelf(60, 0), shelf(45, 30)}) {
+        filter.setProducts(catalog);
+        filter.markSoldOut(soldOut, ++revision);
+        for (const std::optional<QString> &category : categories) {
+            for (const QString &q : queries)
+                EXPECT_EQ(ids(filter, filter.visible(category, q)), scanned(catalog, soldOut, category, q))
+                    << q.toStdString() << " in " << category.value_or(QStringLiteral("all")).toStdString() << " of "
+                    << catalog.size();
+        }
+    }
+}
 
 TEST(CatalogFilter, FiltersByFoldedQueryAndCategoryWithSoldOutLast)
 {

@@ -1,9 +1,13 @@
 #include "components/product_grid.h"
 #include "support/ui_helpers.h"
 
+#include "support/png_bytes.h"
+#include "support/wait.h"
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -24,23 +28,51 @@ QList<Product> catalog(int n)
     return products;
 }
 
+// A red picture for every product, served a little later, as the service would.
+QCoro::Task<QByteArray> redPicture(const QString &, const std::optional<QString> &)
+{
+    const QByteArray bytes = test::pngBytes(Qt::red);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_return bytes;
+}
+
 struct Grid {
     QWidget window;
     ProductGrid *grid;
     QStringList tapped;
-    explicit Grid(int width, Qt::LayoutDirection direction = Qt::RightToLeft)
+    QString soldOut = QStringLiteral("p1");
+    explicit Grid(int width, Qt::LayoutDirection direction = Qt::RightToLeft, ProductImageFetch fetch = {})
     {
         window.setLayoutDirection(direction);
         grid = new ProductGrid(
-            {}, [this](const Product &p) { tapped.append(p.id); },
-            [](const Product &p) { return p.id == QStringLiteral("p1"); }, &window);
+            std::move(fetch), [this](const Product &p) { tapped.append(p.id); },
+            [this](const Product &p) { return p.id == soldOut; }, &window);
         window.resize(width, 700);
         grid->setGeometry(window.rect());
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     QWidget *card(const QString &id) { return grid->findChild<QWidget *>(QStringLiteral("productCard_") + id); }
+    // The card as the grid paints it now.
+    QImage shot(const QString &id)
+    {
+        QWidget *c = card(id);
+        return c ? grid->viewport()->grab(c->geometry()).toImage() : QImage();
+    }
 };
+
+// Pixels unlike the card's white in a band of rows, in the first and in the last third of the card.
+std::pair<int, int> inkAtTheEnds(const QImage &card, int top, int bottom)
+{
+    int left = 0, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < card.width() / 3; ++x) {
+            left += qGray(card.pixel(x + 4, y)) < 200;
+            right += qGray(card.pixel(card.width() - 5 - x, y)) < 200;
+        }
+    }
+    return {left, right};
+}
 
 } // namespace
 
@@ -54,8 +86,8 @@ TEST(ProductGrid, ColumnsFollowTheWidthAndOnlyVisibleCardsExist)
         cards += w->objectName().startsWith(QStringLiteral("productCard_")) && w->isVisible();
     EXPECT_LE(cards, 6 * 5);
     ASSERT_TRUE(g.card(QStringLiteral("p0")));
-    EXPECT_EQ(g.card(QStringLiteral("p0"))->findChild<QLabel *>(QStringLiteral("productPrice"))->text(),
-              QStringLiteral("1,234.50 ر.س"));
+    // A screen reader hears the name and the price the card shows.
+    EXPECT_EQ(g.card(QStringLiteral("p0"))->accessibleName(), QStringLiteral("منتج 0, 1,234.50 ر.س"));
     EXPECT_EQ(g.card(QStringLiteral("p0"))->height(), kTileHeight);
 
     g.grid->verticalScrollBar()->setValue(g.grid->verticalScrollBar()->maximum());
@@ -97,4 +129,45 @@ TEST(ProductGrid, EmptyShowsNoResults)
     EXPECT_EQ(none->text(), QStringLiteral("لا نتائج"));
     g.grid->setProducts(catalog(1));
     EXPECT_FALSE(none->isVisible());
+}
+
+TEST(ProductGrid, ACardIsDrawnAgainWhenItsStockMarkOrItsPictureChanges)
+{
+    Grid g(800, Qt::RightToLeft, redPicture);
+    QList<Product> products = catalog(2);
+    products[0].hasImage = true;
+    g.grid->setProducts(products);
+    const QPoint corner(12, 12); // inside the picture box, clear of the picture itself
+    EXPECT_EQ(g.shot(QStringLiteral("p0")).pixelColor(corner), QColor(0xFF, 0xF7, 0xED));
+
+    g.soldOut = QStringLiteral("p0");
+    g.grid->setProducts(products);
+    const QColor dimmed = g.shot(QStringLiteral("p0")).pixelColor(corner);
+    EXPECT_GT(dimmed.green(), 0xF7); // faded towards the grid's white
+    EXPECT_GT(dimmed.blue(), 0xED);
+
+    g.soldOut.clear();
+    g.grid->setProducts(products);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QImage card = g.shot(QStringLiteral("p0"));
+        return card.pixelColor(card.width() / 2, 40) == QColor(Qt::red);
+    }));
+    // The product without a picture keeps its box.
+    EXPECT_EQ(g.shot(QStringLiteral("p1")).pixelColor(corner), QColor(0xFF, 0xF7, 0xED));
+}
+
+TEST(ProductGrid, NameAndPriceStandAtTheStartOfTheReadingDirection)
+{
+    for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        Grid g(800, direction);
+        g.grid->setProducts(catalog(1));
+        const QImage card = g.shot(QStringLiteral("p0"));
+        ASSERT_FALSE(card.isNull());
+        // Below the picture box: the name, then the price.
+        const auto [left, right] = inkAtTheEnds(card, card.height() / 2 + 20, card.height() - 8);
+        const int start = direction == Qt::RightToLeft ? right : left;
+        const int end = direction == Qt::RightToLeft ? left : right;
+        EXPECT_GT(start, 20) << int(direction);
+        EXPECT_EQ(end, 0) << int(direction);
+    }
 }

@@ -1,12 +1,11 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
+#include "support/png_bytes.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -18,19 +17,9 @@
 
 using namespace tamrik;
 using tamrik::test::kSlowMachineMs;
+using tamrik::test::pngBytes;
 
 namespace {
-
-QByteArray pngBytes(QColor color, QSize size = QSize(600, 400))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Stands in for the service: counts requests, answers after a delay, or fails.
 struct FakeImages {
