@@ -62,7 +62,6 @@ void catalogSizes(benchmark::internal::Benchmark *b)
     b->Arg(1000)->Arg(5000)->Arg(20000);
 }
 
-// Both catalog benchmarks use one file per size: loading reads what the save wrote.
 QString catalogScope(const benchmark::State &state)
 {
     return QStringLiteral("bench_catalog_%1").arg(state.range(0));
@@ -80,10 +79,11 @@ BENCHMARK(BM_SaveCatalog)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 void BM_LoadCatalog(benchmark::State &state)
 {
     LocalStore store(catalogScope(state), benchDir());
+    QCoro::waitFor(store.saveCatalog(sampleProducts(int(state.range(0))), {}, {}, std::nullopt));
     for (auto _ : state) {
         auto catalog = QCoro::waitFor(store.loadCatalog());
         if (!catalog || catalog->products.size() != state.range(0))
-            state.SkipWithError("the catalog file of the save benchmark is missing");
+            state.SkipWithError("the catalog did not read back whole");
         benchmark::DoNotOptimize(catalog);
     }
 }

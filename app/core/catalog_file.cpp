@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <cstring>
 
 namespace tamrik {
@@ -193,35 +192,24 @@ bool readPlainProduct(StrictJsonReader &reader, QByteArrayView text, Product &pr
     Q_ASSERT(fields.size() <= 32); // one bit each in seen
     quint32 seen = 0;
     size_t next = 0;
-    if (!reader.take('{'))
-        return false;
-    if (!reader.take('}')) {
-        do {
-            QByteArrayView key;
-            if (!reader.readPlainString(key) || !reader.take(':'))
-                return false;
-            // The writer's order first, so that a cached product finds each key at once.
-            size_t index = next < fields.size() && sameKey(key, fields[next].key) ? next : 0;
-            while (index < fields.size() && !sameKey(key, fields[index].key))
-                ++index;
-            if (index == fields.size()) {
-                // Product::fromJson ignores other keys too.
-                if (!reader.skipValue())
-                    return false;
-                continue;
-            }
-            // A repeated key is left to QJsonDocument's rule for it.
-            const quint32 bit = quint32(1) << index;
-            if (seen & bit)
-                return false;
-            seen |= bit;
-            next = index + 1;
-            if (!readFieldValue(reader, text, product, fields[index]))
-                return false;
-        } while (reader.take(','));
-        if (!reader.take('}'))
+    const bool read = reader.readObject([&](QByteArrayView key) {
+        // The writer's order first, so that a cached product finds each key at once.
+        size_t index = next < fields.size() && sameKey(key, fields[next].key) ? next : 0;
+        while (index < fields.size() && !sameKey(key, fields[index].key))
+            ++index;
+        // Product::fromJson ignores other keys too.
+        if (index == fields.size())
+            return reader.skipValue();
+        // A repeated key is left to QJsonDocument's rule for it.
+        const quint32 bit = quint32(1) << index;
+        if (seen & bit)
             return false;
-    }
+        seen |= bit;
+        next = index + 1;
+        return readFieldValue(reader, text, product, fields[index]);
+    });
+    if (!read)
+        return false;
     for (size_t i = 0; i < fields.size(); ++i)
         if (!(seen & (quint32(1) << i)))
             readProductField(product, fields[i], QJsonValue(QJsonValue::Undefined));
@@ -229,44 +217,11 @@ bool readPlainProduct(StrictJsonReader &reader, QByteArrayView text, Product &pr
     return true;
 }
 
-// How many elements the array at from holds, by its commas outside nested values and strings; only to
-// reserve the list, a growing list of 20,000 products costing more than the reading. The reader checks.
-// A file of tiny elements cannot make it reserve more than one product per 64 bytes.
-qsizetype elementCountGuess(QByteArrayView text, qsizetype from)
-{
-    const qsizetype most = (text.size() - from) / 64 + 1;
-    const char *p = text.data() + from + 1;
-    const char *const end = text.data() + text.size();
-    int depth = 0;
-    qsizetype commas = 0;
-    bool empty = true;
-    while (p < end) {
-        const char c = *p++;
-        if (c == '"') {
-            // To the closing quote; a backslash takes the character after it along.
-            while (p < end && *p != '"')
-                p += *p == '\\' && p + 1 < end ? 2 : 1;
-            ++p;
-            empty = false;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-            empty = false;
-        } else if (c == '}' || c == ']') {
-            if (depth-- == 0)
-                return empty ? 0 : std::min(commas + 1, most);
-        } else if (c == ',' && depth == 0) {
-            ++commas;
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            empty = false;
-        }
-    }
-    return 0;
-}
-
 std::optional<QList<Product>> readPlainProducts(StrictJsonReader &reader, QByteArrayView text)
 {
     QList<Product> products;
-    products.reserve(elementCountGuess(text, reader.offset()));
+    // One "{" per product and per modifier group or option; a product takes some 250 bytes.
+    products.reserve(reader.countAhead('{', 64));
     if (!reader.take('['))
         return std::nullopt;
     if (reader.take(']'))
@@ -289,29 +244,17 @@ std::optional<CachedCatalog> readPlainCatalog(const QByteArray &bytes)
     StrictJsonReader reader(bytes);
     std::optional<QList<Product>> products;
     qsizetype from = 0, to = 0;
-    if (!reader.take('{'))
-        return std::nullopt;
-    if (!reader.take('}')) {
-        do {
-            QByteArrayView key;
-            if (!reader.readPlainString(key) || !reader.take(':'))
-                return std::nullopt;
-            if (sameKey(key, QLatin1StringView("products"))) {
-                if (products || reader.peek() != '[')
-                    return std::nullopt;
-                from = reader.offset();
-                products = readPlainProducts(reader, bytes);
-                if (!products)
-                    return std::nullopt;
-                to = reader.offset();
-            } else if (!reader.skipValue()) {
-                return std::nullopt;
-            }
-        } while (reader.take(','));
-        if (!reader.take('}'))
-            return std::nullopt;
-    }
-    if (!reader.atEnd())
+    const bool read = reader.readObject([&](QByteArrayView key) {
+        if (!sameKey(key, QLatin1StringView("products")))
+            return reader.skipValue();
+        if (products || reader.peek() != '[')
+            return false;
+        from = reader.offset();
+        products = readPlainProducts(reader, bytes);
+        to = reader.offset();
+        return products.has_value();
+    });
+    if (!read || !reader.atEnd())
         return std::nullopt;
     const QByteArray rest = products ? bytes.first(from) + "[]" + bytes.sliced(to) : bytes;
     const auto json = jsonObjectOf(rest);

@@ -5,6 +5,7 @@
 #include "core/format_error.h"
 #include "core/json_text.h"
 #include "core/local_store_error.h"
+#include "core/stock_file.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/private_files.h"
@@ -104,6 +105,11 @@ bool fileHolds(const QString &path, const QByteArray &expected)
     return file.read(piece.data(), 1) == 0;
 }
 
+void logRecovered(const QString &name)
+{
+    logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
+}
+
 void removeQuietly(const QString &path)
 {
     std::error_code ec;
@@ -168,7 +174,7 @@ std::optional<QJsonObject> LocalStore::_readBackup(const QString &path, const QS
 {
     auto backup = _tryReadJson(path + QStringLiteral(".bak"));
     if (backup)
-        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
+        logRecovered(name);
     return backup;
 }
 
@@ -283,36 +289,28 @@ QCoro::Task<std::optional<CachedCatalog>> LocalStore::loadCatalog()
     if (auto primary = readCatalogFile(wholeFile(path)))
         co_return primary;
     // A .bak that is JSON counts as recovered even when one of its elements then fails.
-    const auto recovered = [] {
-        logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(kCatalogFile));
-    };
     std::optional<CachedCatalog> backup;
     try {
         backup = readCatalogFile(wholeFile(path + QStringLiteral(".bak")));
     } catch (const FormatError &) {
-        recovered();
+        logRecovered(kCatalogFile);
         throw;
     }
     if (backup)
-        recovered();
+        logRecovered(kCatalogFile);
     co_return backup;
 }
 
 QCoro::Task<StockMap> LocalStore::loadStock()
 {
-    StockMap stock;
-    const auto json = _readJson(_file(kStockFile), kStockFile);
-    if (!json)
-        co_return stock;
-    const QJsonValue value = json->value(QStringLiteral("stock"));
-    if (!value.isObject())
-        co_return stock;
-    const QJsonObject entries = value.toObject();
-    stock.reserve(entries.size());
-    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-        if (it.value().isDouble())
-            stock.insert(it.key(), it.value().toDouble());
-    co_return stock;
+    const QString path = _file(kStockFile);
+    if (auto primary = readStockFile(wholeFile(path)))
+        co_return *primary;
+    auto backup = readStockFile(wholeFile(path + QStringLiteral(".bak")));
+    if (!backup)
+        co_return StockMap();
+    logRecovered(kStockFile);
+    co_return *backup;
 }
 
 QCoro::Task<std::optional<PosShift>> LocalStore::loadLocalShift()
@@ -344,21 +342,7 @@ QCoro::Task<void> LocalStore::saveCatalog(QList<Product> products, QList<Categor
 
 QCoro::Task<void> LocalStore::saveStock(StockMap stock)
 {
-    // Written as text: a QJsonObject keeps its keys sorted, one insert at a time.
-    QByteArray text = QByteArrayLiteral("{\"savedAt\":");
-    text.reserve(stock.size() * 32);
-    appendJsonString(text, nowText());
-    text.append(",\"stock\":{");
-    bool first = true;
-    for (auto it = stock.constBegin(); it != stock.constEnd(); ++it) {
-        if (!std::exchange(first, false))
-            text.append(',');
-        appendJsonString(text, it.key());
-        text.append(':');
-        appendJsonNumber(text, it.value());
-    }
-    text.append("}}");
-    _writeBytes(_file(kStockFile), text);
+    _writeBytes(_file(kStockFile), stockFileText(nowText(), stock));
     co_return;
 }
 

@@ -10,6 +10,7 @@
 // is no longer what the store last read or wrote there.
 #include "core/cached_catalog.h"
 #include "core/encoded_sales.h"
+#include "core/stock_file.h"
 #include "models/pending_sale.h"
 #include "models/pos_shift.h"
 
@@ -25,8 +26,6 @@
 #include <optional>
 
 namespace tamrik {
-
-using StockMap = QHash<QString, double>;
 
 class LocalStore
 {

@@ -1,5 +1,6 @@
 #include "core/strict_json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -285,6 +286,14 @@ bool StrictJsonReader::takeEmptyArray()
         return true;
     _at = start;
     return false;
+}
+
+qsizetype StrictJsonReader::countAhead(char c, qsizetype leastBytes) const
+{
+    qsizetype count = 0;
+    for (const char *p = _at; (p = static_cast<const char *>(std::memchr(p, c, size_t(_end - p)))); ++p)
+        ++count;
+    return std::min(count, (_end - _at) / leastBytes + 1);
 }
 
 bool StrictJsonReader::_skip(int depth)

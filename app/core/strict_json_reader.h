@@ -46,8 +46,27 @@ public:
     bool readNull();
     // Takes an empty array; anything else stays unread.
     bool takeEmptyArray();
+    // An object whose keys have no escapes: readValue(key) reads each member's value and answers whether it
+    // could.
+    template <typename ReadValue> bool readObject(ReadValue readValue)
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        do {
+            QByteArrayView key;
+            if (!readPlainString(key) || !take(':') || !readValue(key))
+                return false;
+        } while (take(','));
+        return take('}');
+    }
     // Any one value, checked and dropped.
     bool skipValue() { return _skip(0); }
+    // How often c occurs in the rest of the text, but no more than once per leastBytes bytes: an upper
+    // bound of what is left to read, to reserve room for it at once (a growing list or hash of 20,000
+    // entries costs more than reading them).
+    qsizetype countAhead(char c, qsizetype leastBytes) const;
 
 private:
     bool _skip(int depth);
