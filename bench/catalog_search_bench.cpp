@@ -78,49 +78,100 @@ QString firstMatch(const PosController &pos, const QString &query)
     return soldOut.value_or(QString());
 }
 
-void BM_SearchKeystrokeToFrame(benchmark::State &state)
+// The selling screen's products tab over a shop's catalog, shown, its search field focused.
+struct SearchPane {
+    explicit SearchPane(bench::Shop &shop) : pane(PosScope{shop.pos.get()})
+    {
+        static const bool themed = [] {
+            AppTheme::light().apply(*qApp);
+            return true;
+        }();
+        Q_UNUSED(themed);
+        pane.resize(900, 800);
+        pane.show();
+        QCoreApplication::processEvents();
+        search = pane.findChild<QLineEdit *>(QStringLiteral("productSearch"));
+        search->setFocus();
+        grid = pane.findChild<ProductGrid *>();
+        frames = std::make_unique<FramesSeen>(grid);
+    }
+    // Delivers what the event loop would after a change of the field, the update request last, and
+    // checks that the grid painted a frame showing first.
+    bool painted(const QString &first)
+    {
+        const int before = frames->count;
+        QCoreApplication::sendPostedEvents();
+        return frames->count > before && frames->firstShown == first;
+    }
+
+    CatalogPane pane;
+    QLineEdit *search;
+    ProductGrid *grid;
+    std::unique_ptr<FramesSeen> frames;
+};
+
+bench::Shop *loadedShop(benchmark::State &state)
 {
     bench::Shop &shop = shopOf(int(state.range(0)));
     if (!shop.pos->catalogLoaded()) {
         state.SkipWithError(
             ("the catalog did not load: " + shop.pos->loadError().value_or(QString())).toStdString().c_str());
-        return;
+        return nullptr;
     }
-    static const bool themed = [] {
-        AppTheme::light().apply(*qApp);
-        return true;
-    }();
-    Q_UNUSED(themed);
-    CatalogPane pane(PosScope{shop.pos.get()});
-    pane.resize(900, 800);
-    pane.show();
-    QCoreApplication::processEvents();
-    auto *search = pane.findChild<QLineEdit *>(QStringLiteral("productSearch"));
-    search->setFocus();
-    auto *grid = pane.findChild<ProductGrid *>();
-    // Each frame must show the new answer: the grid's paints are counted with the first product they show.
-    FramesSeen frames(grid);
-    const QString firstWithLetter = firstMatch(*shop.pos, kLetter);
-    const QString firstOfAll = firstMatch(*shop.pos, QString());
+    return &shop;
+}
+
+// One letter typed, then taken back: the grid shows cards it has drawn before.
+void BM_SearchKeystrokeToFrame(benchmark::State &state)
+{
+    bench::Shop *shop = loadedShop(state);
+    if (!shop)
+        return;
+    SearchPane view(*shop);
+    const QString firstWithLetter = firstMatch(*shop->pos, kLetter);
+    const QString firstOfAll = firstMatch(*shop->pos, QString());
     bool typed = false;
     qsizetype shown = 0;
     for (auto _ : state) {
-        const int before = frames.count;
         QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_unknown, Qt::NoModifier,
                         typed ? QString() : kLetter);
-        QCoreApplication::sendEvent(search, &press);
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendEvent(view.search, &press);
         typed = !typed;
-        if (frames.count == before || frames.firstShown != (typed ? firstWithLetter : firstOfAll)) {
+        if (!view.painted(typed ? firstWithLetter : firstOfAll)) {
             state.SkipWithError("a keystroke did not paint a frame showing its answer");
             break;
         }
         if (typed)
-            shown = grid->productCount();
+            shown = view.grid->productCount();
     }
     state.counters["matches"] = double(shown);
 }
 BENCHMARK(BM_SearchKeystrokeToFrame)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
+
+// Each search brings cards the grid has not drawn lately: ninety two-digit queries in turn, more cards
+// than the grid keeps pictures of.
+void BM_SearchToFrameWithUnseenCards(benchmark::State &state)
+{
+    bench::Shop *shop = loadedShop(state);
+    if (!shop)
+        return;
+    SearchPane view(*shop);
+    QStringList queries, firsts;
+    for (int n = 10; n < 100; ++n) {
+        queries.append(QString::number(n));
+        firsts.append(firstMatch(*shop->pos, queries.constLast()));
+    }
+    qsizetype next = 0;
+    for (auto _ : state) {
+        view.search->setText(queries.at(next));
+        if (!view.painted(firsts.at(next))) {
+            state.SkipWithError("a search did not paint a frame showing its answer");
+            break;
+        }
+        next = (next + 1) % queries.size();
+    }
+}
+BENCHMARK(BM_SearchToFrameWithUnseenCards)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
 // The yardstick: what a keystroke costs at the least, one contains over each folded name.
 void BM_BareContainsScan(benchmark::State &state)

@@ -33,6 +33,7 @@ void CatalogFilter::setProducts(const QList<Product> &products)
     index();
     _soldOut = QList<bool>(_products.size(), false);
     _soldOutRevision.reset();
+    _unfiltered.reset();
 }
 
 void CatalogFilter::index()
@@ -69,12 +70,16 @@ void CatalogFilter::markSoldOut(const SoldOutTest &soldOut, quint64 revision)
     for (qsizetype i = 0; i < _products.size(); ++i)
         _soldOut[i] = soldOut && soldOut(_products.at(i));
     _soldOutRevision = revision;
+    _unfiltered.reset();
 }
 
 QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId, const QString &query) const
 {
     QString q = foldArabic(query).trimmed();
     q.remove(kKeySeparator); // a query may never span two fields
+    // An empty field is where every search starts and ends: its answer is kept, shared with the caller.
+    if (q.isEmpty() && _unfiltered && _unfiltered->category == categoryId)
+        return _unfiltered->shown;
     // Every key that holds the query holds each of its characters: the rarest one's list is enough to search.
     const QList<qint32> *candidates = nullptr;
     for (const QChar ch : std::as_const(q)) {
@@ -102,6 +107,8 @@ QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId
     }
     shown.resize(inStock - shown.constData());
     shown.append(out);
+    if (q.isEmpty())
+        _unfiltered = Unfiltered{categoryId, shown};
     return shown;
 }
 

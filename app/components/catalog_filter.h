@@ -42,6 +42,12 @@ private:
     QHash<char16_t, QList<qint32>> _holding;
     QList<bool> _soldOut;
     std::optional<quint64> _soldOutRevision;
+    struct Unfiltered {
+        std::optional<QString> category;
+        QList<qsizetype> shown;
+    };
+    // The last answer to an empty query, until the catalog or the marks change.
+    mutable std::optional<Unfiltered> _unfiltered;
 };
 
 } // namespace tamrik

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QStringBuilder>
 #include <QStyle>
 
@@ -61,7 +62,7 @@ void ProductCard::showProduct(const Product &product, bool soldOut, const QStrin
         placeBadge();
     }
     _badge->setVisible(soldOut);
-    lookChanged();
+    keyPicture(); // the grid draws all the cards it has just given products
 }
 
 void ProductCard::contextChanged()
@@ -76,64 +77,92 @@ void ProductCard::contextChanged()
 
 void ProductCard::lookChanged()
 {
+    keyPicture();
+    parentWidget()->update(geometry());
+}
+
+void ProductCard::keyPicture()
+{
     _pictureKey = _context % u'\n' % _thumb->cacheKey() % u'\n' % QString::number(_thumb->picture().cacheKey()) %
                   u'\n' % _name % u'\n' % _price % (_soldOut ? u'\n' : u'\t');
-    parentWidget()->update(geometry());
+}
+
+QRect ProductCard::pictureBox() const
+{
+    const QFontMetrics fm(font());
+    const int nameHeight = fm.lineSpacing() * 2 + 2;
+    const int pictureHeight = qMax(0, height() - 2 * kMargin - nameHeight - fm.height() - 2 * kGap);
+    return QRect(kMargin, kMargin, qMax(0, width() - 2 * kMargin), pictureHeight);
+}
+
+QPixmap ProductCard::blankPicture(const QColor &background) const
+{
+    // The frame and the picture box are the same on every card of a size: drawn once, not once per card.
+    const qreal dpr = devicePixelRatioF();
+    const QRect box = pictureBox();
+    const QString key = QStringLiteral("tamrik-card-%1x%2@%3-%4-%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(background.rgba(), 0, 16)
+                            .arg(box.height());
+    QPixmap blank;
+    if (QPixmapCache::find(key, &blank))
+        return blank;
+    blank = QPixmap(size() * dpr);
+    blank.setDevicePixelRatio(dpr);
+    blank.fill(background);
+    QPainter p(&blank);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    p.fillPath(frame, AppTheme::kSurface);
+    p.setPen(QPen(AppTheme::kLine, 1));
+    p.drawPath(frame);
+    p.fillRect(box, kPictureFill);
+    p.end();
+    QPixmapCache::insert(key, blank);
+    return blank;
 }
 
 QPixmap ProductCard::drawPicture() const
 {
-    const qreal dpr = devicePixelRatioF();
     const QWidget *grid = parentWidget();
-    QPixmap out(size() * dpr);
-    out.setDevicePixelRatio(dpr);
-    // Opaque over the grid's own background, so the grid copies the picture instead of blending it.
-    out.fill(grid->palette().color(grid->backgroundRole()));
-    QPixmap faded;
-    if (_soldOut) {
-        faded = QPixmap(size() * dpr);
-        faded.setDevicePixelRatio(dpr);
-        faded.fill(Qt::transparent);
-    }
+    // Opaque over the grid's own background, so the grid copies the picture instead of blending it. A
+    // sold-out card is drawn clear first and laid over the background faded.
+    const QColor background = grid->palette().color(grid->backgroundRole());
+    QPixmap out = blankPicture(_soldOut ? QColor(Qt::transparent) : background);
     {
-        QPainter p(_soldOut ? &faded : &out);
+        QPainter p(&out);
         p.setRenderHint(QPainter::Antialiasing);
         p.setLayoutDirection(layoutDirection());
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
-        p.fillPath(frame, AppTheme::kSurface);
-        p.setPen(QPen(AppTheme::kLine, 1));
-        p.drawPath(frame);
-
-        const QFontMetrics fm(font());
-        const int nameHeight = fm.lineSpacing() * 2 + 2;
-        const int priceHeight = fm.height();
-        const int inner = qMax(0, width() - 2 * kMargin);
-        const int pictureHeight = qMax(0, height() - 2 * kMargin - nameHeight - priceHeight - 2 * kGap);
-        const QRect picture(kMargin, kMargin, inner, pictureHeight);
-        p.fillRect(picture, kPictureFill);
-        _thumb->paint(p, picture, dpr);
+        const QRect box = pictureBox();
+        _thumb->paint(p, box, devicePixelRatioF());
 
         // At most two lines, cut with an ellipsis.
+        const QFontMetrics fm(font());
         const int lineWidth = qMax(40, width() - 16);
         QString name = _name;
         if (fm.horizontalAdvance(name) > 2 * lineWidth)
             name = fm.elidedText(name, Qt::ElideRight, 2 * lineWidth - fm.averageCharWidth());
-        const QRect nameArea(kMargin, picture.bottom() + 1 + kGap, inner, nameHeight);
+        const QRect nameArea(kMargin, box.bottom() + 1 + kGap, box.width(), fm.lineSpacing() * 2 + 2);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(nameArea,
                    int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignTop)) | Qt::TextWordWrap,
                    name);
         p.setPen(AppTheme::kPrimary);
-        p.drawText(QRect(kMargin, nameArea.bottom() + 1 + kGap, inner, priceHeight),
+        p.drawText(QRect(kMargin, nameArea.bottom() + 1 + kGap, box.width(), fm.height()),
                    int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)), _price);
     }
-    if (_soldOut) {
-        QPainter p(&out);
-        p.setOpacity(kSoldOutOpacity);
-        p.drawPixmap(0, 0, faded);
-    }
-    return out;
+    if (!_soldOut)
+        return out;
+    QPixmap faded(out.size());
+    faded.setDevicePixelRatio(out.devicePixelRatio());
+    faded.fill(background);
+    QPainter p(&faded);
+    p.setOpacity(kSoldOutOpacity);
+    p.drawPixmap(0, 0, out);
+    return faded;
 }
 
 void ProductCard::mousePressEvent(QMouseEvent *event)

@@ -37,8 +37,13 @@ protected:
 private:
     // What the picture depends on besides the product: size, direction, colours, font.
     void contextChanged();
+    // The picture shows something else now: a new key, drawn again.
     void lookChanged();
+    void keyPicture();
     void placeBadge();
+    QRect pictureBox() const;
+    // The card without its product: background, frame and picture box.
+    QPixmap blankPicture(const QColor &background) const;
 
     ProductThumb *_thumb;
     QLabel *_badge;
