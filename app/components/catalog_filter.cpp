@@ -9,7 +9,14 @@ namespace tamrik {
 
 namespace {
 
-constexpr QChar kKeySeparator{u'\0'};
+constexpr char16_t kKeySeparator = u'\0';
+constexpr qint32 kPairedCharacters = 256;
+
+// A pair never takes the place of a lone character, whose upper half is zero: no pair starts with the separator.
+quint32 pairOf(char16_t first, char16_t second)
+{
+    return quint32(first) << 16 | second;
+}
 
 } // namespace
 
@@ -38,29 +45,52 @@ void CatalogFilter::setProducts(const QList<Product> &products)
 
 void CatalogFilter::index()
 {
-    _holding.clear();
-    // While indexing, a table over every UTF-16 unit finds a character's list without hashing.
-    std::vector<qint32> slotOf(0x10000, -1);
-    std::vector<char16_t> units;
-    std::vector<QList<qint32>> lists;
+    // One pass over the keys, with tables instead of hashing: each character's number, its list, and the list
+    // of each pair of neighbours. Pairs are kept while the catalog is written in few enough characters that
+    // the table of every pair stays small (Arabic, Latin and digits are about a hundred).
+    std::vector<qint32> characterOf(0x10000, -1);
+    std::vector<char16_t> characters;
+    std::vector<QList<qint32>> characterLists;
+    std::vector<qint32> pairOfCharacters(std::size_t(kPairedCharacters) * kPairedCharacters, -1);
+    std::vector<quint32> pairs;
+    std::vector<QList<qint32>> pairLists;
+    const auto add = [](QList<qint32> &list, qint32 position) {
+        if (list.isEmpty() || list.constLast() != position)
+            list.append(position);
+    };
     for (qsizetype i = 0; i < _keys.size(); ++i) {
+        qint32 previous = -1;
         for (const QChar ch : std::as_const(_keys.at(i))) {
-            if (ch == kKeySeparator)
+            if (ch.unicode() == kKeySeparator) {
+                previous = -1;
                 continue;
-            qint32 &slot = slotOf[ch.unicode()];
-            if (slot < 0) {
-                slot = qint32(lists.size());
-                units.push_back(ch.unicode());
-                lists.emplace_back();
             }
-            QList<qint32> &list = lists[slot];
-            if (list.isEmpty() || list.constLast() != i)
-                list.append(qint32(i));
+            qint32 &character = characterOf[ch.unicode()];
+            if (character < 0) {
+                character = qint32(characters.size());
+                characters.push_back(ch.unicode());
+                characterLists.emplace_back();
+            }
+            add(characterLists[character], qint32(i));
+            if (previous >= 0 && characters.size() <= std::size_t(kPairedCharacters)) {
+                qint32 &pair = pairOfCharacters[std::size_t(previous) * kPairedCharacters + character];
+                if (pair < 0) {
+                    pair = qint32(pairs.size());
+                    pairs.push_back(pairOf(characters[previous], ch.unicode()));
+                    pairLists.emplace_back();
+                }
+                add(pairLists[pair], qint32(i));
+            }
+            previous = character;
         }
     }
-    _holding.reserve(qsizetype(lists.size()));
-    for (std::size_t s = 0; s < lists.size(); ++s)
-        _holding.insert(units[s], std::move(lists[s]));
+    _pairsHeld = characters.size() <= std::size_t(kPairedCharacters);
+    _holding.clear();
+    _holding.reserve(qsizetype(characters.size() + (_pairsHeld ? pairs.size() : 0)));
+    for (std::size_t c = 0; c < characters.size(); ++c)
+        _holding.insert(characters[c], std::move(characterLists[c]));
+    for (std::size_t p = 0; _pairsHeld && p < pairs.size(); ++p)
+        _holding.insert(pairs[p], std::move(pairLists[p]));
 }
 
 void CatalogFilter::markSoldOut(const SoldOutTest &soldOut, quint64 revision)
@@ -76,20 +106,23 @@ void CatalogFilter::markSoldOut(const SoldOutTest &soldOut, quint64 revision)
 QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId, const QString &query) const
 {
     QString q = foldArabic(query).trimmed();
-    q.remove(kKeySeparator); // a query may never span two fields
+    q.remove(QChar(kKeySeparator)); // a query may never span two fields
     // An empty field is where every search starts and ends: its answer is kept, shared with the caller.
     if (q.isEmpty() && _unfiltered && _unfiltered->category == categoryId)
         return _unfiltered->shown;
-    // Every key that holds the query holds each of its characters: the rarest one's list is enough to search.
+    // Every key that holds the query holds each of its characters and of its pairs of neighbours: the rarest
+    // one's list is enough to search, and is the answer itself for one character or one pair.
+    const bool byPairs = _pairsHeld && q.size() > 1;
     const QList<qint32> *candidates = nullptr;
-    for (const QChar ch : std::as_const(q)) {
-        const auto found = _holding.constFind(ch.unicode());
+    for (qsizetype c = byPairs ? 1 : 0; c < q.size(); ++c) {
+        const quint32 what = byPairs ? pairOf(q.at(c - 1).unicode(), q.at(c).unicode()) : q.at(c).unicode();
+        const auto found = _holding.constFind(what);
         if (found == _holding.cend())
             return {};
         if (!candidates || found->size() < candidates->size())
             candidates = &*found;
     }
-    const bool compare = q.size() > 1;
+    const bool compare = q.size() > (byPairs ? 2 : 1);
     const qsizetype count = candidates ? candidates->size() : _products.size();
     QList<qsizetype> shown(count);
     qsizetype *inStock = shown.data();

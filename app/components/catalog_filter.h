@@ -1,10 +1,10 @@
 #pragma once
 // The catalog as the selling screen's grid shows it: filtered by category and by a query folded with
 // foldArabic against each product's name, SKU and barcode; in-stock products first, catalog order kept.
-// What a keystroke needs is worked out ahead: the folded keys and, for each character, the products whose
-// key holds it, once per catalog; the sold-out marks once per stock change. A query is only compared
-// with the keys holding its rarest character, and a one-character query with none. A filter answers
-// positions in the catalog, so it copies no product.
+// What a keystroke needs is worked out ahead: the folded keys and, for each character and each pair of
+// neighbouring characters, the products whose key holds it, once per catalog; the sold-out marks once per
+// stock change. A query is only compared with the keys holding its rarest pair, and a query of one or
+// two characters with none. A filter answers positions in the catalog, so it copies no product.
 #include "models/product.h"
 
 #include <QHash>
@@ -38,8 +38,10 @@ private:
     // Name, SKU and barcode of each product, folded and joined by a character no query holds, so one
     // search covers the three.
     QList<QString> _keys;
-    // For each character of the keys, the positions whose key holds it, ascending.
-    QHash<char16_t, QList<qint32>> _holding;
+    // For each character of the keys, and each pair of neighbouring characters when _pairsHeld, the positions
+    // whose key holds it, ascending.
+    QHash<quint32, QList<qint32>> _holding;
+    bool _pairsHeld = false;
     QList<bool> _soldOut;
     std::optional<quint64> _soldOutRevision;
     struct Unfiltered {

@@ -101,8 +101,14 @@ TEST(CatalogFilter, AnswersWhatAPlainScanOfEveryProductAnswers)
     const std::optional<QString> categories[] = {std::nullopt, QStringLiteral("c0"), QStringLiteral("c1")};
     CatalogFilter filter;
     quint64 revision = 0;
-    // A second catalog, overlapping the first, must be searched by its own keys.
-    for (const QList<Product> &catalog : {shelf(60, 0), shelf(45, 30)}) {
+    // A second catalog, overlapping the first, must be searched by its own keys; a third is written in
+    // too many characters to pair them all.
+    QList<Product> manyLetters = shelf(40, 0);
+    QString letters;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 300; ++c)
+        letters.append(QChar(c));
+    manyLetters.append(product("wide", letters, "W-1"));
+    for (const QList<Product> &catalog : {shelf(60, 0), shelf(45, 30), manyLetters}) {
         filter.setProducts(catalog);
         filter.markSoldOut(soldOut, ++revision);
         for (const std::optional<QString> &category : categories) {
