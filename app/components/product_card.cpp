@@ -68,8 +68,8 @@ void ProductCard::showProduct(const Product &product, bool soldOut, const QStrin
 void ProductCard::contextChanged()
 {
     const QWidget *grid = parentWidget();
-    _context = QString::number(width()) % u'x' % QString::number(height()) % u'@' %
-               QString::number(devicePixelRatioF()) % u' ' % QString::number(int(layoutDirection())) % u' ' %
+    _context = QString::number(width()) % u'x' % QString::number(height()) % u' ' %
+               QString::number(int(layoutDirection())) % u' ' %
                QString::number(grid->palette().color(grid->backgroundRole()).rgba(), 16) % u' ' %
                QString::number(palette().color(QPalette::WindowText).rgba(), 16) % u' ' % font().key();
     lookChanged();
@@ -83,8 +83,10 @@ void ProductCard::lookChanged()
 
 void ProductCard::keyPicture()
 {
-    _pictureKey = _context % u'\n' % _thumb->cacheKey() % u'\n' % QString::number(_thumb->picture().cacheKey()) %
-                  u'\n' % _name % u'\n' % _price % (_soldOut ? u'\n' : u'\t');
+    // The pixel ratio is read each time: Qt 6.4 sends a widget no event when it changes.
+    _pictureKey = _context % u'@' % QString::number(devicePixelRatioF()) % u'\n' % _thumb->cacheKey() % u'\n' %
+                  QString::number(_thumb->picture().cacheKey()) % u'\n' % _name % u'\n' % _price %
+                  (_soldOut ? u'\n' : u'\t');
 }
 
 QRect ProductCard::pictureBox() const

@@ -35,7 +35,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // What the picture depends on besides the product: size, direction, colours, font.
+    // What the picture depends on besides the product and the pixel ratio: size, direction, colours, font.
     void contextChanged();
     // The picture shows something else now: a new key, drawn again.
     void lookChanged();
