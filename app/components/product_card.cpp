@@ -33,9 +33,6 @@ ProductCard::ProductCard(const ProductImageFetch &fetch, QWidget *parent)
     // The grid paints the card: the widget itself draws nothing.
     setAttribute(Qt::WA_NoSystemBackground);
     connect(_thumb, &ProductThumb::pictureChanged, this, &ProductCard::lookChanged);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
     contextChanged();
     _badge = new QLabel(this);
     _badge->setObjectName(QStringLiteral("outBadge"));
@@ -89,9 +86,17 @@ void ProductCard::keyPicture()
                   (_soldOut ? u'\n' : u'\t');
 }
 
+QFont ProductCard::textFont() const
+{
+    // Made bold here, not set on the card: the theme's style sheet gives a polished widget its own font.
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
 QRect ProductCard::pictureBox() const
 {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(textFont());
     const int nameHeight = fm.lineSpacing() * 2 + 2;
     const int pictureHeight = qMax(0, height() - 2 * kMargin - nameHeight - fm.height() - 2 * kGap);
     return QRect(kMargin, kMargin, qMax(0, width() - 2 * kMargin), pictureHeight);
@@ -141,8 +146,10 @@ QPixmap ProductCard::drawPicture() const
         const QRect box = pictureBox();
         _thumb->paint(p, box, devicePixelRatioF());
 
+        const QFont bold = textFont();
+        p.setFont(bold);
+        const QFontMetrics fm(bold);
         // At most two lines, cut with an ellipsis.
-        const QFontMetrics fm(font());
         const int lineWidth = qMax(40, width() - 16);
         QString name = _name;
         if (fm.horizontalAdvance(name) > 2 * lineWidth)

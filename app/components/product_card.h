@@ -41,6 +41,7 @@ private:
     void lookChanged();
     void keyPicture();
     void placeBadge();
+    QFont textFont() const;
     QRect pictureBox() const;
     // The card without its product: background, frame and picture box.
     QPixmap blankPicture(const QColor &background) const;

@@ -1,10 +1,12 @@
 #include "components/product_grid.h"
 #include "support/ui_helpers.h"
 
+#include "support/contrast.h"
 #include "support/png_bytes.h"
 #include "support/wait.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <qcorotimer.h>
@@ -136,6 +138,8 @@ TEST(ProductGrid, ACardIsDrawnAgainWhenItsStockMarkOrItsPictureChanges)
     Grid g(800, Qt::RightToLeft, redPicture);
     QList<Product> products = catalog(2);
     products[0].hasImage = true;
+    // A stamp of its own: the shared picture cache remembers the other tests' "p0" as having no picture.
+    products[0].updatedAt = QStringLiteral("2026-02-01T08:00:00Z");
     g.grid->setProducts(products);
     const QPoint corner(12, 12); // inside the picture box, clear of the picture itself
     EXPECT_EQ(g.shot(QStringLiteral("p0")).pixelColor(corner), QColor(0xFF, 0xF7, 0xED));
@@ -170,4 +174,39 @@ TEST(ProductGrid, NameAndPriceStandAtTheStartOfTheReadingDirection)
         EXPECT_GT(start, 20) << int(direction);
         EXPECT_EQ(end, 0) << int(direction);
     }
+}
+
+// Under the program's style sheet, which gives every polished widget its own font.
+TEST(ProductGrid, NamesAreBoldInTheProgramsTheme)
+{
+    const test::ThemeScope theme;
+    Grid g(800);
+    g.grid->setProducts(catalog(1));
+    const QImage card = g.shot(QStringLiteral("p0"));
+    ASSERT_FALSE(card.isNull());
+    // Dark pixels below the picture box: the name's, not the orange price's.
+    const int top = card.height() / 2 + 20;
+    const auto ink = [&](const QImage &image) {
+        int dark = 0;
+        for (int y = top; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x)
+                dark += qGray(image.pixel(x, y)) < 100;
+        return dark;
+    };
+    // The name alone in the card's font, regular and bold.
+    const auto drawn = [&](bool bold) {
+        QImage image(card.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QFont font = g.card(QStringLiteral("p0"))->font();
+        font.setBold(bold);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(8, top, image.width() - 16, image.height() - top), Qt::AlignRight | Qt::AlignTop,
+                   QStringLiteral("منتج 0"));
+        return ink(image);
+    };
+    const int regular = drawn(false), bold = drawn(true);
+    ASSERT_GT(bold, regular + regular / 10);
+    EXPECT_GT(ink(card), (regular + bold) / 2) << regular << " " << bold;
 }
