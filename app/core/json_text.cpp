@@ -9,31 +9,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tamrik {
 
 namespace {
 
-bool needsEscape(char c)
+template <typename Char> bool needsEscape(Char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte == '"' || byte == '\\' || byte < 0x20;
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    return code == '"' || code == '\\' || code < 0x20;
 }
 
-void appendEscaped(QByteArray &out, char c)
+// c is one that needsEscape.
+template <typename Out, typename Char> void appendEscaped(Out &out, Char c)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\') {
-        out.append('\\');
-        out.append(c);
-    } else if (byte < 0x20) {
-        out.append("\\u00");
-        out.append(kHex[byte >> 4]);
-        out.append(kHex[byte & 0xf]);
-    } else {
-        out.append(c);
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    char escape[6] = {'\\', char(code), 0, 0, 0, 0};
+    qsizetype length = 2;
+    if (code != '"' && code != '\\') {
+        escape[1] = 'u';
+        escape[2] = '0';
+        escape[3] = '0';
+        escape[4] = kHex[code >> 4];
+        escape[5] = kHex[code & 0xf];
+        length = 6;
     }
+    if constexpr (std::is_same_v<Out, QString>)
+        out.append(QLatin1StringView(escape, length));
+    else
+        out.append(escape, length);
 }
 
 } // namespace
@@ -48,13 +54,33 @@ void appendJsonString(QByteArray &out, QStringView text)
     char *const begin = out.data() + start;
     char *const end = encoder.appendToBuffer(begin, text);
     out.truncate(end - out.constData());
-    if (std::any_of(begin, end, needsEscape)) {
+    if (std::any_of(begin, end, needsEscape<char>)) {
         const QByteArray raw = out.sliced(start);
         out.truncate(start);
-        for (const char c : raw)
-            appendEscaped(out, c);
+        for (const char c : raw) {
+            if (needsEscape(c))
+                appendEscaped(out, c);
+            else
+                out.append(c);
+        }
     }
     out.append('"');
+}
+
+void appendJsonString(QString &out, QStringView text)
+{
+    out.append(u'"');
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!needsEscape(c))
+            continue;
+        out.append(text.sliced(run, i - run));
+        run = i + 1;
+        appendEscaped(out, c);
+    }
+    out.append(text.sliced(run));
+    out.append(u'"');
 }
 
 void appendJsonNumber(QByteArray &out, double value)

@@ -1,6 +1,7 @@
 #pragma once
-// Compact JSON text written directly, for files too large to build as a QJsonDocument first (the stock and
-// catalog caches). What they write reads back through QJsonDocument to the same strings, numbers and values.
+// Compact JSON text written directly, for texts too large to build as a QJsonDocument first (the stock and
+// catalog caches, the customer display's pictures). What they write reads back through QJsonDocument to the same
+// strings, numbers and values.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,6 +13,9 @@ namespace tamrik {
 
 // A JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8.
 void appendJsonString(QByteArray &out, QStringView text);
+// The same into a text (the customer display's wire). Runs without an escape are copied whole, so a picture's
+// Base64 costs one copy.
+void appendJsonString(QString &out, QStringView text);
 // A JSON number in its shortest exact form; null for infinities and NaN, as QJsonDocument writes them.
 void appendJsonNumber(QByteArray &out, double value);
 // Any value, objects and arrays included; undefined is written as null, as QJsonDocument does.

@@ -60,25 +60,4 @@ QJsonValue orNull(const std::optional<QString> &text)
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
-void appendJsonString(QString &out, QStringView text)
-{
-    out += u'"';
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
-            continue;
-        out += text.sliced(run, i - run);
-        run = i + 1;
-        if (c == u'"' || c == u'\\') {
-            out += u'\\';
-            out += QChar(c);
-        } else {
-            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-        }
-    }
-    out += text.sliced(run);
-    out += u'"';
-}
-
 } // namespace tamrik::displayjson

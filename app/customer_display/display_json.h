@@ -28,9 +28,6 @@ std::optional<QString> optionalText(const QJsonObject &json, QLatin1StringView k
 // 0 when absent or null; throws for anything but a number.
 double amount(const QJsonObject &json, QLatin1StringView key);
 QJsonValue orNull(const std::optional<QString> &text);
-// Appends text as a quoted JSON string. Runs without an escape are copied whole, so a picture's Base64 costs
-// one copy.
-void appendJsonString(QString &out, QStringView text);
 
 } // namespace displayjson
 } // namespace tamrik

@@ -1,5 +1,6 @@
 #include "customer_display/display_snapshot.h"
 
+#include "core/json_text.h"
 #include "customer_display/display_json.h"
 
 #include <QJsonArray>
