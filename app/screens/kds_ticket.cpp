@@ -23,7 +23,10 @@ constexpr int kBandHeight = 44;
 constexpr int kButtonHeight = 44;
 constexpr int kSpinnerSize = 18;
 constexpr int kItemGap = 8;
+constexpr int kBadgePadding = 12;
 constexpr int kBandGap = 6;
+constexpr int kBandLineHeight = 28; // each line of a two-line band
+constexpr int kClockSize = 14;
 
 QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
 {
@@ -53,15 +56,13 @@ public:
             return;
         _items = items;
         _accent = accent;
-        _contentHeight = 0;
-        for (const KdsTicketItem &item : _items)
-            _contentHeight += itemHeight(item) + kItemGap;
-        _contentHeight = qMax(0, _contentHeight - kItemGap);
-        _offset = qMin(_offset, qMax(0, _contentHeight - height()));
+        measure();
         update();
     }
 
 protected:
+    void resizeEvent(QResizeEvent *) override { measure(); }
+
     // Scrolls by the wheel within the ticket; a scroll area per ticket would cost most of a grid rebuild.
     void wheelEvent(QWheelEvent *event) override
     {
@@ -83,14 +84,13 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QFontMetrics badgeMetrics(_badgeFont);
         const QFontMetrics nameMetrics(_nameFont);
-        const QFontMetrics notesMetrics(_notesFont);
         QColor fill = _accent;
         fill.setAlphaF(0.15);
         int y = 0;
         for (const KdsTicketItem &item : _items) {
-            const QString badge = item.quantity + QChar(0x00D7);
-            const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + 12;
-            const int badgeHeight = qMax(badgeMetrics.height(), nameMetrics.height()) + 2;
+            const QString badge = badgeText(item);
+            const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + kBadgePadding;
+            const int badgeHeight = lineHeight();
             QRect badgeRect(0, y, badgeWidth, badgeHeight);
             if (rtl)
                 badgeRect.moveRight(width() - 1);
@@ -101,30 +101,47 @@ protected:
             p.setFont(_badgeFont);
             p.drawText(badgeRect, Qt::AlignCenter, badge);
 
-            const int textStart = badgeWidth + 8;
-            const int textWidth = qMax(0, width() - textStart);
-            QRect nameRect(rtl ? 0 : textStart, y, textWidth, badgeHeight);
+            const int start = textStart(item);
+            const int textWidth = qMax(0, width() - start);
+            QRect nameRect(rtl ? 0 : start, y, textWidth, badgeHeight);
             p.setPen(QColor(kDarkText));
             p.setFont(_nameFont);
             const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             p.drawText(nameRect, side, nameMetrics.elidedText(item.name, Qt::ElideRight, textWidth));
             y += badgeHeight;
             if (!item.notes.isEmpty()) {
-                QRect notesRect(rtl ? 0 : textStart, y, textWidth, notesMetrics.height());
+                // Notes are never cut: the kitchen reads every word ("no sugar" is often the last one).
+                const int notesHeight = notesRect(item).height();
                 p.setPen(QColor(kWarningAmber));
                 p.setFont(_notesFont);
-                p.drawText(notesRect, side, notesMetrics.elidedText(item.notes, Qt::ElideRight, textWidth));
-                y += notesMetrics.height();
+                p.drawText(QRect(rtl ? 0 : start, y, textWidth, notesHeight),
+                           (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, item.notes);
+                y += notesHeight;
             }
             y += kItemGap;
         }
     }
 
 private:
-    int itemHeight(const KdsTicketItem &item) const
+    QString badgeText(const KdsTicketItem &item) const { return item.quantity + QChar(0x00D7); }
+    int textStart(const KdsTicketItem &item) const
     {
-        const int line = qMax(QFontMetrics(_badgeFont).height(), QFontMetrics(_nameFont).height()) + 2;
-        return line + (item.notes.isEmpty() ? 0 : QFontMetrics(_notesFont).height());
+        return QFontMetrics(_badgeFont).horizontalAdvance(badgeText(item)) + kBadgePadding + 8;
+    }
+    int lineHeight() const { return qMax(QFontMetrics(_badgeFont).height(), QFontMetrics(_nameFont).height()) + 2; }
+    // The notes wrapped to the room beside the badge.
+    QRect notesRect(const KdsTicketItem &item) const
+    {
+        const int textWidth = qMax(1, width() - textStart(item));
+        return QFontMetrics(_notesFont).boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item.notes);
+    }
+    void measure()
+    {
+        _contentHeight = 0;
+        for (const KdsTicketItem &item : _items)
+            _contentHeight += lineHeight() + (item.notes.isEmpty() ? 0 : notesRect(item).height()) + kItemGap;
+        _contentHeight = qMax(0, _contentHeight - kItemGap);
+        _offset = qMin(_offset, qMax(0, _contentHeight - height()));
     }
 
     QList<KdsTicketItem> _items;
@@ -170,7 +187,7 @@ void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
     _onStep = std::move(onStep);
     _items->setItems(view.items, view.accent);
     if (accentChanged) {
-        _clock = appIconPixmap(AppIcon::Clock, view.accent, 14, devicePixelRatioF());
+        _clock = appIconPixmap(AppIcon::Clock, view.accent, kClockSize, devicePixelRatioF());
         // The page's style sheet colours the button by this property: one sheet for all tickets.
         _button->setProperty("kdsAccent", QColor(view.accent).name().mid(1));
         if (!fresh) {
@@ -178,14 +195,15 @@ void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
             _button->style()->polish(_button);
         }
     }
+    _view = view;
     if (bandChanged) {
+        fitBand();
         setAccessibleName(QStringList{view.title, view.chip.value_or(QString()), view.typeText, view.waitText}
                               .filter(QRegularExpression(QStringLiteral("\\S")))
                               .join(QStringLiteral(" · ")));
         update();
     }
     _button->setAccessibleName(view.buttonLabel); // also while a spinner stands in for the text
-    _view = view;
     setBusy(_busy);
 }
 
@@ -214,39 +232,89 @@ void KdsTicket::paintEvent(QPaintEvent *)
     tint.setAlphaF(0.12);
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
-    p.setClipRect(QRectF(inner.left(), inner.top(), inner.width(), kBandHeight - kBorder));
-    p.drawRoundedRect(QRectF(inner.left(), inner.top(), inner.width(), kBandHeight + kBandRadius), kBandRadius,
-                      kBandRadius);
+    const int band = bandHeight();
+    p.setClipRect(QRectF(inner.left(), inner.top(), inner.width(), band - kBorder));
+    p.drawRoundedRect(QRectF(inner.left(), inner.top(), inner.width(), band + kBandRadius), kBandRadius, kBandRadius);
     p.setClipping(false);
     paintBand(p);
 }
 
-void KdsTicket::paintBand(QPainter &p) const
+KdsTicket::BandLayout KdsTicket::bandLayout() const
 {
-    const QRect band(kBorder + 12, kBorder, width() - 2 * (kBorder + 12), kBandHeight - kBorder);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    // Offsets run from the reading start of the band; a right-to-left ticket mirrors them.
-    const auto at = [&](int offset, int w) {
-        return QRect(rtl ? band.right() + 1 - offset - w : band.left() + offset, band.top(), w, band.height());
-    };
+    const int width = this->width() - 2 * (kBorder + 12);
     const QFontMetrics titleMetrics(_titleFont), chipMetrics(_chipFont), bandMetrics(_bandFont);
     // Whole pixels round fractional advances down: one more keeps a text that fits from being elided.
     const auto advance = [](const QFontMetrics &metrics, const QString &text) {
         return text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 1;
     };
+    BandLayout out;
+    out.endWidth = kBandGap + kClockSize + kBandGap + advance(bandMetrics, _view.waitText);
+    out.titleWidth = qMax(0, qMin(advance(titleMetrics, _view.title), width - out.endWidth));
+    const QString chip = _view.chip.value_or(QString());
+    const int chip0 = chip.isEmpty() ? 0 : advance(chipMetrics, chip) + 12;
+    const int type0 = advance(bandMetrics, _view.typeText);
+    const int beside = out.titleWidth + kBandGap + type0 + out.endWidth;
+    out.chipWidth = chip0;
+    out.typeWidth = type0;
+    if (beside + (chip0 ? chip0 + kBandGap : 0) <= width)
+        return out; // everything on one line, whole
+    // The kitchen needs the order type and the table more than the branch: the branch moves to a second line
+    // first, then the type when even alone it does not fit beside the number; only the branch is shortened.
+    out.lines = 2;
+    if (beside <= width) {
+        out.chipLine = 1;
+        out.chipWidth = qMin(chip0, width);
+        return out;
+    }
+    out.chipLine = 1;
+    out.typeLine = 1;
+    out.typeWidth = qMin(type0, width);
+    out.chipWidth = qMax(0, qMin(chip0, width - out.typeWidth - kBandGap));
+    return out;
+}
+
+int KdsTicket::bandHeight() const
+{
+    return bandLayout().lines == 1 ? kBandHeight : kBorder + 2 * kBandLineHeight + kBandGap;
+}
+
+void KdsTicket::fitBand()
+{
+    const int height = bandHeight();
+    QMargins margins = layout()->contentsMargins();
+    if (margins.top() == height + 10)
+        return;
+    margins.setTop(height + 10);
+    layout()->setContentsMargins(margins);
+    update();
+}
+
+void KdsTicket::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitBand();
+}
+
+void KdsTicket::paintBand(QPainter &p) const
+{
+    const BandLayout layout = bandLayout();
+    const int left = kBorder + 12;
+    const int width = this->width() - 2 * left;
+    const auto lineRect = [&](int line) {
+        if (layout.lines == 1)
+            return QRect(left, kBorder, width, kBandHeight - kBorder);
+        return QRect(left, kBorder + kBandGap / 2 + line * kBandLineHeight, width, kBandLineHeight);
+    };
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Offsets run from the reading start of a line; a right-to-left ticket mirrors them.
+    const auto at = [&](int line, int offset, int w) {
+        const QRect r = lineRect(line);
+        return QRect(rtl ? r.right() + 1 - offset - w : r.left() + offset, r.top(), w, r.height());
+    };
+    const QFontMetrics titleMetrics(_titleFont), chipMetrics(_chipFont), bandMetrics(_bandFont);
     const auto fitted = [](const QFontMetrics &metrics, const QString &text, int width) {
         return metrics.horizontalAdvance(text) < width ? text : metrics.elidedText(text, Qt::ElideRight, width);
     };
-    const int clockSize = 14;
-    const int waitWidth = advance(bandMetrics, _view.waitText);
-    const int endWidth = kBandGap + clockSize + kBandGap + waitWidth;
-    const int titleWidth = qMin(advance(titleMetrics, _view.title), band.width() - endWidth);
-    const QString chip = _view.chip.value_or(QString());
-    // What does not fit gives way: first the order type, then the branch.
-    int room = band.width() - titleWidth - endWidth;
-    const int chipWidth = chip.isEmpty() ? 0 : qMax(0, qMin(advance(chipMetrics, chip) + 12, room - kBandGap));
-    room -= chipWidth ? chipWidth + kBandGap : 0;
-    const int typeWidth = qMax(0, qMin(advance(bandMetrics, _view.typeText), room - kBandGap));
     const Qt::Alignment lead = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     // Each text in the direction of its own first letter, as a label shows it: "#INV-7" stays as written.
     const auto draw = [&p](const QRect &rect, Qt::Alignment alignment, const QString &text) {
@@ -256,26 +324,32 @@ void KdsTicket::paintBand(QPainter &p) const
 
     p.setFont(_titleFont);
     p.setPen(QColor(kDarkText));
-    draw(at(0, titleWidth), lead, fitted(titleMetrics, _view.title, titleWidth));
-    if (chipWidth > 12) {
-        QRect chipRect = at(titleWidth + kBandGap, chipWidth);
+    draw(at(0, 0, layout.titleWidth), lead, fitted(titleMetrics, _view.title, layout.titleWidth));
+    const QString chip = _view.chip.value_or(QString());
+    if (!chip.isEmpty() && layout.chipWidth > 24) {
+        QRect chipRect = at(layout.chipLine, layout.chipLine == 0 ? layout.titleWidth + kBandGap : 0, layout.chipWidth);
+        const QRect line = lineRect(layout.chipLine);
         chipRect.setHeight(chipMetrics.height() + 2);
-        chipRect.moveTop(band.top() + (band.height() - chipRect.height()) / 2);
+        chipRect.moveTop(line.top() + (line.height() - chipRect.height()) / 2);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xFFE2E8F0));
         p.drawRect(chipRect);
         p.setFont(_chipFont);
         p.setPen(QColor(0xFF334155));
-        draw(chipRect, Qt::AlignCenter, fitted(chipMetrics, chip, chipWidth - 12));
+        draw(chipRect, Qt::AlignCenter, fitted(chipMetrics, chip, layout.chipWidth - 12));
     }
     p.setFont(_bandFont);
     p.setPen(_view.accent);
-    const int endStart = band.width() - endWidth;
-    draw(at(band.width() - waitWidth, waitWidth), lead, _view.waitText);
-    const QRect clock = at(endStart + kBandGap, clockSize);
-    p.drawPixmap(clock.left(), clock.top() + (clock.height() - clockSize) / 2, _clock);
-    if (typeWidth > 0)
-        draw(at(endStart - typeWidth, typeWidth), lead, fitted(bandMetrics, _view.typeText, typeWidth));
+    const int waitWidth = layout.endWidth - 2 * kBandGap - kClockSize;
+    const int endStart = width - layout.endWidth;
+    draw(at(0, width - waitWidth, waitWidth), lead, _view.waitText);
+    const QRect clock = at(0, endStart + kBandGap, kClockSize);
+    p.drawPixmap(clock.left(), clock.top() + (clock.height() - kClockSize) / 2, _clock);
+    if (layout.typeWidth > 0) {
+        const int typeEnd = layout.typeLine == 0 ? endStart : width;
+        draw(at(layout.typeLine, typeEnd - layout.typeWidth, layout.typeWidth), lead,
+             fitted(bandMetrics, _view.typeText, layout.typeWidth));
+    }
 }
 
 } // namespace tamrik

@@ -53,8 +53,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the band's texts stand at the ticket's width: on one line or two, and how wide each is drawn.
+    struct BandLayout {
+        int lines = 1;
+        int titleWidth = 0;
+        int chipWidth = 0;
+        int typeWidth = 0;
+        int endWidth = 0; // the clock and the wait, with the gaps before them
+        int chipLine = 0;
+        int typeLine = 0;
+    };
+    BandLayout bandLayout() const;
+    int bandHeight() const;
+    // Moves the items below a band that changed its number of lines.
+    void fitBand();
     void paintBand(QPainter &p) const;
 
     KdsTicketView _view; // its accent is invalid before the first view

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 #include <cmath>
@@ -38,28 +39,40 @@ struct DrawnColours {
     double contrast = 1.0;
 };
 
-inline DrawnColours drawnColours(QWidget *widget)
+inline QColor commonestColour(const QImage &picture)
 {
-    const QImage image = grabInPlace(widget).convertToFormat(QImage::Format_RGB32);
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ++counts[image.pixel(x, y)];
-    QRgb background = 0;
+    QRgb best = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > most) {
             most = it.value();
-            background = it.key();
+            best = it.key();
         }
-    DrawnColours out{QColor(background), QColor(background), 1.0};
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double c = contrastRatio(QColor(it.key()), out.background);
-        if (c > out.contrast) {
-            out.contrast = c;
-            out.ink = QColor(it.key());
+    return QColor(best);
+}
+
+inline DrawnColours drawnColours(QWidget *widget)
+{
+    const QImage image = grabInPlace(widget).convertToFormat(QImage::Format_RGB32);
+    DrawnColours out{commonestColour(image), commonestColour(image), 1.0};
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (seen.contains(p))
+                continue;
+            seen.insert(p);
+            const double c = contrastRatio(QColor(p), out.background);
+            if (c > out.contrast) {
+                out.contrast = c;
+                out.ink = QColor(p);
+            }
         }
-    }
     return out;
 }
 
