@@ -1,5 +1,6 @@
 #include "screens/appointments_screen.h"
 
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/search_text.h"
 #include "l10n/app_localizations.h"
@@ -107,7 +108,8 @@ private:
 
     void showStart()
     {
-        _startButton->setText(t(u"Start time: ", u"وقت البدء: ") + _start.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        _startButton->setText(t(u"Start time: ", u"وقت البدء: ") +
+                              isolated(_start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     }
 
     std::weak_ptr<PosController> _controller;

@@ -1,6 +1,7 @@
 #include "screens/checkout_customer_section.h"
 
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "engine/log.h"
 #include "state/cart_state.h"
@@ -23,7 +24,7 @@ const char kComboStyle[] = "QComboBox { background: white; border: 1px solid #D1
 QString customerText(const Customer &c)
 {
     if (c.phone && !c.phone->isEmpty())
-        return c.name + QStringLiteral(" · ") + *c.phone;
+        return isolated(c.name) + QStringLiteral(" · ") + isolated(*c.phone);
     return c.name;
 }
 

@@ -6,6 +6,7 @@
 #include "components/loading_body.h"
 #include "components/page_title_bar.h"
 #include "components/window_overlay.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/failure_text.h"
 #include "core/money.h"
@@ -142,8 +143,8 @@ QString FailedSalesScreen::_fmt(const QDateTime &time)
 
 QString FailedSalesScreen::_title(const PendingSale &sale)
 {
-    return formatMoneyPlain(sale.totalAmount) + QStringLiteral(" ر.س · ") +
-           jsonTextForm(sale.payload.value(QStringLiteral("paymentMethod")));
+    return isolated(formatMoneyPlain(sale.totalAmount)) + QStringLiteral(" ر.س · ") +
+           isolated(jsonTextForm(sale.payload.value(QStringLiteral("paymentMethod"))));
 }
 
 void FailedSalesScreen::_reload()
@@ -208,7 +209,8 @@ void FailedSalesScreen::show(const QList<PendingSale> &sales)
         title->setObjectName(QStringLiteral("failedSaleTitle"));
         title->setStyleSheet(QStringLiteral("border: none; font-weight: bold;"));
         auto *details = new QLabel(
-            QStringLiteral("التاريخ: %1\nمحاولات الرفض: %2").arg(_fmt(sale.createdAt)).arg(sale.attempts), card);
+            QStringLiteral("التاريخ: %1\nمحاولات الرفض: %2").arg(isolated(_fmt(sale.createdAt))).arg(sale.attempts),
+            card);
         details->setObjectName(QStringLiteral("failedSaleDetails"));
         details->setStyleSheet(QStringLiteral("border: none; color: #6B7280;"));
         texts->addWidget(title);

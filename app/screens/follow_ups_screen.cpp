@@ -5,6 +5,7 @@
 #include "components/page_title_bar.h"
 #include "components/row_list.h"
 #include "components/spinner.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/failure_text.h"
 #include "l10n/app_localizations.h"
@@ -131,7 +132,7 @@ private:
 
     void showDue()
     {
-        _due->setText(_dueDate ? t(u"Due: ", u"الاستحقاق: ") + _dueDate->toString(kDateFormat)
+        _due->setText(_dueDate ? t(u"Due: ", u"الاستحقاق: ") + isolated(_dueDate->toString(kDateFormat))
                                : t(u"Due date (optional)", u"تاريخ الاستحقاق (اختياري)"));
     }
 
@@ -312,7 +313,7 @@ QWidget *FollowUpsScreen::_tile(const QJsonObject &followUp, const QDateTime &no
     const std::optional<QDateTime> due = parseIsoDateTime(jsonTextForm(followUp.value(QStringLiteral("dueDate"))));
     if (due) {
         // The date as the service wrote it: a zoned time keeps its own day, not the local one.
-        QString text = t(u"Due: ", u"الاستحقاق: ") + due->toString(kDateFormat);
+        QString text = t(u"Due: ", u"الاستحقاق: ") + isolated(due->toString(kDateFormat));
         if (overdue)
             text += t(u" (overdue)", u" (متأخر)");
         const QString ink = QColor::fromRgba(overdue ? kRed : kGrey).name();

@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "core/money.h"
 #include "screens/pos_colors.h"
 #include "screens/pos_navigation.h"
@@ -302,8 +303,9 @@ void InvoicePane::redrawOnce()
     const double rate = _cart ? _cart->taxRateEffective() : 0;
     const bool mixed = _cart && _cart->rateMixed();
     _breakdown->setText(
-        uiText(this, QStringLiteral("Before tax %1 · tax %2% = %3"), QStringLiteral("قبل الضريبة %1 · ضريبة %2% = %3"))
-            .arg(formatMoney(subtotal), QString::number(qRound64(rate)), formatMoney(tax)));
+        uiText(this, QStringLiteral("Before tax %1 · tax %2 = %3"), QStringLiteral("قبل الضريبة %1 · ضريبة %2 = %3"))
+            .arg(isolated(formatMoney(subtotal)), isolated(QString::number(qRound64(rate)) + QLatin1Char('%')),
+                 isolated(formatMoney(tax))));
     _total->setText(formatMoney(total));
     _mixed->setVisible(mixed);
     _payment->setEnabled(hasLines && !mixed);

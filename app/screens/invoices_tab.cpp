@@ -3,6 +3,7 @@
 #include "components/row_list.h"
 #include "components/spinner.h"
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "core/clock.h"
 #include "core/detached_task.h"
 #include "core/money.h"
@@ -153,7 +154,8 @@ void InvoicesTab::rebuild()
         text->addWidget(title, 0, Qt::AlignLeading);
         const QString customer = sale.customerName.value_or(t(u"Cash customer", u"عميل نقدي"));
         const QString time = timeLocale.toString(sale.createdAt.toLocalTime().time(), QLocale::ShortFormat);
-        auto *subtitle = new QLabel(customer + QStringLiteral(" · ") + time, row);
+        auto *subtitle =
+            new QLabel(inUiDirection(english(), isolated(customer) + QStringLiteral(" · ") + isolated(time)), row);
         subtitle->setObjectName(QStringLiteral("invoiceSubtitle"));
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));

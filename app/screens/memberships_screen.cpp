@@ -1,6 +1,7 @@
 #include "screens/memberships_screen.h"
 
 #include "components/flow_row.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
 #include "core/search_text.h"
@@ -151,8 +152,8 @@ private:
 
     void showDates()
     {
-        _startButton->setText(t(u"Start: ", u"البداية: ") + _fmt(_start));
-        _endButton->setText(t(u"End: ", u"الانتهاء: ") + _fmt(_end));
+        _startButton->setText(t(u"Start: ", u"البداية: ") + isolated(_fmt(_start)));
+        _endButton->setText(t(u"End: ", u"الانتهاء: ") + isolated(_fmt(_end)));
     }
 
     std::weak_ptr<PosController> _controller;
@@ -179,7 +180,7 @@ public:
         : CrmDialog(QStringLiteral("topupDialog"), kTopupDialogWidth, english), _controller(controller),
           _id(std::move(id))
     {
-        setTexts({t(u"Top up balance — ", u"شحن رصيد — ") + customerName, t(u"Top up balance", u"شحن رصيد"),
+        setTexts({t(u"Top up balance — ", u"شحن رصيد — ") + isolated(customerName), t(u"Top up balance", u"شحن رصيد"),
                   t(u"Processing…", u"جارٍ…")});
         _paid = amountField(QStringLiteral("topupPaid"));
         fields()->addWidget(labelled(t(u"Amount paid", u"المبلغ المدفوع"), _paid));
@@ -260,7 +261,7 @@ QString MembershipsScreen::_coverage(const QJsonObject &record, const QHash<QStr
     QStringList names;
     for (const QJsonValue &id : ids) {
         const QString key = jsonTextForm(id);
-        names.append(categoryNames.value(key, key));
+        names.append(isolated(categoryNames.value(key, key)));
     }
     return names.join(english() ? QStringLiteral(", ") : QStringLiteral("، "));
 }

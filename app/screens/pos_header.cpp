@@ -4,6 +4,7 @@
 #include "components/app_icons.h"
 #include "components/language_switch.h"
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "screens/pos_colors.h"
 #include "screens/status_chip.h"
 #include "screens/ticket_chip.h"
@@ -211,7 +212,7 @@ void PosHeader::relabel()
     _tabProducts->setText(text(QStringLiteral("Products"), QStringLiteral("المنتجات")));
     if (_state.customerName)
         _tabCustomer->setText(text(QStringLiteral("Customer · "), QStringLiteral("العميل · ")) +
-                              shortText(*_state.customerName));
+                              isolated(shortText(*_state.customerName)));
     else
         _tabCustomer->setText(text(QStringLiteral("Customer"), QStringLiteral("العميل")));
     _tabInvoices->setText(text(QStringLiteral("Invoices"), QStringLiteral("الفواتير")));

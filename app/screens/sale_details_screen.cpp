@@ -7,6 +7,7 @@
 #include "components/record_cell.h"
 #include "components/records_grid.h"
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
 #include "core/rbac.h"
@@ -159,7 +160,7 @@ SaleDetailsScreen::SaleDetailsScreen(PosScope scope, QString saleId, QString inv
     setAutoFillBackground(true);
     _titleBar = new PageTitleBar(this,
                                  t(QStringLiteral("Invoice details"), QStringLiteral("تفاصيل الفاتورة")) +
-                                     QStringLiteral(" · ") + _invoiceNumber,
+                                     QStringLiteral(" · ") + isolated(_invoiceNumber),
                                  this);
 
     auto *scroll = new QScrollArea;
@@ -277,13 +278,15 @@ QWidget *SaleDetailsScreen::linesBlock(const Sale &sale)
     column->addSpacing(8);
 
     QList<RecordRow> rows;
+    const bool english = uiIsEnglish(this);
     for (const SaleItemLine &item : sale.items) {
-        QString name = item.name;
+        QString name = isolated(item.name);
         if (item.sku)
-            name += QStringLiteral(" (") + *item.sku + QLatin1Char(')');
-        RecordCell product = RecordCell::plain(name);
+            name += QStringLiteral(" (") + isolated(*item.sku) + QLatin1Char(')');
+        RecordCell product = RecordCell::plain(inUiDirection(english, name));
         if (item.notes && !item.notes->isEmpty())
-            product = product.withSubLine(QStringLiteral("+ ") + *item.notes, QColor(kWarningAmber), QFont::DemiBold);
+            product = product.withSubLine(inUiDirection(english, QStringLiteral("+ ") + isolated(*item.notes)),
+                                          QColor(kWarningAmber), QFont::DemiBold);
         rows.append(
             {product, RecordCell::plain(quantityText(item.quantity)), RecordCell::plain(formatMoney(item.unitPrice)),
              RecordCell::plain(formatMoney(item.discountAmount)), RecordCell::plain(formatMoney(item.totalPrice))});

@@ -4,6 +4,7 @@
 #include "components/page_title_bar.h"
 #include "components/records_grid.h"
 #include "components/ui_text.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
 #include "l10n/app_localizations.h"
@@ -147,7 +148,7 @@ RecordCell ShiftsScreen::_difference(const PosShift &shift, const AppLocalizatio
     const QString word = difference < 0   ? texts.text(QStringLiteral("Shortage"), QStringLiteral("عجز"))
                          : difference > 0 ? texts.text(QStringLiteral("Surplus"), QStringLiteral("زيادة"))
                                           : texts.text(QStringLiteral("Matched"), QStringLiteral("مطابقة"));
-    return RecordCell::plain(formatMoney(difference) + currencySuffix() + QStringLiteral(" · ") + word,
+    return RecordCell::plain(isolated(formatMoney(difference) + currencySuffix()) + QStringLiteral(" · ") + word,
                              difference < 0 ? kRed : kGreen, QFont::Bold);
 }
 

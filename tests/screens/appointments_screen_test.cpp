@@ -89,7 +89,7 @@ TEST_F(AppointmentsScreenTest, PickingTheStartTakesTheDayThenTheHour)
     openPage<AppointmentsScreen>();
     openFormTimed();
     auto *button = named<QPushButton>(QStringLiteral("apptStart"));
-    const QString opened = button->text();
+    const QString opened = test::withoutBidiMarks(button->text());
     ASSERT_TRUE(opened.startsWith(QStringLiteral("Start time: ")));
     const QString openedHour = opened.right(5);
 
@@ -108,12 +108,13 @@ TEST_F(AppointmentsScreenTest, PickingTheStartTakesTheDayThenTheHour)
     pickers.times = {std::nullopt};
     clickWidget(button);
     ASSERT_TRUE(waitUntil([&] { return button->text() != opened; }, kSlowMachineMs));
-    EXPECT_EQ(button->text(), QStringLiteral("Start time: 2026-05-09 ") + openedHour);
+    EXPECT_EQ(test::withoutBidiMarks(button->text()), QStringLiteral("Start time: 2026-05-09 ") + openedHour);
 
     pickers.dates = {QDate(2026, 5, 10)};
     pickers.times = {QTime(21, 15)};
     clickWidget(button);
-    ASSERT_TRUE(waitUntil([&] { return button->text() == "Start time: 2026-05-10 21:15"; }, kSlowMachineMs));
+    ASSERT_TRUE(waitUntil([&] { return test::withoutBidiMarks(button->text()) == "Start time: 2026-05-10 21:15"; },
+                          kSlowMachineMs));
     EXPECT_EQ(pickers.dateAsks.last().initial, QDate(2026, 5, 9));
     EXPECT_EQ(pickers.timeAsks.last().toString("HH:mm"), openedHour);
 

@@ -26,7 +26,7 @@ protected:
     {
         QStringList out;
         for (QLabel *l : screen->listContent()->findChildren<QLabel *>(QStringLiteral("failedSaleTitle")))
-            out.append(l->text());
+            out.append(test::withoutBidiMarks(l->text()));
         return out;
     }
     void reloaded(FailedSalesScreen *screen)
@@ -46,8 +46,9 @@ TEST_F(FailedSalesScreenTest, ListsTheFailedSalesDeletesOnlyAfterHazfAndResendsT
     await(store.addFailed(queued(QStringLiteral("f2"), {}, 20)));
     FailedSalesScreen *screen = openLoaded();
     EXPECT_EQ(titles(screen), QStringList({QStringLiteral("12.50 ر.س · cash"), QStringLiteral("10.00 ر.س · cash")}));
-    EXPECT_EQ(screen->listContent()->findChild<QLabel *>(QStringLiteral("failedSaleDetails"))->text(),
-              QStringLiteral("التاريخ: 2025-03-03 09:05\nمحاولات الرفض: 5"));
+    EXPECT_EQ(
+        test::withoutBidiMarks(screen->listContent()->findChild<QLabel *>(QStringLiteral("failedSaleDetails"))->text()),
+        QStringLiteral("التاريخ: 2025-03-03 09:05\nمحاولات الرفض: 5"));
 
     auto deleteFirst = [&] {
         clickWidget(screen->listContent()

@@ -1,6 +1,8 @@
 #include "screens/follow_ups_screen.h"
 
 #include "crm_page_fixture.h"
+#include "support/contrast.h"
+#include "support/glyph_ink.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
@@ -63,9 +65,32 @@ protected:
     static QString textIn(QWidget *tile, const char *name)
     {
         auto *label = tile->findChild<QLabel *>(QLatin1String(name));
-        return label ? label->text() : QStringLiteral("<none>");
+        return label ? test::withoutBidiMarks(label->text()) : QStringLiteral("<none>");
     }
 };
+
+// A date after Arabic letters keeps its order: "الاستحقاق: 2026-12-18" shows the year first from the left, as
+// the created time below it does, in both languages.
+TEST_F(FollowUpsScreenTest, TheDueDateReadsAsWrittenBesideArabicText)
+{
+    const test::ThemeScope theme;
+    office.setCollection(TestBackOffice::kFollowUps, {followUp(QStringLiteral("fu-1"), QStringLiteral("2099-12-18"))});
+    for (const char *language : {"ar", "en"}) {
+        LanguageScope texts{QLatin1StringView(language)};
+        host->setLayoutDirection(QLatin1StringView(language) == QLatin1StringView("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        auto *page = openPage<FollowUpsScreen>();
+        const QList<QWidget *> shown = tiles(page);
+        ASSERT_EQ(shown.size(), 1) << language;
+        auto *chip = shown[0]->findChild<QLabel *>(QStringLiteral("fuDueChip"));
+        ASSERT_TRUE(chip) << language;
+        const int year = test::drawnAt(chip, QStringLiteral("2099"), chip->font());
+        const int day = test::drawnAt(chip, QStringLiteral("18"), chip->font());
+        ASSERT_TRUE(year >= 0 && day >= 0) << language << ": the date is not drawn whole";
+        EXPECT_LT(year, day) << language << ": the date reads " << test::withoutBidiMarks(chip->text()).toStdString();
+        delete page;
+    }
+}
 
 TEST_F(FollowUpsScreenTest, EntriesShowTypeCustomerDueChipAndCompletion)
 {
@@ -159,10 +184,11 @@ TEST_F(FollowUpsScreenTest, AFilledFormSendsTheChoicesAndTheDueDatePicked)
     auto *due = named<QPushButton>(QStringLiteral("fuDue"));
     pickers.dates = {QDate(2025, 3, 5), std::nullopt};
     clickWidget(due);
-    ASSERT_TRUE(waitUntil([&] { return due->text() == QStringLiteral("Due: 2025-03-05"); }, kSlowMachineMs));
+    ASSERT_TRUE(waitUntil([&] { return test::withoutBidiMarks(due->text()) == QStringLiteral("Due: 2025-03-05"); },
+                          kSlowMachineMs));
     clickWidget(due); // dismissed: the date stays
     ASSERT_TRUE(waitUntil([&] { return pickers.dateAsks.size() == 2; }, kSlowMachineMs));
-    EXPECT_EQ(due->text(), QStringLiteral("Due: 2025-03-05"));
+    EXPECT_EQ(test::withoutBidiMarks(due->text()), QStringLiteral("Due: 2025-03-05"));
     ASSERT_EQ(pickers.dateAsks.size(), 2);
     EXPECT_EQ(pickers.dateAsks[0].initial, QDate::currentDate());
     EXPECT_EQ(pickers.dateAsks[0].first, QDate(2020, 1, 1));

@@ -84,7 +84,7 @@ TEST_F(InvoicePaneTest, AnEmptyCartShowsTheHintAndNothingToActOn)
     settle();
     EXPECT_EQ(find<QLabel>(QStringLiteral("invoiceTitle"))->text(), QStringLiteral("Invoice (1)"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("totalValue"))->text(), QStringLiteral("24.15"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("totalBreakdown"))->text(),
+    EXPECT_EQ(test::withoutBidiMarks(find<QLabel>(QStringLiteral("totalBreakdown"))->text()),
               QStringLiteral("Before tax 21.00 · tax 15% = 3.15"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("lineAmount_l0"))->text(), QStringLiteral("21.00"));
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("paymentButton"))->isEnabled());

@@ -3,6 +3,8 @@
 #include "cashier_window_fixture.h"
 #include "components/page_stack.h"
 #include "screens/sale_details_screen.h"
+#include "support/contrast.h"
+#include "support/glyph_ink.h"
 #include "support/wait.h"
 
 #include <QLabel>
@@ -120,7 +122,8 @@ TEST_F(InvoicesTabTest, RowsShowCustomerTimeAndAPlainTotal)
     addSale(QStringLiteral("s2"), clock.now().addSecs(-60), 20, QStringLiteral("Ali"));
     showTab();
     auto rowLabel = [&](const QString &id, const char *name) {
-        return named(QStringLiteral("invoiceRow_") + id)->findChild<QLabel *>(QLatin1String(name))->text();
+        return test::withoutBidiMarks(
+            named(QStringLiteral("invoiceRow_") + id)->findChild<QLabel *>(QLatin1String(name))->text());
     };
     const QString time =
         QLocale(QLocale::English, QLocale::UnitedStates).toString(at.toLocalTime().time(), QLocale::ShortFormat);
@@ -144,6 +147,39 @@ TEST_F(InvoicesTabTest, RightToLeftTheTextsStandAtTheRowsStart)
     }
 }
 
+// The customer line reads in the interface's direction whatever script the name is in: an Arabic name first
+// in English (left of the time), a Latin one first in Arabic (right of the time).
+TEST_F(InvoicesTabTest, TheCustomerLineReadsInTheInterfacesDirection)
+{
+    const test::ThemeScope theme;
+    struct Case {
+        const char *language;
+        Qt::LayoutDirection direction;
+        QString customer;
+    };
+    for (const Case &c : {Case{"en", Qt::LeftToRight, QStringLiteral("محمد السالم")},
+                          Case{"ar", Qt::RightToLeft, QStringLiteral("Ali Hassan")}}) {
+        LanguageScope texts{QLatin1StringView(c.language)};
+        host->setLayoutDirection(c.direction);
+        office.setCollection(TestBackOffice::kSales, {});
+        addSale(QStringLiteral("s1"), clock.now().addSecs(-60), 20, c.customer);
+        tab->reload();
+        showTab();
+        auto *line = named(QStringLiteral("invoiceRow_s1"))->findChild<QLabel *>(QStringLiteral("invoiceSubtitle"));
+        ASSERT_TRUE(line) << c.language;
+        const QString shown = test::withoutBidiMarks(line->text());
+        const QString time = shown.mid(shown.indexOf(QStringLiteral(" · ")) + 3);
+        const int name = test::drawnAt(line, c.customer, line->font());
+        const int at = test::drawnAt(line, time, line->font());
+        ASSERT_GE(name, 0) << c.language << ": the name is not drawn whole";
+        ASSERT_GE(at, 0) << c.language << ": the time is not drawn whole";
+        if (c.direction == Qt::LeftToRight)
+            EXPECT_LT(name, at) << c.language << ": the name should lead";
+        else
+            EXPECT_GT(name, at) << c.language << ": the name should lead";
+    }
+}
+
 TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
 {
     addSale(QStringLiteral("s1"), clock.now().addSecs(-60));
@@ -155,7 +191,7 @@ TEST_F(InvoicesTabTest, TheRowAndViewOpenTheInvoiceDetailsPage)
         auto *page = qobject_cast<SaleDetailsScreen *>(stack->top());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->saleId(), QStringLiteral("s1"));
-        EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
+        EXPECT_EQ(test::withoutBidiMarks(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text()),
                   QStringLiteral("Invoice details · INV-s1"));
         ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, kSlowMachineMs));
         stack->pop(page);

@@ -84,8 +84,10 @@ TEST_F(MembershipsScreenTest, TheNewMembershipFormChecksAndSendsItsBody)
     EXPECT_EQ(customer->currentIndex(), -1);
     EXPECT_EQ(customer->count(), pos->customers().size()); // no empty item
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(named<QPushButton>(QStringLiteral("memStart"))->text(), QStringLiteral("Start: ") + today);
-    EXPECT_EQ(named<QPushButton>(QStringLiteral("memEnd"))->text(), QStringLiteral("End: ") + today);
+    EXPECT_EQ(test::withoutBidiMarks(named<QPushButton>(QStringLiteral("memStart"))->text()),
+              QStringLiteral("Start: ") + today);
+    EXPECT_EQ(test::withoutBidiMarks(named<QPushButton>(QStringLiteral("memEnd"))->text()),
+              QStringLiteral("End: ") + today);
 
     typeInto(named<QLineEdit>(QStringLiteral("memName")), QStringLiteral("Coffee"));
     clickWidget(confirm());
@@ -156,7 +158,8 @@ TEST_F(MembershipsScreenTest, ATopUpNeedsABalanceAboveZeroAndAllowsNothingPaid)
     auto *page = openPage<MembershipsScreen>();
     clickWidget(cellControl<QPushButton>(page, 3, 6)); // "Gold", without a customer
     ASSERT_TRUE(waitUntil([&] { return !dialogs().isEmpty(); }, kSlowMachineMs));
-    EXPECT_EQ(named<QLabel>(QStringLiteral("crmDialogTitle"))->text(), QStringLiteral("Top up balance — "));
+    EXPECT_EQ(test::withoutBidiMarks(named<QLabel>(QStringLiteral("crmDialogTitle"))->text()),
+              QStringLiteral("Top up balance — "));
     EXPECT_EQ(confirm()->text(), QStringLiteral("Top up balance"));
     auto *granted = named<QLineEdit>(QStringLiteral("topupGranted"));
     for (const QString &typed : {QString(), QStringLiteral("0"), QStringLiteral(".")}) {

@@ -319,7 +319,7 @@ TEST_F(PosScreenHeader, TooltipsCustomerPillAndShiftButton)
     customer.name = QStringLiteral("Abdulrahman Al-"); // 15 characters
     screen->currentCart()->setCustomer(customer);
     settle();
-    EXPECT_EQ(pill->text(), QStringLiteral("Customer · Abdulrahman …"));
+    EXPECT_EQ(test::withoutBidiMarks(pill->text()), QStringLiteral("Customer · Abdulrahman …"));
 
     auto *shift = find<QPushButton>(QStringLiteral("shiftButton"));
     const bool shiftOpen = pos->shift() && pos->shift()->isOpen();
@@ -327,7 +327,7 @@ TEST_F(PosScreenHeader, TooltipsCustomerPillAndShiftButton)
 
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(find(QStringLiteral("menuButton"))->toolTip(), QStringLiteral("القائمة"));
-    EXPECT_EQ(pill->text(), QStringLiteral("العميل · Abdulrahman …"));
+    EXPECT_EQ(test::withoutBidiMarks(pill->text()), QStringLiteral("العميل · Abdulrahman …"));
     EXPECT_EQ(find(QStringLiteral("customerDisplayButton"))->toolTip(), QStringLiteral("شاشة العميل"));
 }
 
@@ -515,11 +515,12 @@ TEST_F(PosScreenHeader, AttachingACustomerReturnsToTheProductsAndNamesThemInTheP
     screen->customerTab()->attach(pos->customers().first());
     settle();
     EXPECT_EQ(screen->tab(), PosTab::products);
-    EXPECT_EQ(find<QPushButton>(QStringLiteral("tabCustomer"))->text(),
+    EXPECT_EQ(test::withoutBidiMarks(find<QPushButton>(QStringLiteral("tabCustomer"))->text()),
               QStringLiteral("العميل · ") + shortText(pos->customers().first().name));
     click(QStringLiteral("newTicket"));
     EXPECT_EQ(screen->customerTab()->cart(), screen->currentCart());
-    EXPECT_EQ(find<QPushButton>(QStringLiteral("tabCustomer"))->text(), QStringLiteral("العميل"));
+    EXPECT_EQ(test::withoutBidiMarks(find<QPushButton>(QStringLiteral("tabCustomer"))->text()),
+              QStringLiteral("العميل"));
 }
 
 TEST_F(PosScreenHeader, TheShiftButtonOpensTheDialogThatFitsTheShift)

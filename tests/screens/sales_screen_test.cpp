@@ -87,7 +87,7 @@ TEST_F(SalesScreenTest, QueuedAndServiceSalesFilterSearchAndOpenTheTappedOneOfTh
     auto *page = qobject_cast<SaleDetailsScreen *>(stack->top());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->saleId(), QStringLiteral("s1"));
-    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
+    EXPECT_EQ(test::withoutBidiMarks(page->findChild<QLabel *>(QStringLiteral("pageTitle"))->text()),
               QStringLiteral("Invoice details · INV-0001"));
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, kSlowMachineMs));
     stack->pop(page);

@@ -88,7 +88,7 @@ TEST_F(ShiftsScreenTest, EachStatusShowsItsTimesCashAndExactlySignedDifference)
                        {4, "0.01 ر.س · Surplus", 0x16A34A}};
     for (const auto &d : differences) {
         const RecordCell &cell = model(screen)->cell(d.row, 6);
-        EXPECT_EQ(cell.text, QString::fromUtf8(d.text));
+        EXPECT_EQ(test::withoutBidiMarks(cell.text), QString::fromUtf8(d.text));
         EXPECT_EQ(cell.color, QColor(d.color)) << d.text;
         EXPECT_EQ(cell.weight, QFont::Bold);
     }

@@ -38,6 +38,15 @@ inline QRect drawnTextRect(const QLabel *label)
                                label->contentsRect());
 }
 
+// A text as it reads: without the invisible marks that keep its pieces in order and give its direction.
+inline QString withoutBidiMarks(QString text)
+{
+    text.removeIf([](QChar c) {
+        return (c.unicode() >= 0x2066 && c.unicode() <= 0x2069) || c == QChar(0x200E) || c == QChar(0x200F);
+    });
+    return text;
+}
+
 // The texts of the toasts that the window shows now.
 inline QStringList toastTexts(const QWidget *window)
 {
