@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "core/fonts.h"
+#include "theme/button_label.h"
 #include "theme/label_alignment.h"
 
 #include <QApplication>
@@ -80,6 +81,15 @@ QPushButton[tamrikButton="filled"]:disabled { background: %2; color: %6; }
 QPushButton[tamrikButton="outlined"] { color: %4; border: 1px solid %2; padding: 8px 18px; }
 QPushButton[tamrikButton="outlined"]:hover { background: #FFF7ED; }
 QPushButton[tamrikButton="outlined"]:disabled { color: %6; }
+QPushButton[tamrikButton="outlined"]:checked { background: %8; color: %9; border-color: %8; }
+QPushButton[tamrikButton="outlined"]:checked:hover { background: %11; }
+QTabWidget::pane { border: none; border-top: 1px solid %2; background: %1; }
+QTabBar::tab {
+  background: transparent; color: #6B7280; border: none; border-bottom: 2px solid transparent;
+  padding: 10px 18px; font-weight: bold;
+}
+QTabBar::tab:selected { color: %4; border-bottom: 2px solid %8; }
+QTabBar::tab:hover:!selected { color: %13; }
 QWidget[tamrikTitleBar="true"] { background: %1; color: %13; border: none; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %2; max-height: 1px; }
 QLineEdit { padding: 6px 10px; color: %13; }
@@ -143,6 +153,7 @@ void AppTheme::apply(QApplication &app) const
     app.setFont(font);
     app.setStyleSheet(styleSheet);
     alignLabelsToLayoutStart(app);
+    keepButtonLabelsTogether(app);
 }
 
 void AppTheme::markCard(QFrame *frame)

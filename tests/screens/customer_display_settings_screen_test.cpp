@@ -13,12 +13,14 @@
 #include "screens/promo_editor_dialog.h"
 
 #include "support/async.h"
+#include "support/contrast.h"
 #include "support/display_window_starter.h"
 #include "support/log_capture.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,6 +196,37 @@ TEST_F(DisplaySettingsScreenTest, EveryEditReachesTheControllerAndSaveStoresTheT
     EXPECT_TRUE(toasts().contains(QStringLiteral("تم حفظ إعدادات شاشة العميل")));
     EXPECT_EQ(stack->depth(), 1); // the page closed
     EXPECT_FALSE(windowOpen());   // saving never opens the display
+}
+
+// The chosen theme and logo shape stand out from the other segments: filled in the brand colour, and
+// announced as checked.
+TEST_F(DisplaySettingsScreenTest, TheChosenSegmentIsFilledAndAnnouncedAsChecked)
+{
+    const test::ThemeScope theme;
+    CustomerDisplaySettings settings;
+    settings.theme = DisplayTheme::dark;
+    settings.logoShape = LogoShape::rounded;
+    openPage(settings);
+    const auto expectChosen = [&](const QStringList &chosen, const char *when) {
+        for (const char *name : {"theme0", "theme1", "theme2", "shape0", "shape1"}) {
+            auto *button = find<QPushButton>(name);
+            ASSERT_TRUE(button) << name;
+            const bool on = chosen.contains(QLatin1StringView(name));
+            const QColor fill = test::commonestColour(button->grab().toImage());
+            if (on)
+                EXPECT_LT(test::contrastRatio(fill, AppTheme::kPrimary), 1.1) << when << " " << name;
+            else
+                EXPECT_GT(test::contrastRatio(fill, AppTheme::kPrimary), 2.0) << when << " " << name;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            ASSERT_TRUE(iface) << name;
+            EXPECT_TRUE(iface->state().checkable) << name;
+            EXPECT_EQ(bool(iface->state().checked), on) << when << " " << name;
+        }
+    };
+    expectChosen({QStringLiteral("theme1"), QStringLiteral("shape1")}, "opened");
+    click("theme2");
+    click("shape0");
+    expectChosen({QStringLiteral("theme2"), QStringLiteral("shape0")}, "changed");
 }
 
 TEST_F(DisplaySettingsScreenTest, ASaveThatFailsIsReportedAndThePageKeepsItsEdits)
