@@ -2,7 +2,9 @@
 
 #include "components/app_icons.h"
 #include "components/dialog_result.h"
+#include "components/fitted_scroll_area.h"
 #include "components/window_overlay.h"
+#include "core/bidi_text.h"
 #include "core/money.h"
 #include "l10n/app_localizations.h"
 #include "printing/receipt_format.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qrcodegen/qrcodegen.hpp>
@@ -114,24 +115,23 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
+    // As tall as the receipt, up to the room its window gives: only then does the receipt scroll, and the
+    // button below it stays in sight either way.
+    auto *scroll = new FittedScrollArea(QWIDGETSIZE_MAX, this);
     scroll->setObjectName(QStringLiteral("receiptScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("receiptContent"));
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(6);
 
     // 1. Header band: its colour, icon and texts tell the state.
     QRgb color = kDoneGreen;
     AppIcon icon = AppIcon::Check;
     QString title = tr(QStringLiteral("Sale completed"), QStringLiteral("تم إتمام البيع"));
-    QString subtitle = tr(QStringLiteral("Invoice "), QStringLiteral("فاتورة ")) + d.invoiceNumber;
+    QString subtitle = tr(QStringLiteral("Invoice "), QStringLiteral("فاتورة ")) + isolated(d.invoiceNumber);
     QString state = QStringLiteral("completed");
     if (_reprint) {
         color = kReprintOrange;
@@ -299,10 +299,10 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
                                          "font-size:15px; font-weight:700; }")
                               .arg(rgbCss(kReprintOrange)));
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
-    body->addSpacing(8);
-    body->addWidget(button);
-
-    content->adjustSize();
+    auto *foot = new QVBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
+    foot->addWidget(button);
+    outer->addLayout(foot);
 }
 
 QCoro::Task<> ReceiptDialog::show(QWidget *context, ReceiptData data, double change, bool printed, bool reprint)

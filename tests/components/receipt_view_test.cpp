@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 
 #include "support/async.h"
+#include "support/contrast.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -50,7 +51,7 @@ ReceiptData taxReceipt()
 QString textOf(const QWidget &root, const QString &name)
 {
     auto *l = root.findChild<QLabel *>(name);
-    return l ? l->text() : QString();
+    return l ? test::withoutBidiMarks(l->text()) : QString();
 }
 
 QString rowValue(const QWidget &root, const QString &name)
@@ -199,6 +200,59 @@ TEST(ReceiptDialogTest, OpensInsideTheWindowAndItsButtonClosesIt)
     button->click();
     ASSERT_TRUE(test::waitUntil([&] { return bool(closed); }, 5000)) << "closed";
     EXPECT_TRUE(WindowOverlay::of(&window)->openDialogs().isEmpty());
+}
+
+// On the screens a shop uses, in the program's theme: the receipt is as tall as it needs up to the window's
+// height, the page behind it is dimmed, and its one button stands whole inside the window, not below a fold.
+TEST(ReceiptDialogTest, SizedToItsContentWithTheButtonAlwaysInSight)
+{
+    const test::ThemeScope theme;
+    struct Case {
+        const char *name;
+        QSize window;
+        int extraLines;
+        const AppLocalizations *texts;
+    };
+    const QList<Case> cases{{"1920x1080, English", {1920, 1080}, 0, &english()},
+                            {"1920x1080, Arabic", {1920, 1080}, 0, &arabic()},
+                            {"1280x720, Arabic", {1280, 720}, 0, &arabic()},
+                            {"1280x720, a long sale", {1280, 720}, 30, &english()}};
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(c.window);
+        window.setAutoFillBackground(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QColor page = window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        ReceiptData r = taxReceipt();
+        for (int i = 0; i < c.extraLines; ++i)
+            r.lines.append({QStringLiteral("Tea %1").arg(i), 1, 2, 2, QString(), 0});
+        auto *dialog = new ReceiptDialog(r, 0, true, false, c.texts);
+        WindowOverlay::of(&window)->openDialog(dialog);
+        test::spinFor(30);
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("receiptScroll"));
+        auto *button = dialog->findChild<QPushButton *>(QStringLiteral("receiptCloseButton"));
+        ASSERT_TRUE(scroll && button) << c.name;
+        const QRect shown(dialog->mapTo(&window, QPoint()), dialog->size());
+        EXPECT_TRUE(window.rect().contains(shown)) << c.name;
+        const QRect buttonInWindow(button->mapTo(&window, QPoint()), button->size());
+        EXPECT_TRUE(shown.contains(buttonInWindow)) << c.name << ": the button is cut";
+        EXPECT_TRUE(button->isVisible()) << c.name;
+        // Below the visible part of the scrolled body, never inside it.
+        const QRect body(scroll->viewport()->mapTo(&window, QPoint()), scroll->viewport()->size());
+        EXPECT_GE(buttonInWindow.top(), body.bottom()) << c.name;
+        if (c.extraLines == 0) {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << c.name << ": scrolls on a screen it fits";
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << c.name;
+        } else {
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << c.name;
+        }
+        // The page beside the dialog is dimmed.
+        const QColor beside = window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
+        EXPECT_LT(test::relativeLuminance(beside), test::relativeLuminance(page) * 0.75) << c.name;
+        dialog->accept();
+        test::spinFor(10);
+    }
 }
 
 } // namespace
