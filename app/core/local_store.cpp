@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -241,6 +242,44 @@ void LocalStore::_writeSales(SalesFile &file, const QString &path, const Encoded
     file = {path, sales.text(), sales};
 }
 
+RemovalLog &LocalStore::_removalLog(const QString &queuePath)
+{
+    const QString path = queuePath + kRemovalLogEnding;
+    // A missing file has the size 0, like an empty one.
+    if (_removals.path != path || _removals.log.size != QFileInfo(path).size())
+        _removals = {path, RemovalLog::read(path)};
+    return _removals.log;
+}
+
+EncodedSales LocalStore::_takeQueue(const QString &path)
+{
+    EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
+    const RemovalLog &removed = _removalLog(path);
+    if (!removed.ids.isEmpty())
+        queue.removeIds(removed.ids);
+    return queue;
+}
+
+void LocalStore::_writeQueue(const QString &path, const EncodedSales &next, const EncodedSales *before)
+{
+    RemovalLog &removed = _removalLog(path);
+    const bool returning = before && std::any_of(next.sales().cbegin(), next.sales().cend(),
+                                                 [&](const PendingSale &s) { return removed.ids.contains(s.id); });
+    if (returning) {
+        _writeSales(_queue, path, *before);
+        removed.clear(path + kRemovalLogEnding);
+    }
+    _writeSales(_queue, path, next);
+    removed.clear(path + kRemovalLogEnding);
+}
+
+void LocalStore::_compactQueue(const QString &path)
+{
+    if (_removalLog(path).empty())
+        return;
+    _writeQueue(path, _takeQueue(path), nullptr);
+}
+
 template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Action action)
 {
     // The action lives in this frame until its task has finished, so a capturing lambda stays valid.
@@ -275,7 +314,12 @@ template <typename T, typename Action> QCoro::Task<T> LocalStore::_serialize(Act
 
 QCoro::Task<QList<PendingSale>> LocalStore::loadQueue()
 {
-    co_return _readSales(_queue, _file(kQueueFile), kQueueFile, kQueuedKind).sales();
+    const QString path = _file(kQueueFile);
+    QList<PendingSale> sales = _readSales(_queue, path, kQueueFile, kQueuedKind).sales();
+    const RemovalLog &removed = _removalLog(path);
+    if (!removed.ids.isEmpty())
+        sales.removeIf([&](const PendingSale &s) { return removed.ids.contains(s.id); });
+    co_return sales;
 }
 
 QCoro::Task<QList<PendingSale>> LocalStore::loadFailed()
@@ -325,10 +369,16 @@ QCoro::Task<std::optional<PosShift>> LocalStore::loadLocalShift()
 
 QCoro::Task<void> LocalStore::saveQueue(QList<PendingSale> sales)
 {
+    const QString path = _file(kQueueFile);
     EncodedSales queue;
     for (const PendingSale &sale : sales)
         queue.append(sale);
-    _writeSales(_queue, _file(kQueueFile), queue);
+    if (_removalLog(path).empty()) {
+        _writeQueue(path, queue, nullptr);
+    } else {
+        const EncodedSales before = _takeQueue(path);
+        _writeQueue(path, queue, &before);
+    }
     co_return;
 }
 
@@ -367,9 +417,12 @@ QCoro::Task<void> LocalStore::enqueue(PendingSale sale)
     const QString path = _file(kQueueFile);
     // A named action: gcc 12 destroys lambda temporaries of a co_await expression twice.
     auto action = [this, path, sale]() -> QCoro::Task<void> {
-        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
+        // A sale put back under an id the log removes: the log goes first (see _writeQueue).
+        if (_removalLog(path).ids.contains(sale.id))
+            _compactQueue(path);
+        EncodedSales queue = _takeQueue(path);
         queue.append(sale);
-        _writeSales(_queue, path, queue);
+        _writeQueue(path, queue, nullptr);
         co_return;
     };
     co_await _serialize<void>(std::move(action));
@@ -379,9 +432,25 @@ QCoro::Task<void> LocalStore::removeIds(QSet<QString> ids)
 {
     const QString path = _file(kQueueFile);
     auto action = [this, path, ids]() -> QCoro::Task<void> {
-        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
-        queue.removeIds(ids);
-        _writeSales(_queue, path, queue);
+        if (ids.isEmpty())
+            co_return;
+        // A line cut short by a kill would swallow the next one: the queue file takes the log in first.
+        if (!_removalLog(path).whole)
+            _compactQueue(path);
+        const QString logPath = path + kRemovalLogEnding;
+        RemovalLog &removed = _removalLog(path);
+        if (!removed.whole)
+            throw LocalStoreError(QStringLiteral("cannot empty %1").arg(QFileInfo(logPath).fileName()));
+        removed.append(logPath, ids);
+    };
+    co_await _serialize<void>(std::move(action));
+}
+
+QCoro::Task<void> LocalStore::compactQueue()
+{
+    const QString path = _file(kQueueFile);
+    auto action = [this, path]() -> QCoro::Task<void> {
+        _compactQueue(path);
         co_return;
     };
     co_await _serialize<void>(std::move(action));
@@ -391,9 +460,10 @@ QCoro::Task<QList<PendingSale>> LocalStore::mutateQueue(QueueChange change)
 {
     const QString path = _file(kQueueFile);
     auto action = [this, path, change]() -> QCoro::Task<QList<PendingSale>> {
-        EncodedSales queue = _takeSales(_queue, path, kQueueFile, kQueuedKind);
+        const EncodedSales before = _takeQueue(path);
+        EncodedSales queue = before;
         queue.replaceWith(change(queue.sales()));
-        _writeSales(_queue, path, queue);
+        _writeQueue(path, queue, &before);
         co_return queue.sales();
     };
     co_return co_await _serialize<QList<PendingSale>>(std::move(action));

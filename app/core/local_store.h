@@ -7,9 +7,12 @@
 // version kept as "<file>.bak", which readers fall back to. Changes of the queue and the failed list run
 // one after the other on a serial chain. Every operation fixes its file paths (the scope) when it is called.
 // The queue and the failed list are still read whole on every access, but decoded again only when the file
-// is no longer what the store last read or wrote there.
+// is no longer what the store last read or wrote there. Sales taken off the queue are first recorded in a
+// small synced log beside it ("<queue file>.removed", see RemovalLog) that readers apply; compactQueue folds
+// it into the queue file, which a sync does once per pass.
 #include "core/cached_catalog.h"
 #include "core/encoded_sales.h"
+#include "core/removal_log.h"
 #include "core/stock_file.h"
 #include "models/pending_sale.h"
 #include "models/pos_shift.h"
@@ -60,7 +63,11 @@ public:
 
     // Changes on the serial chain, run in call order; a failure reaches only its own caller.
     QCoro::Task<void> enqueue(PendingSale sale);
+    // Recorded in the removal log: the queue file itself is rewritten by the next change or compactQueue.
     QCoro::Task<void> removeIds(QSet<QString> ids);
+    // Rewrites the queue file without the sales the removal log holds, then empties the log; nothing when
+    // the log is empty.
+    QCoro::Task<void> compactQueue();
     using QueueChange = std::function<QList<PendingSale>(QList<PendingSale>)>;
     QCoro::Task<QList<PendingSale>> mutateQueue(QueueChange change);
     QCoro::Task<void> addFailed(PendingSale sale);
@@ -71,6 +78,7 @@ public:
     static inline const QString kCatalogFile = QStringLiteral("catalog.json");
     static inline const QString kStockFile = QStringLiteral("stock.json");
     static inline const QString kShiftFile = QStringLiteral("shift.json");
+    static inline const QString kRemovalLogEnding = QStringLiteral(".removed");
 
 private:
     class ChainLink;
@@ -93,6 +101,15 @@ private:
     // result copies nothing.
     EncodedSales _takeSales(SalesFile &file, const QString &path, const QString &name, const QString &kind);
     void _writeSales(SalesFile &file, const QString &path, const EncodedSales &sales);
+    // The removal log beside this queue file, read again when its size is not what the store last saw.
+    RemovalLog &_removalLog(const QString &queuePath);
+    // The queue as readers see it: the file's sales less those in the removal log.
+    EncodedSales _takeQueue(const QString &path);
+    // Writes next as the queue file and empties the removal log. When next holds a sale the log removes,
+    // before (the queue the change started from) is written and the log emptied first: a kill between the
+    // write and the emptying would otherwise have readers remove that sale.
+    void _writeQueue(const QString &path, const EncodedSales &next, const EncodedSales *before);
+    void _compactQueue(const QString &path);
     template <typename T, typename Action> QCoro::Task<T> _serialize(Action action);
 
     QString _dir;
@@ -100,6 +117,11 @@ private:
     std::shared_ptr<ChainLink> _chain;
     SalesFile _queue;
     SalesFile _failed;
+    struct KnownRemovals {
+        QString path;
+        RemovalLog log;
+    };
+    KnownRemovals _removals;
 };
 
 } // namespace tamrik

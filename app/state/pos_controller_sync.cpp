@@ -51,6 +51,8 @@ QCoro::Task<void> PosController::_flushQueue()
     const auto keep = shared_from_this();
     QList<PendingSale> queue;
     try {
+        // Removals an earlier run recorded without folding them into the queue file (it was stopped).
+        co_await _store->compactQueue();
         queue = co_await _store->loadQueue();
     } catch (...) {
         logLine(QStringLiteral("[POS sync] loadQueue failed (skipping flush): ") +
@@ -119,6 +121,8 @@ QCoro::Task<void> PosController::_flushQueue()
         }
         co_await _bumpAndDeadLetter(permanent, kPermanentLimit);
         co_await _bumpAndDeadLetter(transient, kTransientLimit);
+        // The queue file written once per pass, not once per batch.
+        co_await _store->compactQueue();
         const QList<PendingSale> left = co_await _store->loadQueue();
         if (left.isEmpty())
             _oneSalePerRequest = false;
@@ -139,6 +143,7 @@ QCoro::Task<void> PosController::_flushQueue()
         logLine(QStringLiteral("[POS sync] unexpected flush error (kept queued): ") +
                 exceptionText(std::current_exception()));
     }
+    co_await _store->compactQueue();
     _pendingCount = int((co_await _store->loadQueue()).size());
     notifyListeners();
 }

@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <deque>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tamrik;
 using test::await;
 
@@ -326,11 +332,51 @@ TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)
     EXPECT_EQ(result, (QList<PendingSale>{sale("b", 1), sale("c", 1)}));
     EXPECT_EQ(await(store.loadQueue()), result);
 
-    // Nothing removed still rewrites the file (here: the indented file comes back compact).
+    // A removal waits in the log beside the queue file, which compactQueue then rewrites (here: the
+    // indented file comes back compact) without the removed sales.
     put("shared__queue.json", QJsonDocument(json("shared__queue.json")).toJson(QJsonDocument::Indented));
-    await(store.removeIds({"zzz"}));
+    await(store.removeIds({"b", "zzz"}));
+    EXPECT_TRUE(bytes("shared__queue.json").contains('\n'));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"c"});
+    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList{"c"});
+    await(store.compactQueue());
     EXPECT_FALSE(bytes("shared__queue.json").contains('\n'));
-    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"b", "c"}));
+    EXPECT_EQ(bytes("shared__queue.json.removed"), "");
+    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList{"c"});
+}
+
+TEST_F(LocalStoreTest, RemovalLogIsReadToItsLastWholeLineAndNeverSwallowsASaleThatComesBack)
+{
+    await(store.saveQueue({sale("a"), sale("b"), sale("c"), sale("d")}));
+    // A kill cut the last line short: its sale stays queued, and the next removal starts a clean log.
+    put("shared__queue.json.removed", "[\"a\"]\n[\"b\",\"c");
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"b", "c", "d"}));
+    await(store.removeIds({"c"}));
+    EXPECT_EQ(bytes("shared__queue.json.removed"), "[\"c\"]\n");
+    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"b", "d"}));
+
+    // A sale put back under an id the log removes (failed sales resent): the queue without it is written
+    // and the log emptied first, so a kill before the log is emptied cannot make readers drop it. The
+    // .bak shows that step.
+    const auto backupIds = [&] {
+        QStringList out;
+        for (const QJsonValue &item : json("shared__queue.json.bak")["items"].toArray())
+            out.append(item["id"].toString());
+        return out;
+    };
+    await(store.enqueue(sale("c")));
+    EXPECT_EQ(backupIds(), QStringList({"b", "d"}));
+    EXPECT_EQ(bytes("shared__queue.json.removed"), "");
+    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"b", "d", "c"}));
+    await(store.removeIds({"b", "d"}));
+    const QList<PendingSale> changed = await(store.mutateQueue([](QList<PendingSale> queue) {
+        queue.append(sale("b", 3));
+        return queue;
+    }));
+    EXPECT_EQ(changed, (QList<PendingSale>{sale("c"), sale("b", 3)}));
+    EXPECT_EQ(backupIds(), QStringList{"c"});
+    EXPECT_EQ(bytes("shared__queue.json.removed"), "");
+    EXPECT_EQ(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue()), changed);
 }
 
 TEST_F(LocalStoreTest, FailedListAddsOnceAndRemovesById)
@@ -459,4 +505,128 @@ TEST_F(LocalStoreTest, StockRoundTripsAnyProductIdAndQuantity)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << bytes("shared__stock.json").toStdString();
     EXPECT_TRUE(QDateTime::fromString(json("shared__stock.json")["savedAt"].toString(), Qt::ISODateWithMs).isValid());
     EXPECT_EQ(await(store.loadStock()), finite) << "non-finite quantities are written as null and skipped";
+}
+
+namespace {
+
+// What a process that was killed while changing its queue may leave: the queue each finished change left,
+// and for the change under way, its sales either way.
+struct QueueModel {
+    QStringList queue;
+    QSet<QString> unsettled;
+
+    // The child's reports: "+ id" (enqueue) or "- id id..." (removal) when a change starts, "." when it ended.
+    void follow(const QByteArray &reports)
+    {
+        QList<QByteArray> started;
+        for (const QByteArray &line : reports.split('\n')) {
+            if (line == ".") {
+                const QList<QByteArray> words = started.mid(1);
+                for (const QByteArray &id : words)
+                    started.first() == "+" ? queue.append(QString::fromLatin1(id))
+                                           : void(queue.removeAll(QString::fromLatin1(id)));
+                started.clear();
+            } else if (!line.isEmpty()) {
+                started = line.split(' ');
+            }
+        }
+        unsettled.clear();
+        for (const QByteArray &id : started.mid(1))
+            unsettled.insert(QString::fromLatin1(id));
+    }
+};
+
+void report(int fd, const QByteArray &line)
+{
+    const QByteArray text = line + '\n';
+    if (::write(fd, text.constData(), size_t(text.size())) != text.size())
+        ::_exit(3);
+}
+
+// Sells and syncs until it is killed: new sales, accepted batches taken off, a sale put back under an id
+// taken off before, and the queue file rewritten now and then; each change reported before and after.
+[[noreturn]] void changeQueueUntilKilled(const QString &folder, int round, int fd)
+{
+    LocalStore store(QStringLiteral("shared"), folder);
+    std::deque<QString> queued;
+    for (const PendingSale &s : test::await(store.loadQueue()))
+        queued.push_back(s.id);
+    QStringList taken;
+    PendingSale padded = sale(QString());
+    padded.payload["note"] = QString(3000, QLatin1Char('x'));
+    for (int n = 0;; ++n) {
+        padded.id = QStringLiteral("r%1-%2").arg(round).arg(n);
+        report(fd, "+ " + padded.id.toLatin1());
+        test::await(store.enqueue(padded));
+        report(fd, ".");
+        queued.push_back(padded.id);
+        if (n % 5 == 4 && !taken.isEmpty()) {
+            padded.id = taken.takeFirst();
+            report(fd, "+ " + padded.id.toLatin1());
+            test::await(store.enqueue(padded));
+            report(fd, ".");
+            queued.push_back(padded.id);
+        }
+        if (queued.size() > 30) {
+            QSet<QString> batch;
+            QByteArray line = "-";
+            for (int i = 0; i < 4; ++i) {
+                batch.insert(queued.front());
+                line += ' ' + queued.front().toLatin1();
+                taken.append(queued.front());
+                queued.pop_front();
+            }
+            report(fd, line);
+            test::await(store.removeIds(batch));
+            report(fd, ".");
+        }
+        if (n % 9 == 8) {
+            report(fd, "c");
+            test::await(store.compactQueue());
+            report(fd, ".");
+        }
+    }
+}
+
+} // namespace
+
+TEST(LocalStoreKill, AKillAtAnyMomentLosesNoQueuedSaleAndBringsBackNoRemovedOne)
+{
+    // In memory when the machine has it: without the disk's fsync wait, the kills spread over every step.
+    QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/store-XXXXXX")
+                                                                         : QString());
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 random(20261216);
+    QueueModel model;
+    // One folder for every round: each child starts from what the kill of the one before left.
+    for (int round = 0; round < 40; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            changeQueueUntilKilled(dir.path(), round, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(2000, 30000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QByteArray reports;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            reports.append(buffer, got);
+        ::close(pipeFds[0]);
+        model.follow(reports);
+
+        const QStringList onDisk = ids(test::await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue()));
+        QStringList settled = onDisk;
+        settled.removeIf([&](const QString &id) { return model.unsettled.contains(id); });
+        QStringList expected = model.queue;
+        expected.removeIf([&](const QString &id) { return model.unsettled.contains(id); });
+        ASSERT_EQ(settled, expected) << "round " << round;
+        ASSERT_EQ(QSet<QString>(onDisk.cbegin(), onDisk.cend()).size(), onDisk.size()) << "round " << round;
+        model.queue = onDisk;
+    }
 }

@@ -1,0 +1,83 @@
+#include "core/removal_log.h"
+
+#include "core/local_store_error.h"
+#include "engine/private_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <unistd.h>
+
+namespace tamrik {
+
+namespace {
+
+[[noreturn]] void fail(const QString &path, const QString &what, const QFile &file)
+{
+    throw LocalStoreError(QStringLiteral("cannot %1 %2: %3").arg(what, QFileInfo(path).fileName(), file.errorString()));
+}
+
+} // namespace
+
+RemovalLog RemovalLog::read(const QString &path)
+{
+    RemovalLog log;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return log;
+    const QByteArray bytes = file.readAll();
+    log.size = bytes.size();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
+            log.whole = false;
+            break;
+        }
+        QJsonParseError error;
+        const QJsonDocument line = QJsonDocument::fromJson(bytes.sliced(start, end - start), &error);
+        if (line.isArray()) {
+            for (const QJsonValue &id : line.array())
+                log.ids.insert(id.toString());
+        } else {
+            log.whole = false;
+        }
+        start = end + 1;
+    }
+    return log;
+}
+
+void RemovalLog::append(const QString &path, const QSet<QString> &removed)
+{
+    QJsonArray array;
+    for (const QString &id : removed)
+        array.append(id);
+    const QByteArray line = QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+    QFile file(path);
+    const bool created = !file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        fail(path, QStringLiteral("open"), file);
+    if (created)
+        file.setPermissions(kPrivateFilePermissions);
+    if (file.write(line) != line.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        fail(path, QStringLiteral("append to"), file);
+    if (created)
+        syncFolder(QFileInfo(path).absolutePath());
+    size += line.size();
+    ids.unite(removed);
+}
+
+bool RemovalLog::clear(const QString &path)
+{
+    if (empty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || ::fsync(file.handle()) != 0)
+        return false;
+    *this = {};
+    return true;
+}
+
+} // namespace tamrik
