@@ -1,5 +1,7 @@
 // Reading a whole paged list from the test back office over loopback, page by page of 100, the way
-// the catalog load does: the cost per page bounds how fast a catalog of thousands of products loads.
+// the catalog load does: the cost per page bounds how fast a catalog of thousands of products loads. And
+// one small request on a kept connection, which tells that the office answers without a delay of its own
+// per answer (a delayed ACK would show as some 40 ms; target 2 ms).
 #include "backoffice/test_back_office.h"
 #include "qt_benchmark_main.h"
 
@@ -70,5 +72,27 @@ static void BM_ReadAllPages(benchmark::State &state)
         benchmark::Counter(double(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadAllPages)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+static void BM_OneSmallRequest(benchmark::State &state)
+{
+    TestBackOffice office(TestBackOffice::Seed::Empty);
+    office.setCollection(TestBackOffice::kProducts, makeProducts(1));
+    if (!office.start()) {
+        state.SkipWithError("cannot listen on 127.0.0.1");
+        return;
+    }
+    const QString token = office.issueTokens(QStringLiteral("bench")).accessToken;
+    QNetworkAccessManager nam;
+    const QString url = office.baseUrl() + QStringLiteral("/products?page=1&limit=1");
+    getPage(nam, url, token); // the connection made once, as a till keeps it
+    for (auto _ : state) {
+        if (getPage(nam, url, token).value(QStringLiteral("data")).toArray().size() != 1) {
+            state.SkipWithError("wrong item count");
+            break;
+        }
+        office.clearRequests();
+    }
+}
+BENCHMARK(BM_OneSmallRequest)->Unit(benchmark::kMillisecond);
 
 TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)

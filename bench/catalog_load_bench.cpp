@@ -1,6 +1,8 @@
-// Target: a till that starts from its cached catalog shows the selling screen's grid within 150 ms at
-// 20,000 products. Timed from the controller's start (as a sign-in makes it) to the first frame of the
-// grid with its cards, with the back office out of reach, as after a day offline.
+// Targets: a till that starts from its cached catalog shows the selling screen's grid within 150 ms at
+// 20,000 products, timed from the controller's start (as a sign-in makes it) to the first frame of the
+// grid with its cards, with the back office out of reach, as after a day offline; and a till's first
+// sign-in, with nothing cached, shows it within 5 s at 20,000, the whole catalog and stock coming from
+// the test back office.
 #include "components/product_grid.h"
 #include "core/detached_task.h"
 #include "qt_benchmark_main.h"
@@ -14,9 +16,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 #include <map>
 
 using namespace tamrik;
@@ -27,41 +31,57 @@ void catalogSizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(1000);
 #ifdef NDEBUG
-    b->Arg(5000)->Arg(20000);
+    b->Arg(5000)->Arg(20000)->Arg(50000);
 #endif
 }
 
-// A shop whose store holds the catalog and stock of one online start; its back office then goes away.
-struct CachedShop {
-    explicit CachedShop(int products) : shop(products)
+void firstSignInSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000);
+#ifdef NDEBUG
+    b->Arg(20000);
+#endif
+}
+
+// A cached shop's store holds the catalog and stock of one online start, and its back office then goes
+// away; an online one has nothing cached and its back office stays.
+struct TillShop {
+    TillShop(int products, bool cached)
+        : shop(products), watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
     {
-        loaded = shop.init();
-        shop.office.stop();
+        if (cached) {
+            loaded = shop.init();
+            shop.office.stop();
+        } else {
+            loaded = shop.started;
+        }
         authService = std::make_unique<AuthService>(*shop.api, shop.tokens);
         auth = std::make_unique<AuthState>(*authService, shop.tokens);
     }
 
-    std::shared_ptr<PosController> newController()
+    std::shared_ptr<PosController> newController(LocalStore &store)
     {
         return PosController::create(
-            {shop.catalog.get(), &connectivity, &shop.printer, shop.sales.get(), shop.shifts.get(), &shop.store});
+            {shop.catalog.get(), &connectivity, &shop.printer, shop.sales.get(), shop.shifts.get(), &store});
     }
 
     bench::Shop shop;
     bool loaded = false;
-    bench::OfflineWatcher watcher;
-    Connectivity2 connectivity{&watcher};
+    bench::OfflineWatcher offline;
+    bench::OnlineWatcher online;
+    ConnectivityService *watcher;
+    Connectivity2 connectivity{watcher};
     std::unique_ptr<AuthService> authService;
     std::unique_ptr<AuthState> auth;
     LocaleController locale{shop.prefs, QStringLiteral("ar")};
 };
 
-CachedShop &shopOf(int products)
+TillShop &shopOf(int products, bool cached)
 {
-    static std::map<int, std::unique_ptr<CachedShop>> shops;
-    auto &shop = shops[products];
+    static std::map<std::pair<int, bool>, std::unique_ptr<TillShop>> shops;
+    auto &shop = shops[{products, cached}];
     if (!shop)
-        shop = std::make_unique<CachedShop>(products);
+        shop = std::make_unique<TillShop>(products, cached);
     return *shop;
 }
 
@@ -93,13 +113,9 @@ private:
     ProductGrid *_grid;
 };
 
-void BM_CachedCatalogToGridPainted(benchmark::State &state)
+// Each round: a controller started over store, the selling screen made, timed to its grid's first frame.
+void timeToGridPainted(benchmark::State &state, TillShop &shop, const std::function<LocalStore &()> &storeOfRound)
 {
-    CachedShop &shop = shopOf(int(state.range(0)));
-    if (!shop.loaded) {
-        state.SkipWithError("the catalog did not load from the back office");
-        return;
-    }
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,9 +125,10 @@ void BM_CachedCatalogToGridPainted(benchmark::State &state)
     QCoreApplication::processEvents();
     qsizetype shown = 0;
     for (auto _ : state) {
+        LocalStore &store = storeOfRound();
         QElapsedTimer clock;
         clock.start();
-        std::shared_ptr<PosController> pos = shop.newController();
+        std::shared_ptr<PosController> pos = shop.newController(store);
         bool started = false;
         startDetached(start(pos, started));
         auto *screen = new PosScreen(PosScope{pos.get(), shop.auth.get(), nullptr, &shop.locale});
@@ -122,7 +139,7 @@ void BM_CachedCatalogToGridPainted(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(std::chrono::duration<double>(clock.nsecsElapsed() / 1e9).count());
         shown = grid->productCount();
-        // Whatever the start still has to do (the failed refresh) ends before the next one.
+        // Whatever the start still has to do ends before the next one.
         while (!started)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         delete screen;
@@ -131,10 +148,43 @@ void BM_CachedCatalogToGridPainted(benchmark::State &state)
     }
     state.counters["cards"] = double(shown);
 }
+
+void BM_CachedCatalogToGridPainted(benchmark::State &state)
+{
+    TillShop &shop = shopOf(int(state.range(0)), true);
+    if (!shop.loaded) {
+        state.SkipWithError("the catalog did not load from the back office");
+        return;
+    }
+    timeToGridPainted(state, shop, [&]() -> LocalStore & { return shop.shop.store; });
+}
 BENCHMARK(BM_CachedCatalogToGridPainted)
     ->Apply(catalogSizes)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FirstSignInToGridPainted(benchmark::State &state)
+{
+    TillShop &shop = shopOf(int(state.range(0)), false);
+    if (!shop.loaded) {
+        state.SkipWithError("the back office did not start");
+        return;
+    }
+    // A store of its own each round, in a folder of its own: nothing cached.
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<LocalStore> store;
+    timeToGridPainted(state, shop, [&]() -> LocalStore & {
+        store.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        store = std::make_unique<LocalStore>(QStringLiteral("first"), folder->path());
+        return *store;
+    });
+}
+BENCHMARK(BM_FirstSignInToGridPainted)
+    ->Apply(firstSignInSizes)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

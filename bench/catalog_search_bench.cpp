@@ -1,8 +1,8 @@
 // Targets: a keystroke in the selling screen's product search, through the filter and the grid's
 // redraw, within 2 ms at 20,000 products and within 2.5 times a bare contains-scan of the same folded
-// names (the yardstick, measured in the same run). The frame is the one the event loop paints after the
-// key: the posted events, the update request among them, paint and flush what the key made dirty, in
-// the application's own theme.
+// names (the yardstick, measured in the same run), for whole words typed and taken back a letter at a time. The frame
+// is the one the event loop paints after the key: the posted events, the update request among them, paint and flush
+// what the key made dirty, in the application's own theme.
 #include "components/product_grid.h"
 #include "core/arabic_digits.h"
 #include "qt_benchmark_main.h"
@@ -22,7 +22,19 @@ using namespace tamrik;
 
 namespace {
 
-const QString kLetter = QStringLiteral("ق");
+// Typed a letter at a time and taken back the same way: a cashier's search for a product by its name.
+const QString kWords = QStringLiteral("حليب طازج");
+
+// The field after each keystroke of one round: the words growing, then shrinking back to empty.
+QStringList typedTexts()
+{
+    QStringList texts;
+    for (qsizetype n = 1; n <= kWords.size(); ++n)
+        texts.append(kWords.left(n));
+    for (qsizetype n = kWords.size() - 1; n >= 0; --n)
+        texts.append(kWords.left(n));
+    return texts;
+}
 
 // Loading a shop-sized catalog through the back office takes minutes in a debug build with the
 // sanitizers, where CI only checks that the benchmark runs.
@@ -121,28 +133,31 @@ bench::Shop *loadedShop(benchmark::State &state)
     return &shop;
 }
 
-// One letter typed, then taken back: the grid shows cards it has drawn before.
+// Whole words typed a letter at a time, then taken back: each keystroke to its frame.
 void BM_SearchKeystrokeToFrame(benchmark::State &state)
 {
     bench::Shop *shop = loadedShop(state);
     if (!shop)
         return;
     SearchPane view(*shop);
-    const QString firstWithLetter = firstMatch(*shop->pos, kLetter);
-    const QString firstOfAll = firstMatch(*shop->pos, QString());
-    bool typed = false;
+    const QStringList texts = typedTexts();
+    QStringList firsts;
+    for (const QString &text : texts)
+        firsts.append(firstMatch(*shop->pos, text));
+    qsizetype next = 0;
     qsizetype shown = 0;
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_unknown, Qt::NoModifier,
-                        typed ? QString() : kLetter);
+        const bool typing = texts.at(next).size() > view.search->text().size();
+        QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
+                        typing ? texts.at(next).right(1) : QString());
         QCoreApplication::sendEvent(view.search, &press);
-        typed = !typed;
-        if (!view.painted(typed ? firstWithLetter : firstOfAll)) {
+        if (view.search->text() != texts.at(next) || !view.painted(firsts.at(next))) {
             state.SkipWithError("a keystroke did not paint a frame showing its answer");
             break;
         }
-        if (typed)
+        if (texts.at(next) == kWords)
             shown = view.grid->productCount();
+        next = (next + 1) % texts.size();
     }
     state.counters["matches"] = double(shown);
 }
@@ -173,22 +188,26 @@ void BM_SearchToFrameWithUnseenCards(benchmark::State &state)
 }
 BENCHMARK(BM_SearchToFrameWithUnseenCards)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 
-// The yardstick: what a keystroke costs at the least, one contains over each folded name.
+// The yardstick: what a keystroke costs at the least, one contains over each folded name, for the same
+// texts in turn (an empty field matches every name).
 void BM_BareContainsScan(benchmark::State &state)
 {
     const bench::Shop &shop = shopOf(int(state.range(0)));
     QList<QString> names;
     for (const Product &p : shop.pos->products())
         names.append(foldArabic(p.name));
-    const QString q = foldArabic(kLetter);
-    qsizetype hits = 0;
+    QStringList queries;
+    for (const QString &text : typedTexts())
+        queries.append(foldArabic(text).trimmed());
+    qsizetype next = 0;
     for (auto _ : state) {
-        hits = 0;
+        qsizetype hits = 0;
+        const QString &q = queries.at(next);
         for (const QString &name : std::as_const(names))
             hits += name.contains(q);
         benchmark::DoNotOptimize(hits);
+        next = (next + 1) % queries.size();
     }
-    state.counters["matches"] = double(hits);
 }
 BENCHMARK(BM_BareContainsScan)->Apply(catalogSizes)->Unit(benchmark::kMillisecond);
 

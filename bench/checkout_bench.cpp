@@ -3,11 +3,8 @@
 // cart; within 300 ms for a 200-line cart. The back office's answer is timed in the same run (the same
 // payload posted bare), so the "beyond_ms" counter holds on a busy machine.
 #include "core/fonts.h"
-#include "core/preferences.h"
-#include "printing/manager_pos_printing.h"
-#include "printing/printer_manager.h"
+#include "printing_shop.h"
 #include "qt_benchmark_main.h"
-#include "shop_fixture.h"
 #include "state/cart_state.h"
 #include "support/wait.h"
 
@@ -16,8 +13,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -28,89 +23,12 @@ using namespace tamrik;
 
 namespace {
 
-// Bytes of an ESC/POS raster stream up to and including the cut, or 0 while it is not all there.
-qsizetype completeStreamLength(const QByteArray &s)
+bench::PrintingShop &shopOf(int products)
 {
-    qsizetype at = 0;
-    if (s.startsWith("\x1B\x70"))
-        at += 5;
-    at += 2; // ESC @
-    while (at + 8 <= s.size() && s.at(at) == '\x1D' && s.at(at + 1) == 'v') {
-        const qsizetype n = uchar(s.at(at + 4)) | uchar(s.at(at + 5)) << 8;
-        const qsizetype d = uchar(s.at(at + 6)) | uchar(s.at(at + 7)) << 8;
-        at += 8 + n * d;
-    }
-    constexpr qsizetype kFeedAndCut = 9;
-    return at + kFeedAndCut <= s.size() && s.mid(at + 6, 3) == QByteArray("\x1D\x56\x00", 3) ? at + kFeedAndCut : 0;
-}
-
-// The printer: takes every connection and notes when the last byte of a whole receipt has arrived.
-class LoopbackPrinter
-{
-public:
-    LoopbackPrinter()
-    {
-        _server.listen(QHostAddress::LocalHost);
-        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = _server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { take(socket->readAll()); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return _server.serverPort(); }
-    void expectReceipt(const QElapsedTimer *clock)
-    {
-        _bytes.clear();
-        _clock = clock;
-        _printedAtNs.reset();
-    }
-    std::optional<qint64> printedAtNs() const { return _printedAtNs; }
-
-private:
-    void take(const QByteArray &bytes)
-    {
-        _bytes += bytes;
-        if (!_printedAtNs && _clock && completeStreamLength(_bytes) > 0)
-            _printedAtNs = _clock->nsecsElapsed();
-    }
-    QTcpServer _server;
-    QByteArray _bytes;
-    const QElapsedTimer *_clock = nullptr;
-    std::optional<qint64> _printedAtNs;
-};
-
-// A till whose receipts go through the real printer manager to the loopback printer over TCP.
-struct PrintingShop {
-    explicit PrintingShop(int products) : shop(products, &printing) {}
-
-    static PrinterSettings settingsFor(const LoopbackPrinter &printer)
-    {
-        PrinterSettings s;
-        s.format = PrintFormat::thermal;
-        s.backend = PrinterBackend::network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = printer.port();
-        s.paperWidth = PaperWidth::mm80;
-        s.openDrawer = true;
-        return s;
-    }
-
-    LoopbackPrinter printer;
-    QTemporaryDir dir;
-    Preferences prefs{dir.filePath(QStringLiteral("printer-preferences.json"))};
-    PrinterManager manager{settingsFor(printer), SecondaryPrinterConfig(), prefs};
-    ManagerPosPrinting printing{manager};
-    bench::Shop shop;
-    QNetworkAccessManager bare;
-};
-
-PrintingShop &shopOf(int products)
-{
-    static std::map<int, std::unique_ptr<PrintingShop>> shops;
+    static std::map<int, std::unique_ptr<bench::PrintingShop>> shops;
     auto &shop = shops[products];
     if (!shop) {
-        shop = std::make_unique<PrintingShop>(products);
+        shop = std::make_unique<bench::PrintingShop>(products);
         shop->shop.init();
     }
     return *shop;
@@ -130,17 +48,18 @@ void fillCart(CartState &cart, const PosController &pos, int lines, int sale)
 }
 
 // Milliseconds the back office takes to answer POST /sales with this cart's payload, sent bare.
-double officeAnswerMs(PrintingShop &s, const CartState &cart)
+double officeAnswerMs(bench::PrintingShop &s, const CartState &cart)
 {
     const QJsonObject payload = SalesService::buildPayload(
         QUuid::createUuid().toString(QUuid::WithoutBraces), s.shop.pos->defaultWarehouse()->id, PayMethod::cash,
         cart.lines(), cart.taxRateEffective(), cart.overallDiscount());
+    static QNetworkAccessManager bare;
     QNetworkRequest request(QUrl(s.shop.office.baseUrl() + QStringLiteral("/sales")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<QNetworkReply> reply(s.bare.post(request, body));
+    std::unique_ptr<QNetworkReply> reply(bare.post(request, body));
     if (!test::waitUntil([&] { return reply->isFinished(); }, 30000) || reply->error() != QNetworkReply::NoError)
         return -1;
     return double(clock.nsecsElapsed()) / 1e6;
@@ -167,7 +86,7 @@ void BM_CheckoutToLastReceiptByte(benchmark::State &state)
         return;
     }
     const int lines = int(state.range(0));
-    PrintingShop &s = shopOf(int(state.range(1)));
+    bench::PrintingShop &s = shopOf(int(state.range(1)));
     PosController &pos = *s.shop.pos;
     if (!pos.catalogLoaded()) {
         state.SkipWithError(("the catalog did not load: " + pos.loadError().value_or(QString())).toStdString().c_str());

@@ -1,14 +1,18 @@
 // Targets, at 20,000 products with the stock cached: a checkout while the back office cannot be reached
-// (the sale queued and synced to disk, the stock saved) <= 60 ms, flat in the queue length up to 10,000;
-// the sync of 10,000 queued sales to a back office that accepts each batch at once <= 5 s.
+// (the sale queued and synced to disk, the stock saved, to the last byte of its receipt on a loopback
+// printer) <= 60 ms, flat in the queue length up to 10,000; the sync of 10,000 queued sales to a back office
+// that accepts each batch at once <= 5 s, and of 50,000 <= 25 s.
+#include "core/fonts.h"
+#include "printing_shop.h"
 #include "qt_benchmark_main.h"
 #include "queued_sales.h"
-#include "shop_fixture.h"
 #include "state/cart_state.h"
+#include "support/wait.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 
 using namespace tamrik;
 
@@ -30,11 +34,21 @@ void queueLengths(benchmark::internal::Benchmark *b)
 #endif
 }
 
-bench::Shop &shop()
+void syncLengths(benchmark::internal::Benchmark *b)
 {
-    static std::unique_ptr<bench::Shop> shop;
-    if (!shop) {
-        shop = std::make_unique<bench::Shop>(kProducts);
+    queueLengths(b);
+#ifdef NDEBUG
+    b->Arg(50000);
+#endif
+}
+
+// The shop with its loopback printer.
+bench::PrintingShop &till()
+{
+    static std::unique_ptr<bench::PrintingShop> till;
+    if (!till) {
+        till = std::make_unique<bench::PrintingShop>(kProducts);
+        bench::Shop *shop = &till->shop;
         shop->init();
         // Every batch accepted as it arrives, without the test back office's own bookkeeping of each sale.
         shop->office.router().post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &request) {
@@ -45,7 +59,12 @@ bench::Shop &shop()
             return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
         });
     }
-    return *shop;
+    return *till;
+}
+
+bench::Shop &shop()
+{
+    return till().shop;
 }
 
 // The queue as the till holds it after a day offline: on disk and read once since.
@@ -78,8 +97,10 @@ void fillCart(CartState &cart, const bench::Shop &shop, qsizetype &next)
 
 void BM_OfflineCheckout(benchmark::State &state)
 {
-    bench::Shop &shop = ::shop();
-    if (!ready(state, shop))
+    static const bool fonts = registerAppFonts(); // the receipt is drawn in the program's own font
+    bench::PrintingShop &till = ::till();
+    bench::Shop &shop = till.shop;
+    if (!fonts || !ready(state, shop))
         return;
     fillQueue(shop, int(state.range(0)));
     const quint16 port = shop.office.port();
@@ -87,19 +108,27 @@ void BM_OfflineCheckout(benchmark::State &state)
     CartState cart;
     qsizetype next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         fillCart(cart, shop, next);
-        state.ResumeTiming();
+        QElapsedTimer clock;
+        till.printer.expectReceipt(&clock);
+        clock.start();
         const CheckoutResult result = test::await(shop.pos->checkout(cart, {}));
         if (!result.receipt.unsynced) {
             state.SkipWithError("the sale was not queued");
             break;
         }
+        if (!test::waitUntil([&] { return till.printer.printedAtNs().has_value(); }, 30000)) {
+            state.SkipWithError("no receipt printed");
+            break;
+        }
+        state.SetIterationTime(double(*till.printer.printedAtNs()) / 1e9);
+        // The printer lingers on the connection after the last byte; the next sale must not queue behind it.
+        test::waitUntil([&] { return result.printJob.isDone(); }, 30000);
     }
     if (!shop.office.start(port))
         state.SkipWithError("the back office could not listen again on its port");
 }
-BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SyncQueue(benchmark::State &state)
 {
@@ -118,8 +147,8 @@ void BM_SyncQueue(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_SyncQueue)->Apply(queueLengths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncQueue)->Apply(syncLengths)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-TAMRIK_QT_BENCHMARK_MAIN(QCoreApplication)
+TAMRIK_QT_BENCHMARK_MAIN(QGuiApplication)

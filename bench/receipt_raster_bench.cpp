@@ -1,20 +1,25 @@
 // The thermal raster: a 10-line 80 mm receipt with logo and QR (target 10 ms) and a 200-line one of about
 // eight bands (target 100 ms), each as the first build of a fresh process after the program's start-up
 // warm-up (what a cashier meets after start-up, timed in a child process of this program, the warm-up's
-// own time beside it) and in steady state; and one 576 x 2048 band turned
-// into its raster block (target 5 ms).
+// own time beside it) and in steady state; one 576 x 2048 band turned
+// into its raster block (target 5 ms); and the first 1600 rows of a printed receipt turned into theirs, at
+// least 25 times as fast as the npm peer @node-escpos/core packing the same picture (run with node).
 #include "core/fonts.h"
 #include "printing/receipt_raster.h"
 #include "printing/receipt_raster_detail.h"
 #include "sample_receipt.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace tamrik;
@@ -52,6 +57,73 @@ void BM_RasterBlock576x2048(benchmark::State &state)
         benchmark::DoNotOptimize(receipt_raster::_rasterBlock(band.constBits(), band.bytesPerLine(), 576, 2048));
 }
 BENCHMARK(BM_RasterBlock576x2048)->Unit(benchmark::kMillisecond);
+
+constexpr int kPictureWidth = 576;
+constexpr int kPictureRows = 1600;
+
+// The top of a 200-line receipt as the printer path draws it: logo, header, lines.
+QImage receiptPicture()
+{
+    using namespace receipt_raster;
+    const ReceiptData r = bench::sampleReceipt(200);
+    const Ops ops = _layout(r, kPictureWidth, _decodeLogo(r.logo));
+    return _renderBand(ops, kPictureWidth, kPictureRows, 0).copy();
+}
+
+void BM_RasterBlock576x1600(benchmark::State &state)
+{
+    const QImage picture = receiptPicture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            receipt_raster::_rasterBlock(picture.constBits(), picture.bytesPerLine(), kPictureWidth, kPictureRows));
+}
+BENCHMARK(BM_RasterBlock576x1600)->Unit(benchmark::kMillisecond);
+
+// The peer's median over its rounds, or why there is none.
+double peerRasterMs(const QImage &picture, QString &error)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString peer = QStringLiteral(TAMRIK_SOURCE_DIR "/third_party/escpos-peer");
+    if (node.isEmpty() || !QFile::exists(peer + QStringLiteral("/.version"))) {
+        error = QStringLiteral("node or the peer is missing: run scripts/setup");
+        return -1;
+    }
+    QTemporaryFile dots;
+    if (!dots.open()) {
+        error = QStringLiteral("no temporary file for the picture");
+        return -1;
+    }
+    for (int y = 0; y < picture.height(); ++y)
+        dots.write(reinterpret_cast<const char *>(picture.constScanLine(y)), qint64(picture.width()) * 4);
+    dots.close();
+    QProcess child;
+    child.start(node, {QStringLiteral(TAMRIK_SOURCE_DIR "/bench/escpos_peer_raster.cjs"), peer, dots.fileName(),
+                       QString::number(picture.width()), QString::number(picture.height()), QStringLiteral("30")});
+    const bool finished =
+        child.waitForFinished(600000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    bool parsed = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&parsed);
+    if (finished && parsed)
+        return ms;
+    error = QStringLiteral("the peer gave no figure: ") + QString::fromLocal8Bit(child.readAllStandardError());
+    return -1;
+}
+
+void registerPeerRaster()
+{
+    QString error;
+    const double ms = peerRasterMs(receiptPicture(), error);
+    benchmark::RegisterBenchmark("BM_PeerRaster576x1600",
+                                 [ms, error](benchmark::State &state) {
+                                     for (auto _ : state)
+                                         state.SetIterationTime(std::max(ms, 0.0) / 1000);
+                                     if (ms < 0)
+                                         state.SkipWithError(error.toStdString().c_str());
+                                 })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
 
 const char kFirstBuildArg[] = "--first-build-lines=";
 
@@ -107,6 +179,7 @@ int main(int argc, char **argv)
         return timeFirstBuild(first.mid(int(qstrlen(kFirstBuildArg))).toInt());
     for (const int lines : {10, 200})
         registerFirstBuild(QCoreApplication::applicationFilePath(), lines);
+    registerPeerRaster();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

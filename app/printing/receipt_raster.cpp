@@ -1,6 +1,7 @@
 #include "printing/receipt_raster.h"
 
 #include "core/money.h"
+#include "printing/dot_packing.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster_detail.h"
 
@@ -388,21 +389,8 @@ void _appendRasterBlock(QByteArray &stream, const uchar *rgba, qsizetype bytesPe
     const char header[] = {0x1D, 0x76, 0x30, 0x00, char(n & 0xFF), char(n >> 8), char(d & 0xFF), char(d >> 8)};
     std::copy(header, header + 8, out);
     out += 8;
-    for (int y = 0; y < d; ++y) {
-        const uchar *px = rgba + y * bytesPerLine;
-        for (int b = 0; b < n; ++b) {
-            uchar byte = 0;
-            const int x0 = b * 8;
-            const int x1 = std::min(x0 + 8, W);
-            for (int x = x0; x < x1; ++x) {
-                const uchar *p = px + 4 * x;
-                // Integer weights: summed float coefficients put 0xFF8C8C8C just under the threshold.
-                if (p[3] > 128 && 299 * p[0] + 587 * p[1] + 114 * p[2] < 140000)
-                    byte |= uchar(0x80 >> (x - x0));
-            }
-            *out++ = char(byte);
-        }
-    }
+    for (int y = 0; y < d; ++y)
+        packDotRow(rgba + y * bytesPerLine, W, out + qsizetype(y) * n);
 }
 
 QByteArray _rasterBlock(const uchar *rgba, qsizetype bytesPerLine, int W, int d)

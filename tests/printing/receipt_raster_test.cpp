@@ -146,24 +146,33 @@ TEST_F(ReceiptRasterTest, RasterBlockBitsAndThreshold)
         {qRgba(0, 255, 0, 255), false},                                              // 0.587 * 255 = 150
         {qRgba(0, 0, 255, 255), true},                                               // blue counts least
     };
+    // Seventeen dots wide: two whole bytes and one of a single dot, whose pad bits stay 0. The dot under
+    // test goes to every place in turn, white elsewhere.
+    constexpr int kWidth = 17;
     for (const Dot &dot : dots) {
-        // Ten dots wide: the dot under test at x = 0, white elsewhere; the pad bits of the second byte stay 0.
-        QByteArray row(10 * 4, char(255));
-        row[0] = char(qRed(dot.rgba));
-        row[1] = char(qGreen(dot.rgba));
-        row[2] = char(qBlue(dot.rgba));
-        row[3] = char(qAlpha(dot.rgba));
-        const QByteArray block = _rasterBlock(reinterpret_cast<const uchar *>(row.constData()), row.size(), 10, 1);
-        EXPECT_EQ(block.left(8), QByteArray("\x1D\x76\x30\x00\x02\x00\x01\x00", 8));
-        ASSERT_EQ(block.size(), 10);
-        EXPECT_EQ(uchar(block[8]), dot.black ? 0x80 : 0x00) << std::hex << dot.rgba;
-        EXPECT_EQ(uchar(block[9]), 0x00);
+        for (int x = 0; x < kWidth; ++x) {
+            QByteArray row(kWidth * 4, char(255));
+            row[4 * x] = char(qRed(dot.rgba));
+            row[4 * x + 1] = char(qGreen(dot.rgba));
+            row[4 * x + 2] = char(qBlue(dot.rgba));
+            row[4 * x + 3] = char(qAlpha(dot.rgba));
+            const QByteArray block =
+                _rasterBlock(reinterpret_cast<const uchar *>(row.constData()), row.size(), kWidth, 1);
+            ASSERT_EQ(block.size(), 11);
+            EXPECT_EQ(block.left(8), QByteArray("\x1D\x76\x30\x00\x03\x00\x01\x00", 8));
+            QByteArray bits(3, '\0');
+            if (dot.black)
+                bits[x / 8] = char(0x80 >> (x % 8));
+            EXPECT_EQ(block.mid(8), bits) << std::hex << dot.rgba << std::dec << " at x = " << x;
+        }
     }
-    // The rightmost real dot of a 10-dot row is bit 6 of the second byte.
-    QByteArray row(10 * 4, char(255));
-    row[9 * 4] = row[9 * 4 + 1] = row[9 * 4 + 2] = 0;
-    const QByteArray block = _rasterBlock(reinterpret_cast<const uchar *>(row.constData()), row.size(), 10, 1);
-    EXPECT_EQ(uchar(block[9]), 0x40);
+    // Rows are bytesPerLine apart: the black dots past the width of the first row are never read.
+    QByteArray rows(2 * 24 * 4, char(255));
+    rows[0] = rows[1] = rows[2] = 0;
+    for (int x = 17; x < 24; ++x)
+        rows[4 * x] = rows[4 * x + 1] = rows[4 * x + 2] = 0;
+    const QByteArray block = _rasterBlock(reinterpret_cast<const uchar *>(rows.constData()), 24 * 4, 17, 2);
+    EXPECT_EQ(block.mid(8), QByteArray("\x80\x00\x00\x00\x00\x00", 6));
 }
 
 TEST_F(ReceiptRasterTest, SeparatorDashes)
