@@ -212,7 +212,7 @@ TEST_F(DisplaySettingsScreenTest, TheChosenSegmentIsFilledAndAnnouncedAsChecked)
             auto *button = find<QPushButton>(name);
             ASSERT_TRUE(button) << name;
             const bool on = chosen.contains(QLatin1StringView(name));
-            const QColor fill = test::commonestColour(button->grab().toImage());
+            const QColor fill = test::commonestColour(test::grabInPlace(button));
             if (on)
                 EXPECT_LT(test::contrastRatio(fill, AppTheme::kPrimary), 1.1) << when << " " << name;
             else

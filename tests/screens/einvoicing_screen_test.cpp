@@ -171,17 +171,27 @@ TEST_F(EInvoicingScreenTest, ColumnsShareTheWidthAndTheTabsTakeTheProgramsLook)
                               : std::abs(heading.left() - pill.left());
         EXPECT_LE(apart, 16) << language << ": the status heading stands " << apart << " px from its pills";
 
-        // Tabs: the page's own surface, the chosen one marked in the brand colour.
+        // Tabs: no frame of the platform's own around them, the chosen one underlined in the brand colour.
         QTabBar *tabs = named<QTabWidget>(QStringLiteral("einvoicingTabs"))->tabBar();
-        const QImage bar = tabs->grab().toImage();
-        EXPECT_LT(test::contrastRatio(test::commonestColour(bar), test::commonestColour(window->grab().toImage())), 1.1)
-            << language << ": the tabs stand on a surface of their own";
-        const QImage chosen = tabs->grab(tabs->tabRect(0)).toImage();
-        bool marked = false;
-        for (int y = 0; y < chosen.height() && !marked; ++y)
-            for (int x = 0; x < chosen.width() && !marked; ++x)
-                marked = test::contrastRatio(chosen.pixelColor(x, y), AppTheme::kPrimary) < 1.05;
-        EXPECT_TRUE(marked) << language << ": the chosen tab is not marked";
+        const auto tabPicture = [&](int index) {
+            const QRect r = tabs->tabRect(index);
+            return window->grab(QRect(tabs->mapTo(window.get(), r.topLeft()), r.size())).toImage();
+        };
+        const QImage other = tabPicture(1);
+        const test::InkMap otherInk = test::inkOf(other, test::commonestColour(window->grab().toImage()));
+        int framed = 0;
+        for (int y = 0; y < otherInk.height; ++y)
+            for (int x = 0; x < otherInk.width; ++x)
+                if ((x < 3 || y < 3 || x >= otherInk.width - 3 || y >= otherInk.height - 3) &&
+                    otherInk.at(x, y) > 0.15f)
+                    ++framed;
+        EXPECT_EQ(framed, 0) << language << ": the tab is drawn in a box of its own";
+        const QImage chosen = tabPicture(0);
+        bool underlined = false;
+        for (int y = chosen.height() - 3; y < chosen.height() && !underlined; ++y)
+            for (int x = 0; x < chosen.width() && !underlined; ++x)
+                underlined = test::contrastRatio(chosen.pixelColor(x, y), AppTheme::kPrimary) < 1.05;
+        EXPECT_TRUE(underlined) << language << ": the chosen tab is not marked";
     }
 }
 

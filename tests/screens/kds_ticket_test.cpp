@@ -103,7 +103,7 @@ TEST_F(KdsTicketTest, NotesWrapOverAsManyLinesAsTheyNeed)
             const auto t = ticket(language, width);
             QWidget *items = t->findChild<QWidget *>(QStringLiteral("kdsItems"));
             ASSERT_TRUE(items);
-            const test::InkMap ink = test::inkOf(items->grab().toImage(), Qt::white);
+            const test::InkMap ink = test::inkOf(test::grabInPlace(items));
             const QFont notes = pixelFont(t.get(), 12, QFont::Normal, true);
             const test::InkMatch last = test::findInk(ink, test::textInk(language.lastWord, notes));
             const std::string where = std::string(language.name) + " at " + std::to_string(width);

@@ -149,7 +149,7 @@ inline InkMatch findInk(const InkMap &sharpHaystack, const InkMap &sharpNeedle, 
 // whole: cut, elided, or its characters in another order.
 inline int drawnAt(QWidget *widget, const QString &text, const QFont &font, QRect within = {})
 {
-    const InkMatch match = findInk(inkOf(widget->grab().toImage()), textInk(text, font), within);
+    const InkMatch match = findInk(inkOf(grabInPlace(widget)), textInk(text, font), within);
     return match.score < kSameInk ? match.at.x() : -1;
 }
 

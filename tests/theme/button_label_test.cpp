@@ -47,7 +47,7 @@ TEST(ButtonLabel, IconAndTextStayTogetherCentredInBothDirections)
             // Inside the border and its rounded corners: only the icon and the text are ink there.
             const QImage picture = button.grab().toImage();
             const QRect inside = QRect(QPoint(), button.size()).adjusted(14, 4, -14, -4);
-            const test::InkMap ink = test::inkOf(picture.copy(inside), AppTheme::kSurface);
+            const test::InkMap ink = test::inkOf(picture.copy(inside));
             const QRect drawn = test::inkBounds(ink, 0.3f);
             ASSERT_FALSE(drawn.isEmpty()) << where;
             EXPECT_LE(std::abs(drawn.left() - (ink.width - 1 - drawn.right())), 4) << where << ": not centred";
