@@ -11,6 +11,7 @@
 #include "customer_display/display_text.h"
 
 #include "printing/qr_reader.h"
+#include "support/staggered_timing.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -138,6 +139,36 @@ TEST_F(DisplayScreensTest, IdleRunsBrandThenEachPromoAndEveryUpdateRestartsTheIn
         test::spinFor(130);
         ASSERT_EQ(idle->slideIdentity(), "brand");
     }
+}
+
+TEST(DisplaySlideshow, TheIntervalNeverEndsEarly)
+{
+    const DisplayViewDurations saved = displayViewDurations();
+    displayViewDurations().slide = test::kProbeDuration;
+    std::vector<std::unique_ptr<CustomerDisplayView>> views;
+    for (int run = 0; run < test::kStaggeredRuns; ++run)
+        views.push_back(std::make_unique<CustomerDisplayView>());
+    std::vector<std::chrono::steady_clock::time_point> armed(views.size());
+    test::startStaggered([&](int run) {
+        armed[run] = test::steadyNow();
+        views[run]->setSnapshot(withPromos(1));
+    });
+    std::vector<std::chrono::steady_clock::duration> intervals;
+    std::vector<bool> turned(views.size(), false);
+    const bool allTurned = test::spinUntil(
+        [&] {
+            for (std::size_t run = 0; run < views.size(); ++run) {
+                if (!turned[run] && dynamic_cast<DisplayIdleView *>(views[run]->screen())->index() == 1) {
+                    turned[run] = true;
+                    intervals.push_back(test::steadyNow() - armed[run]);
+                }
+            }
+            return intervals.size() == views.size();
+        },
+        5s);
+    displayViewDurations() = saved;
+    ASSERT_TRUE(allTurned);
+    EXPECT_GE(test::shortestMs(intervals), test::kProbeDuration.count() - 1.0);
 }
 
 TEST_F(DisplayScreensTest, CuttingThePromosBelowTheShownSlideGoesBackToTheBrandSlide)
