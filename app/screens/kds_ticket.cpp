@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/spinner.h"
+#include "core/screen_text.h"
 #include "screens/pos_colors.h"
 #include "theme/app_theme.h"
 
@@ -107,13 +108,13 @@ protected:
             p.setPen(QColor(kDarkText));
             p.setFont(_nameFont);
             const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.drawText(nameRect, side, nameMetrics.elidedText(item.name, Qt::ElideRight, textWidth));
+            p.drawText(nameRect, side, nameMetrics.elidedText(screenText(item.name), Qt::ElideRight, textWidth));
             y += badgeHeight;
             if (!item.notes.isEmpty()) {
                 QRect notesRect(rtl ? 0 : textStart, y, textWidth, notesMetrics.height());
                 p.setPen(QColor(kWarningAmber));
                 p.setFont(_notesFont);
-                p.drawText(notesRect, side, notesMetrics.elidedText(item.notes, Qt::ElideRight, textWidth));
+                p.drawText(notesRect, side, notesMetrics.elidedText(screenText(item.notes), Qt::ElideRight, textWidth));
                 y += notesMetrics.height();
             }
             y += kItemGap;

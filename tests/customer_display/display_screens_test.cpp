@@ -10,6 +10,7 @@
 #include "customer_display/display_status_mark.h"
 #include "customer_display/display_text.h"
 
+#include "core/screen_text.h"
 #include "printing/qr_reader.h"
 #include "support/staggered_timing.h"
 #include "support/ui_helpers.h"
@@ -203,6 +204,38 @@ TEST_F(DisplayScreensTest, OrderLayoutFollowsTheWidth)
             EXPECT_EQ(panel->geometry().right(), c.width - 1) << c.width;
         }
     }
+}
+
+TEST_F(DisplayScreensTest, AHugeBackOfficeTextShowsItsBeginningCutShort)
+{
+    // A name of a million characters: measured whole, every update held both windows for seconds.
+    const QString start = QStringLiteral("متجر تمريك ");
+    const QString huge = start + QString(1'000'000, QChar(u'ب'));
+    const auto cutShort = [&](const QString &shown) {
+        return shown.size() <= kScreenTextLimit + 1 && shown.startsWith(start) && huge.startsWith(shown.chopped(1));
+    };
+    DisplaySnapshot s = withPromos(1);
+    s.storeName = huge;
+    s.welcomeMessage = huge;
+    s.promos[0].title = huge;
+    view.setSnapshot(s);
+    for (const char *name : {"brandStoreName", "brandWelcome"})
+        EXPECT_TRUE(cutShort(textOf(name))) << name;
+
+    s.phase = DisplayPhase::order;
+    DisplayLine l = line(QStringLiteral("a"));
+    l.name = huge;
+    l.notes = huge;
+    s.lines = {l};
+    view.setSnapshot(s);
+    QCoreApplication::processEvents();
+    for (const char *name : {"panelStoreName", "panelWelcome"})
+        EXPECT_TRUE(cutShort(textOf(name))) << name;
+    auto *lines = view.findChild<DisplayOrderLines *>();
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->lines().size(), 1);
+    EXPECT_TRUE(cutShort(lines->lines()[0].name));
+    EXPECT_TRUE(cutShort(lines->lines()[0].notes));
 }
 
 TEST_F(DisplayScreensTest, OrderTextsCountsAndTotalRows)
