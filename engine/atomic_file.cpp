@@ -1,12 +1,12 @@
 #include "engine/atomic_file.h"
 
+#include "engine/file_system_calls.h"
 #include "engine/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -34,10 +34,9 @@ bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorTex
     return true;
 }
 
-// rename(2) replaces an existing target in one step; QFile::rename refuses to.
 bool replaceWith(const QString &from, const QString &to, QString *errorText)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (FileSystemCalls::current().rename(from, to))
         return true;
     if (errorText)
         *errorText = QString::fromLocal8Bit(std::strerror(errno));
@@ -75,7 +74,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWri
         keepBackupOf(path);
     if (!replaceWith(tmpPath, path, errorText))
         return false;
-    syncFolder(QFileInfo(path).absolutePath());
+    // Until the folder is synced a power cut can undo the rename: not saved yet.
+    if (!FileSystemCalls::current().syncFolder(QFileInfo(path).absolutePath())) {
+        if (errorText)
+            *errorText = QStringLiteral("cannot sync the folder: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -14,7 +14,9 @@ struct AtomicWriteOptions {
 };
 
 // Returns false when the .tmp write or the rename fails, the target then untouched (and its .bak too when
-// the .tmp write failed); errorText, when given, receives the reason. The written file is 0600.
+// the .tmp write failed), and when the folder cannot be synced after the rename, the target then holding
+// the new bytes or, after a power cut, the old; errorText, when given, receives the reason. The written
+// file is 0600.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options = {},
                          QString *errorText = nullptr);
 

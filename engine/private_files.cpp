@@ -1,13 +1,14 @@
 #include "engine/private_files.h"
 
+#include "engine/file_system_calls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -20,9 +21,18 @@ bool makePrivateDir(const QString &path)
         if (p == QFileInfo(p).path())
             break;
     }
-    for (const QString &p : std::as_const(missing))
-        if (::mkdir(QFile::encodeName(p).constData(), 0700) != 0 && errno != EEXIST)
+    FileSystemCalls &calls = FileSystemCalls::current();
+    for (const QString &p : std::as_const(missing)) {
+        if (!calls.makeFolder(p)) {
+            if (errno != EEXIST)
+                return false;
+            continue; // made meanwhile by another, who syncs it
+        }
+        if (!calls.syncFolder(QFileInfo(p).path())) {
+            QDir().rmdir(p);
             return false;
+        }
+    }
     return QFileInfo(absolute).isDir() && ::chmod(QFile::encodeName(absolute).constData(), 0700) == 0;
 }
 
@@ -30,16 +40,6 @@ bool openPrivateForWrite(QFile &file)
 {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFilePermissions) &&
            file.setPermissions(kPrivateFilePermissions);
-}
-
-bool syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 } // namespace tamrik

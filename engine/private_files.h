@@ -11,13 +11,12 @@ namespace tamrik {
 
 inline constexpr QFileDevice::Permissions kPrivateFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Creates path with its missing parents, each new folder 0700, and makes path itself 0700.
+// Creates path with its missing parents, each new folder 0700 and synced into its parent (a power cut
+// cannot take it back), and makes path itself 0700. A folder whose parent cannot be synced is removed
+// again and the call fails, so that the next call makes it anew.
 bool makePrivateDir(const QString &path);
 
 // Opens file to be written from scratch, private also when an earlier run left it with wider rights.
 bool openPrivateForWrite(QFile &file);
-
-// Flushes the folder's entries, so a rename or a new name in it survives a power cut.
-bool syncFolder(const QString &folder);
 
 } // namespace tamrik

@@ -2,6 +2,7 @@
 
 #include "components/product_thumb.h"
 #include "core/money.h"
+#include "core/screen_text.h"
 #include "theme/app_theme.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ void ProductCard::showProduct(const Product &product, bool soldOut, const QStrin
 {
     setObjectName(QStringLiteral("productCard_") + product.id);
     setProperty("soldOut", soldOut);
-    _name = product.name;
+    _name = screenText(product.name);
     _price = formatMoneyWithCurrency(product.sellingPrice);
     _soldOut = soldOut;
     setAccessibleName(soldOut ? _name + QStringLiteral(", ") + _price + QStringLiteral(", ") + outText

@@ -1,5 +1,7 @@
 #include "components/record_cell.h"
 
+#include "core/screen_text.h"
+
 #include <QLabel>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ namespace tamrik {
 RecordCell RecordCell::plain(QString text, QColor color, int weight)
 {
     RecordCell cell;
-    cell.text = std::move(text);
+    cell.text = screenText(text);
     cell.color = color;
     cell.weight = weight;
     return cell;
@@ -17,7 +19,7 @@ RecordCell RecordCell::plain(QString text, QColor color, int weight)
 RecordCell RecordCell::withSubLine(QString line, QColor lineColor, int lineWeight) const
 {
     RecordCell cell = *this;
-    cell.subText = std::move(line);
+    cell.subText = screenText(line);
     cell.subColor = lineColor;
     cell.subWeight = lineWeight;
     return cell;

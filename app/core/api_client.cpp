@@ -90,8 +90,9 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
                                                                        : QNetworkRequest::UserVerifiedRedirectPolicy);
     const QUrl url = request.url();
     // Every method carries a body device, even an empty one: it is what keeps Qt from sending the
-    // request a second time when the connection drops before the answer.
-    auto *upload = new OneShotBody(std::move(body));
+    // request a second time when the connection drops before the answer. Only a GET may go once more
+    // then, on a new connection: a kept-alive one the server has just closed must not take the till offline.
+    auto *upload = new OneShotBody(std::move(body), method == "GET" ? 1 : 0);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(nam.sendCustomRequest(request, method, upload));
     upload->setParent(reply.get()); // Qt may touch it until the reply is gone
     upload->watch(reply.get());

@@ -7,6 +7,7 @@
 #include "core/local_store_error.h"
 #include "core/stock_file.h"
 #include "engine/atomic_file.h"
+#include "engine/file_system_calls.h"
 #include "engine/log.h"
 #include "engine/private_files.h"
 #include "models/iso_date_time.h"
@@ -23,7 +24,6 @@
 #include <coroutine>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 namespace tamrik {
@@ -111,10 +111,11 @@ void logRecovered(const QString &name)
     logLine(QStringLiteral("[STORE] recovered %1 from .bak (primary unreadable)").arg(name));
 }
 
-void removeQuietly(const QString &path)
+// A removal is only done once the folder holding it is synced.
+void syncFolderOf(const QString &path)
 {
-    std::error_code ec;
-    std::filesystem::remove(QFile::encodeName(path).toStdString(), ec);
+    if (!FileSystemCalls::current().syncFolder(QFileInfo(path).absolutePath()))
+        throw LocalStoreError(QStringLiteral("cannot sync the folder of %1").arg(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -403,10 +404,16 @@ QCoro::Task<void> LocalStore::saveShift(std::optional<PosShift> shift)
         _writeJson(path, shift->toJson());
         co_return;
     }
-    // The reader falls back to ".bak" when the file is missing: a reconciled shift would come back.
-    removeQuietly(path);
-    removeQuietly(path + QStringLiteral(".bak"));
-    removeQuietly(path + QStringLiteral(".tmp"));
+    // The reader falls back to ".bak" when the file is missing: a reconciled shift would come back. So the
+    // companions are gone on the disk before the file goes: a power cut may keep the file without its
+    // ".bak", never the ".bak" without the file.
+    FileSystemCalls &calls = FileSystemCalls::current();
+    const bool companionsGone =
+        calls.remove(path + QStringLiteral(".bak")) | calls.remove(path + QStringLiteral(".tmp"));
+    if (companionsGone)
+        syncFolderOf(path);
+    if (calls.remove(path))
+        syncFolderOf(path);
     co_return;
 }
 

@@ -58,7 +58,8 @@ public:
     QCoro::Task<void> saveCatalog(QList<Product> products, QList<Category> categories, QList<Warehouse> warehouses,
                                   std::optional<Company> company);
     QCoro::Task<void> saveStock(StockMap stock);
-    // None removes the offline shift: the file and its ".bak"/".tmp", so that it cannot come back.
+    // None removes the offline shift: the file and its ".bak"/".tmp", so that it cannot come back, synced
+    // to the disk (LocalStoreError when the folder cannot be synced).
     QCoro::Task<void> saveShift(std::optional<PosShift> shift);
 
     // Changes on the serial chain, run in call order; a failure reaches only its own caller.

@@ -6,7 +6,8 @@
 
 namespace tamrik {
 
-OneShotBody::OneShotBody(QByteArray bytes, QObject *parent) : QIODevice(parent), _bytes(std::move(bytes))
+OneShotBody::OneShotBody(QByteArray bytes, int resendsWithoutAnswer, QObject *parent)
+    : QIODevice(parent), _bytes(std::move(bytes)), _rewindsGranted(resendsWithoutAnswer)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

@@ -9,6 +9,7 @@ CustomerDisplayController::CustomerDisplayController(CustomerDisplaySettings set
     : ChangeNotifier(parent), _settings(std::move(settings)), _paymentProvider(std::make_unique<MockPaymentProvider>())
 {
     _paidTimer.setSingleShot(true);
+    _paidTimer.setTimerType(Qt::PreciseTimer); // a coarse one ends the paid moment up to 400 ms off
     connect(&_paidTimer, &QTimer::timeout, this, [this] {
         if (_phase == DisplayPhase::paid)
             reset();

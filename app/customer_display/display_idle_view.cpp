@@ -158,6 +158,7 @@ DisplayIdleView::DisplayIdleView(QWidget *parent) : DisplayScreen(parent)
 {
     setObjectName(QStringLiteral("IdleView"));
     _timer.setSingleShot(false);
+    _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, &DisplayIdleView::tick);
     _dots = new DisplayDots(this);
 }

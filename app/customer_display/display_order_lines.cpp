@@ -1,5 +1,7 @@
 #include "customer_display/display_order_lines.h"
 
+#include "core/screen_text.h"
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +23,10 @@ void DisplayOrderLines::setLines(const QList<DisplayLine> &lines, const std::opt
                                  const Palette &palette)
 {
     _lines = lines;
+    for (DisplayLine &line : _lines) {
+        line.name = screenText(line.name);
+        line.notes = screenText(line.notes);
+    }
     _lastAddedKey = lastAddedKey;
     _palette = palette;
     setMinimumHeight(contentHeight());

@@ -27,6 +27,8 @@ public:
     void setPulse(double pulse);
     double barOpacity() const { return 1.0 - _pulse; }
     int contentHeight() const;
+    // The lines as shown, their texts cut to what a row can show.
+    const QList<DisplayLine> &lines() const { return _lines; }
     // The row's rectangle, for tests and the bar.
     QRect rowRect(int index) const;
     static QString qtyText(const DisplayLine &line);

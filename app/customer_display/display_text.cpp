@@ -1,5 +1,7 @@
 #include "customer_display/display_text.h"
 
+#include "core/screen_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -18,9 +20,10 @@ DisplayText::DisplayText(const QString &objectName, QFont font, QWidget *parent)
 
 void DisplayText::setText(const QString &text)
 {
-    if (text == _text)
+    const QString shown = screenText(text);
+    if (shown == _text)
         return;
-    _text = text;
+    _text = shown;
     updateGeometry();
     update();
 }

@@ -3,6 +3,7 @@
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
 #include "core/money.h"
+#include "core/screen_text.h"
 #include "screens/line_number_text.h"
 #include "screens/pos_colors.h"
 #include "state/cart_state.h"
@@ -145,7 +146,7 @@ void InvoiceLineRow::update(const CartLine &line, bool selected)
     if (_shown && *_shown == line)
         return;
     _shown = line;
-    _name->setText(line.name);
+    _name->setText(screenText(line.name));
     nameFields();
     _manualTag->setVisible(!line.product);
     _amount->setText(formatMoney(line.unitPrice * line.quantity - line.effectiveDiscount()));
@@ -177,7 +178,7 @@ void InvoiceLineRow::fitNotes()
         return _notes->heightForWidth(w);
     };
     const int twoLines = heightAt(QStringLiteral("x\nx"), available);
-    const QString full = _shown->notes;
+    const QString full = screenText(_shown->notes);
     QString text = full;
     if (heightAt(full, available) > twoLines) {
         qsizetype fits = 0, over = full.size(); // the longest start that fits, with the ellipsis

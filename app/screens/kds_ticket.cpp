@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/spinner.h"
+#include "core/screen_text.h"
 #include "screens/pos_colors.h"
 #include "theme/app_theme.h"
 
@@ -107,7 +108,7 @@ protected:
             p.setPen(QColor(kDarkText));
             p.setFont(_nameFont);
             const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.drawText(nameRect, side, nameMetrics.elidedText(item.name, Qt::ElideRight, textWidth));
+            p.drawText(nameRect, side, nameMetrics.elidedText(screenText(item.name), Qt::ElideRight, textWidth));
             y += badgeHeight;
             if (!item.notes.isEmpty()) {
                 // Notes are never cut: the kitchen reads every word ("no sugar" is often the last one).
@@ -115,7 +116,7 @@ protected:
                 p.setPen(QColor(kWarningAmber));
                 p.setFont(_notesFont);
                 p.drawText(QRect(rtl ? 0 : start, y, textWidth, notesHeight),
-                           (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, item.notes);
+                           (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, screenText(item.notes));
                 y += notesHeight;
             }
             y += kItemGap;
@@ -133,7 +134,7 @@ private:
     QRect notesRect(const KdsTicketItem &item) const
     {
         const int textWidth = qMax(1, width() - textStart(item));
-        return QFontMetrics(_notesFont).boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, item.notes);
+        return QFontMetrics(_notesFont).boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, screenText(item.notes));
     }
     void measure()
     {

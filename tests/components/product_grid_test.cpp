@@ -1,4 +1,6 @@
 #include "components/product_grid.h"
+#include "core/money.h"
+#include "core/screen_text.h"
 #include "support/ui_helpers.h"
 
 #include "support/contrast.h"
@@ -209,4 +211,20 @@ TEST(ProductGrid, NamesAreBoldInTheProgramsTheme)
     const int regular = drawn(false), bold = drawn(true);
     ASSERT_GT(bold, regular + regular / 10);
     EXPECT_GT(ink(card), (regular + bold) / 2) << regular << " " << bold;
+}
+
+TEST(ProductGrid, AHugeProductNameIsCutBeforeTheCardMeasuresIt)
+{
+    Grid g(800);
+    QList<Product> products = catalog(1);
+    const QString start = QStringLiteral("قهوة ");
+    products[0].name = start + QString(1'000'000, QChar(u'ب'));
+    g.grid->setProducts(products);
+    QWidget *card = g.card(QStringLiteral("p0"));
+    ASSERT_TRUE(card);
+    // The name the card carries (and draws) is its beginning; the price still follows it.
+    const QString name = card->accessibleName();
+    EXPECT_TRUE(name.startsWith(start));
+    EXPECT_LE(name.size(), kScreenTextLimit + 40);
+    EXPECT_TRUE(name.endsWith(formatMoneyWithCurrency(1234.5)));
 }

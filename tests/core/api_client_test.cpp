@@ -265,10 +265,11 @@ QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, co
     return client.deleteData(path);
 }
 
-TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerIsNeverSentAgain)
+TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerSendsOnlyAGetOnceMore)
 {
     // The server reads the request, then closes without a byte of answer: on a fresh connection and on
-    // one kept alive from an earlier answer alike.
+    // one kept alive from an earlier answer, which is how a server that has just closed an idle
+    // connection looks to the client. A GET goes once more on a new connection; nothing else ever does.
     signIn();
     const QString path = QStringLiteral("/t/once");
     for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"})
@@ -284,16 +285,32 @@ TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerIsNeverSentAgain)
                 await(client.getData(QStringLiteral("/settings")));
             office.clearRequests();
             office.setFault(method, path, BackOfficeFault::dropped().only(1));
+            const QJsonValue answered(QString::fromLatin1(method));
+            if (method == "GET") {
+                EXPECT_EQ(await(callWith(client, method, path, body)), answered);
+                EXPECT_EQ(office.requestCount(method, path), 2);
+                continue;
+            }
             EXPECT_THROW(await(callWith(client, method, path, body)), NetworkException);
             EXPECT_EQ(office.requestCount(method, path), 1);
             if (method == "POST" || method == "PATCH") {
                 EXPECT_EQ(office.requests(method, path).first().json().object(), body);
             }
             // The fault is spent: the next call is answered.
-            EXPECT_EQ(await(callWith(client, method, path, body)), QJsonValue(QString::fromLatin1(method)));
+            EXPECT_EQ(await(callWith(client, method, path, body)), answered);
             EXPECT_EQ(office.requestCount(method, path), 2);
         }
     }
+}
+
+TEST_F(ApiClientTest, AGetWhoseConnectionDropsAgainFailsAfterItsOneResend)
+{
+    signIn();
+    await(api->getData(QStringLiteral("/settings"))); // a kept-alive connection
+    office.clearRequests();
+    office.setFault("GET", QStringLiteral("/settings"), BackOfficeFault::dropped());
+    EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), NetworkException);
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 2);
 }
 
 // ---------------------------------------------------------------------------------------------------

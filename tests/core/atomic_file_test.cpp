@@ -1,6 +1,7 @@
 #include "engine/atomic_file.h"
 #include "engine/private_files.h"
 #include "support/file_mode.h"
+#include "support/recorded_file_system_calls.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,48 @@ TEST(AtomicFile, WrittenFilesAndCreatedFoldersArePrivate)
     EXPECT_EQ(readAll(path + ".bak"), "old");
     EXPECT_EQ(test::fileMode(path), 0600u);
     EXPECT_EQ(test::fileMode(path + ".bak"), 0600u);
+}
+
+TEST(AtomicFile, EachFolderMadeIsSyncedIntoItsParent)
+{
+    QTemporaryDir dir;
+    test::RecordedFileSystemCalls calls(dir.path());
+    ASSERT_TRUE(makePrivateDir(dir.filePath(QStringLiteral("a/b"))));
+    EXPECT_EQ(calls.trace, QStringList({"mkdir a", "sync .", "mkdir a/b", "sync a"}));
+    calls.trace.clear();
+    ASSERT_TRUE(makePrivateDir(dir.filePath(QStringLiteral("a/b"))));
+    EXPECT_EQ(calls.trace, QStringList()) << "nothing made, nothing to sync";
+}
+
+TEST(AtomicFile, AFolderThatCannotBeSyncedIntoItsParentIsNotMade)
+{
+    QTemporaryDir dir;
+    test::RecordedFileSystemCalls calls(dir.path());
+    calls.failing = [](const QString &call) { return call == QLatin1String("sync a"); };
+    EXPECT_FALSE(makePrivateDir(dir.filePath(QStringLiteral("a/b"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a/b"))));
+    // So the next call makes it again, and this time it lasts.
+    calls.failing = [](const QString &) { return false; };
+    calls.trace.clear();
+    ASSERT_TRUE(makePrivateDir(dir.filePath(QStringLiteral("a/b"))));
+    EXPECT_EQ(calls.trace, QStringList({"mkdir a/b", "sync a"}));
+}
+
+TEST(AtomicFile, AWriteIsSavedOnlyOnceItsFolderIsSynced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.json"));
+    test::RecordedFileSystemCalls calls(dir.path());
+    ASSERT_TRUE(writeFileAtomically(path, "one", {.keepBackup = true}));
+    ASSERT_TRUE(writeFileAtomically(path, "two", {.keepBackup = true}));
+    EXPECT_EQ(calls.trace, QStringList({"rename a.json.tmp a.json", "sync .", "rename a.json.bak.tmp a.json.bak",
+                                        "rename a.json.tmp a.json", "sync ."}));
+
+    calls.failing = [](const QString &call) { return call == QLatin1String("sync ."); };
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, "three", {.keepBackup = true}, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("sync"))) << error.toStdString();
 }
 
 TEST(AtomicFile, AKillDuringWritesLeavesTheFileAndItsBackupWhole)

@@ -5,6 +5,7 @@
 #include "support/catalog_samples.h"
 #include "support/file_mode.h"
 #include "support/log_capture.h"
+#include "support/recorded_file_system_calls.h"
 
 #include <QDir>
 #include <QFile>
@@ -310,6 +311,61 @@ TEST_F(LocalStoreTest, RemovedShiftDoesNotComeBackFromBak)
 
     put("shared__shift.json", R"({"id":"s3","live":5})");
     EXPECT_THROW(await(store.loadLocalShift()), FormatError);
+}
+
+TEST(LocalStoreDurability, TheFolderOfAFirstRunIsSyncedIntoItsParentBeforeASaleCountsAsSaved)
+{
+    QTemporaryDir dir;
+    test::RecordedFileSystemCalls calls(dir.path());
+    LocalStore store(QStringLiteral("shared"), dir.filePath(QStringLiteral("data/store")));
+    await(store.enqueue(sale("a")));
+    EXPECT_EQ(calls.trace, QStringList({"mkdir data", "sync .", "mkdir data/store", "sync data",
+                                        "rename data/store/shared__queue.json.tmp data/store/shared__queue.json",
+                                        "sync data/store"}));
+}
+
+TEST(LocalStoreDurability, ASaleWhoseFolderCannotBeSyncedIsNotSaved)
+{
+    const std::vector<std::pair<const char *, QString>> cases = {
+        {"the new store folder into its parent", "sync data"},
+        {"the queue's folder after the rename", "sync data/store"},
+    };
+    for (const auto &[what, failingCall] : cases) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        test::RecordedFileSystemCalls calls(dir.path());
+        calls.failing = [failingCall](const QString &call) { return call == failingCall; };
+        LocalStore store(QStringLiteral("shared"), dir.filePath(QStringLiteral("data/store")));
+        EXPECT_THROW(await(store.enqueue(sale("a"))), LocalStoreError);
+        // The chain goes on, and once the disk syncs again the next sale is saved.
+        calls.failing = [](const QString &) { return false; };
+        await(store.enqueue(sale("b")));
+        EXPECT_TRUE(ids(await(store.loadQueue())).contains("b"));
+    }
+}
+
+TEST_F(LocalStoreTest, ARemovedShiftIsGoneFromTheDiskBeforeTheCallEnds)
+{
+    await(store.saveShift(PosShift::localOpen("s1", 100)));
+    await(store.saveShift(PosShift::localOpen("s2", 50)));
+    put("shared__shift.json.tmp", "{");
+    test::RecordedFileSystemCalls calls(dir.path());
+    await(store.saveShift(std::nullopt));
+    // The .bak goes first: a power cut may keep the file without it, never the .bak without the file.
+    EXPECT_EQ(calls.trace, QStringList({"remove shared__shift.json.bak", "remove shared__shift.json.tmp", "sync .",
+                                        "remove shared__shift.json", "sync ."}));
+    calls.trace.clear();
+    await(store.saveShift(std::nullopt));
+    EXPECT_EQ(calls.trace, QStringList({"remove shared__shift.json.bak", "remove shared__shift.json.tmp",
+                                        "remove shared__shift.json"}))
+        << "nothing removed, nothing to sync";
+
+    // A sync that fails fails the removal, and the shift is still there to be removed again.
+    await(store.saveShift(PosShift::localOpen("s3", 10)));
+    await(store.saveShift(PosShift::localOpen("s4", 10)));
+    calls.failing = [](const QString &call) { return call == QLatin1String("sync ."); };
+    EXPECT_THROW(await(store.saveShift(std::nullopt)), LocalStoreError);
+    EXPECT_EQ(await(store.loadLocalShift())->id, "s4");
 }
 
 TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)

@@ -1,6 +1,7 @@
 #include "customer_display/customer_display_controller.h"
 #include "customer_display/payment_provider.h"
 #include "state/cart_state.h"
+#include "support/staggered_timing.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -255,4 +256,25 @@ TEST_F(DisplayFixture, DisposedControllerIsSilent)
     cart.addManual(QStringLiteral("Tea"), 10);
     display.showPaid(QStringLiteral("INV"), std::nullopt, 1);
     EXPECT_EQ(pushed.size(), before);
+}
+
+TEST(DisplayPaidTimer, ThePaidMomentNeverEndsEarly)
+{
+    std::vector<std::unique_ptr<CustomerDisplayController>> displays;
+    std::vector<std::chrono::steady_clock::time_point> shown(test::kStaggeredRuns);
+    std::vector<std::chrono::steady_clock::duration> spans;
+    for (int run = 0; run < test::kStaggeredRuns; ++run) {
+        auto &display = displays.emplace_back(std::make_unique<CustomerDisplayController>(CustomerDisplaySettings{}));
+        display->setPaidDuration(test::kProbeDuration);
+        display->setOnSnapshot([&, run](const DisplaySnapshot &s) {
+            if (s.phase != DisplayPhase::paid)
+                spans.push_back(test::steadyNow() - shown[run]);
+        });
+    }
+    test::startStaggered([&](int run) {
+        shown[run] = test::steadyNow();
+        displays[run]->showPaid(QStringLiteral("INV-1"), std::nullopt, 5);
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return spans.size() == displays.size(); }, 5s));
+    EXPECT_GE(test::shortestMs(spans), test::kProbeDuration.count() - 1.0);
 }

@@ -10,6 +10,7 @@
 
 #include "support/async.h"
 #include "support/pos_controller_fixture.h"
+#include "support/staggered_timing.h"
 
 #include <QCoroTimer>
 #include <QJsonDocument>
@@ -30,10 +31,12 @@ class RecordingWindows : public WidgetWindowService
 public:
     using WidgetWindowService::WidgetWindowService;
     QList<QRect> frames;
+    QHash<qint64, QList<std::chrono::steady_clock::time_point>> framedAt;
     int centred = 0;
     QCoro::Task<void> setFrame(qint64 windowId, QRect frame) override
     {
         frames.append(frame);
+        framedAt[windowId].append(test::steadyNow());
         co_await WidgetWindowService::setFrame(windowId, frame);
     }
     QCoro::Task<void> center(qint64 windowId) override
@@ -92,6 +95,7 @@ struct Call {
     qint64 window;
     QString method;
     QString argument;
+    std::chrono::steady_clock::time_point at = test::steadyNow();
 };
 
 class WindowManagerTest : public ::testing::Test
@@ -296,6 +300,64 @@ TEST_F(WindowManagerTest, CloseDetaches)
     cart.addManual(QStringLiteral("Tea"), 10);
     test::spinFor(80);
     EXPECT_EQ(updates().size(), 1);
+}
+
+TEST_F(WindowManagerTest, NoneOfItsWaitsEndsEarly)
+{
+    // One manager, cart and controller per run, so each window's frames, first push and debounced push
+    // are its own.
+    std::vector<std::unique_ptr<CartState>> carts;
+    std::vector<std::unique_ptr<CustomerDisplayController>> controllers;
+    std::vector<std::unique_ptr<CustomerDisplayWindowManager>> managers;
+    const DisplayWindowDurations probe{test::kProbeDuration, test::kProbeDuration, test::kProbeDuration};
+    for (int run = 0; run < test::kStaggeredRuns; ++run) {
+        carts.push_back(std::make_unique<CartState>());
+        controllers.push_back(std::make_unique<CustomerDisplayController>(CustomerDisplaySettings{}));
+        controllers.back()->bind(carts.back().get(), std::nullopt);
+        managers.push_back(std::make_unique<CustomerDisplayWindowManager>(&windows, &displays, probe));
+    }
+    test::startStaggered([&](int run) {
+        startDetached(
+            [m = managers[run].get(), c = controllers[run].get()]() -> QCoro::Task<void> { co_await m->open(c, -1); });
+    });
+    const auto updatesOf = [&](qint64 window) {
+        QList<Call> out;
+        for (const Call &c : updates()) {
+            if (c.window == window)
+                out.append(c);
+        }
+        return out;
+    };
+    const auto pushed = [&](qsizetype each) {
+        for (const auto &m : managers) {
+            if (!m->windowId() || updatesOf(*m->windowId()).size() < each)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return pushed(1); }, 10s));
+    std::vector<std::chrono::steady_clock::duration> settles;
+    std::vector<std::chrono::steady_clock::duration> firstPushes;
+    for (const auto &m : managers) {
+        const QList<std::chrono::steady_clock::time_point> framed = windows.framedAt.value(*m->windowId());
+        ASSERT_EQ(framed.size(), 2);
+        settles.push_back(framed[1] - framed[0]);
+        firstPushes.push_back(updatesOf(*m->windowId()).first().at - framed[1]);
+    }
+    EXPECT_GE(test::shortestMs(settles), test::kProbeDuration.count() - 1.0) << "between the two frames";
+    EXPECT_GE(test::shortestMs(firstPushes), test::kProbeDuration.count() - 1.0) << "before the first push";
+
+    std::vector<std::chrono::steady_clock::time_point> published(managers.size());
+    test::startStaggered([&](int run) {
+        published[run] = test::steadyNow();
+        carts[run]->addManual(QStringLiteral("Tea"), 10);
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return pushed(2); }, 10s));
+    std::vector<std::chrono::steady_clock::duration> debounces;
+    for (std::size_t run = 0; run < managers.size(); ++run)
+        debounces.push_back(updatesOf(*managers[run]->windowId()).at(1).at - published[run]);
+    EXPECT_GE(test::shortestMs(debounces), test::kProbeDuration.count() - 1.0) << "the debounce";
+    managers.clear();
 }
 
 TEST_F(WindowManagerTest, WithOneDisplayNothingOpens)

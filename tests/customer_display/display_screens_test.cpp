@@ -10,7 +10,9 @@
 #include "customer_display/display_status_mark.h"
 #include "customer_display/display_text.h"
 
+#include "core/screen_text.h"
 #include "printing/qr_reader.h"
+#include "support/staggered_timing.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -140,6 +142,36 @@ TEST_F(DisplayScreensTest, IdleRunsBrandThenEachPromoAndEveryUpdateRestartsTheIn
     }
 }
 
+TEST(DisplaySlideshow, TheIntervalNeverEndsEarly)
+{
+    const DisplayViewDurations saved = displayViewDurations();
+    displayViewDurations().slide = test::kProbeDuration;
+    std::vector<std::unique_ptr<CustomerDisplayView>> views;
+    for (int run = 0; run < test::kStaggeredRuns; ++run)
+        views.push_back(std::make_unique<CustomerDisplayView>());
+    std::vector<std::chrono::steady_clock::time_point> armed(views.size());
+    test::startStaggered([&](int run) {
+        armed[run] = test::steadyNow();
+        views[run]->setSnapshot(withPromos(1));
+    });
+    std::vector<std::chrono::steady_clock::duration> intervals;
+    std::vector<bool> turned(views.size(), false);
+    const bool allTurned = test::spinUntil(
+        [&] {
+            for (std::size_t run = 0; run < views.size(); ++run) {
+                if (!turned[run] && dynamic_cast<DisplayIdleView *>(views[run]->screen())->index() == 1) {
+                    turned[run] = true;
+                    intervals.push_back(test::steadyNow() - armed[run]);
+                }
+            }
+            return intervals.size() == views.size();
+        },
+        5s);
+    displayViewDurations() = saved;
+    ASSERT_TRUE(allTurned);
+    EXPECT_GE(test::shortestMs(intervals), test::kProbeDuration.count() - 1.0);
+}
+
 TEST_F(DisplayScreensTest, CuttingThePromosBelowTheShownSlideGoesBackToTheBrandSlide)
 {
     view.setSnapshot(withPromos(3));
@@ -172,6 +204,38 @@ TEST_F(DisplayScreensTest, OrderLayoutFollowsTheWidth)
             EXPECT_EQ(panel->geometry().right(), c.width - 1) << c.width;
         }
     }
+}
+
+TEST_F(DisplayScreensTest, AHugeBackOfficeTextShowsItsBeginningCutShort)
+{
+    // A name of a million characters: measured whole, every update held both windows for seconds.
+    const QString start = QStringLiteral("متجر تمريك ");
+    const QString huge = start + QString(1'000'000, QChar(u'ب'));
+    const auto cutShort = [&](const QString &shown) {
+        return shown.size() <= kScreenTextLimit + 1 && shown.startsWith(start) && huge.startsWith(shown.chopped(1));
+    };
+    DisplaySnapshot s = withPromos(1);
+    s.storeName = huge;
+    s.welcomeMessage = huge;
+    s.promos[0].title = huge;
+    view.setSnapshot(s);
+    for (const char *name : {"brandStoreName", "brandWelcome"})
+        EXPECT_TRUE(cutShort(textOf(name))) << name;
+
+    s.phase = DisplayPhase::order;
+    DisplayLine l = line(QStringLiteral("a"));
+    l.name = huge;
+    l.notes = huge;
+    s.lines = {l};
+    view.setSnapshot(s);
+    QCoreApplication::processEvents();
+    for (const char *name : {"panelStoreName", "panelWelcome"})
+        EXPECT_TRUE(cutShort(textOf(name))) << name;
+    auto *lines = view.findChild<DisplayOrderLines *>();
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->lines().size(), 1);
+    EXPECT_TRUE(cutShort(lines->lines()[0].name));
+    EXPECT_TRUE(cutShort(lines->lines()[0].notes));
 }
 
 TEST_F(DisplayScreensTest, OrderTextsCountsAndTotalRows)
