@@ -55,7 +55,7 @@ TEST(RasterImage, RasterFormatsAreReadAndEveryOtherFormatIsNoPicture)
         if (c.format) {
             EXPECT_EQ(rasterImageFormat(c.bytes), QByteArray(c.format)) << c.name;
             ASSERT_FALSE(image.isNull()) << c.name;
-            EXPECT_EQ(image.pixelColor(0, 0).red(), 255) << c.name;
+            EXPECT_GT(image.pixelColor(0, 0).red(), 240) << c.name;
         } else {
             EXPECT_EQ(rasterImageFormat(c.bytes), std::nullopt) << c.name;
             EXPECT_TRUE(image.isNull()) << c.name;

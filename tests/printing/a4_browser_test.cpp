@@ -104,10 +104,10 @@ TEST_F(A4InvoiceBrowser, PaperShowsTheInvoiceAtItsOwnSizeAndPlace)
         const InkedPage printed = inkOnFirstPage(out);
         EXPECT_NEAR(printed.page.width(), browser.page.width(), 0.5) << c.name;
         EXPECT_NEAR(printed.page.height(), browser.page.height(), 0.5) << c.name;
-        for (const auto &[got, want] : {std::pair{printed.ink.left(), browser.ink.left()},
-                                        {printed.ink.top(), browser.ink.top()},
-                                        {printed.ink.width(), browser.ink.width()},
-                                        {printed.ink.height(), browser.ink.height()}})
+        for (const auto &[got, want] :
+             {std::pair{printed.ink.left(), browser.ink.left()}, std::pair{printed.ink.top(), browser.ink.top()},
+              std::pair{printed.ink.width(), browser.ink.width()},
+              std::pair{printed.ink.height(), browser.ink.height()}})
             EXPECT_NEAR(got, want, 0.5) << c.name;
         const int expected = c.resolution ? c.resolution : paper.resolution();
         EXPECT_EQ(imageResolutions(out), QList<int>({expected, expected})) << c.name;

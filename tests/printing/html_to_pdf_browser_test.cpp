@@ -173,7 +173,8 @@ TEST_F(HtmlToPdfBrowser, TheFixtureInvoicesPrintAsTheyDidWithoutThePolicy)
     ReceiptData receipt = test::sampleReceipt();
     receipt.logo = QStringLiteral("data:image/png;base64,") + test::solidLogoBase64();
     receipt.stamp = receipt.logo;
-    for (const auto &[name, kind] : {std::pair{"tax.html", A4Format::simplified}, {"normal.html", A4Format::normal}}) {
+    for (const auto &[name, kind] :
+         {std::pair{"tax.html", A4Format::simplified}, std::pair{"normal.html", A4Format::normal}}) {
         const QString html = InvoiceHtml::build(receipt, kind, test::a4FixtureTemplate(name));
         const QString folder = scratch.filePath(QString::fromLatin1(name));
         ASSERT_TRUE(QDir().mkpath(folder));

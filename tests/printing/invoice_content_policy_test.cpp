@@ -1,5 +1,7 @@
 #include "printing/invoice_content_policy.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace tamrik {
