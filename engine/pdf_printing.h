@@ -1,6 +1,6 @@
 #pragma once
 // Printing of ready PDF documents on system printers: the installed printers, a direct print, the system
-// print dialog, the printer picker, and saving or sharing the bytes. Pages are printed on A4.
+// print dialog, the printer picker, and saving or sharing the bytes. Pages are printed at their own size.
 // Operations throw PdfPrintingError when the platform cannot serve them at all.
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,10 +1,9 @@
 #include "components/product_thumb.h"
 
 #include "components/app_icons.h"
+#include "core/raster_image.h"
 
-#include <QBuffer>
 #include <QCache>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 
@@ -22,14 +21,12 @@ QCache<QString, QImage> &decodedPictures()
 
 QImage decode(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    RasterImageReader raster(bytes);
+    QImageReader &reader = raster.reader();
     const QSize size = reader.size();
     if (size.isValid() && size.width() > 0)
         reader.setScaledSize(QSize(kThumbDecodeWidth, qMax(1, size.height() * kThumbDecodeWidth / size.width())));
-    return reader.read();
+    return raster.read();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "customer_display/display_logo.h"
 
+#include "core/raster_image.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -58,7 +60,7 @@ void DisplayLogo::setSource(const QString &source)
             _reply->abort();
         const std::optional<QByteArray> bytes = _decodeDataUriCached(source);
         // Bytes that are no picture leave the frame empty; the initial does not stand in for them.
-        _image = bytes ? QImage::fromData(*bytes) : QImage();
+        _image = bytes ? decodeRasterImage(*bytes) : QImage();
         return;
     }
     fetch(source); // the old picture stays until the new one has arrived
@@ -81,7 +83,7 @@ void DisplayLogo::fetch(const QString &url)
         _reply.clear();
         if (url != _source)
             return;
-        _image = reply->error() == QNetworkReply::NoError ? QImage::fromData(reply->readAll()) : QImage();
+        _image = reply->error() == QNetworkReply::NoError ? decodeRasterImage(reply->readAll()) : QImage();
         update();
     });
 }

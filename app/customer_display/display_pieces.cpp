@@ -1,5 +1,6 @@
 #include "customer_display/display_pieces.h"
 
+#include "core/raster_image.h"
 #include "customer_display/display_text.h"
 
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ void DisplayPicture::setDataUri(const QString &dataUri)
         return;
     _source = dataUri;
     const std::optional<QByteArray> bytes = display_view::_decodeDataUriCached(dataUri);
-    _image = bytes ? QImage::fromData(*bytes) : QImage();
+    _image = bytes ? decodeRasterImage(*bytes) : QImage();
     update();
 }
 

@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/detached_task.h"
 #include "engine/log.h"
+#include "engine/private_files.h"
+#include "printing/invoice_content_policy.h"
 
 #include <QCoroProcess>
 #include <QDir>
@@ -12,11 +14,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -90,7 +94,7 @@ void writeHtml(const QString &path, const QString &html)
 {
     QFile file(path);
     const QByteArray bytes = html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!openPrivateForWrite(file) || file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(("cannot write " + path + ": " + file.errorString()).toStdString());
 }
 
@@ -147,7 +151,9 @@ QString HtmlToPdf::_fileUri(const QString &path)
     // An absolute Unix path brings its own first slash.
     if (uri.startsWith(QLatin1Char('/')))
         uri.remove(0, 1);
-    return QStringLiteral("file:///") + uri;
+    // The browser would read "%", "#", "?" and the like as URL syntax; escaped, it reads the path back as it is.
+    // The drive's colon and spaces may stand as they are.
+    return QStringLiteral("file:///") + QString::fromLatin1(QUrl::toPercentEncoding(uri, QByteArrayLiteral("/: ")));
 }
 
 QStringList HtmlToPdf::browserArguments(const QString &pdf, const QString &profile, const QString &html)
@@ -179,11 +185,12 @@ QCoro::Task<std::optional<QByteArray>> HtmlToPdf::convert(QString html)
         if (!browser)
             co_return std::nullopt;
         const QString folder = workingFolder();
-        if (!QDir().mkpath(folder))
+        if (!makePrivateDir(folder))
             throw std::runtime_error(("cannot create " + folder).toStdString());
         _sweepStale(folder);
+        const QString page = withContentPolicy(html);
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-            std::optional<QByteArray> pdf = co_await _renderOnce(*browser, folder, html);
+            std::optional<QByteArray> pdf = co_await _renderOnce(*browser, folder, page);
             if (pdf)
                 co_return pdf;
             logLine(QStringLiteral("[HtmlToPdf] render attempt %1 produced no pdf").arg(attempt));
@@ -208,7 +215,11 @@ QCoro::Task<std::optional<QByteArray>> HtmlToPdf::_renderOnce(QString browser, Q
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
-        process.setChildProcessModifier([] { ::setsid(); });
+        process.setChildProcessModifier([] {
+            ::setsid();
+            // The PDF and the profile the browser writes hold the invoice: the user's alone.
+            ::umask(077);
+        });
 #endif
         process.start(browser, browserArguments(pdfPath, profile, htmlPath));
         auto waiting = qCoro(process);

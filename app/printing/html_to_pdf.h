@@ -22,7 +22,8 @@ public:
     static constexpr std::chrono::seconds kStaleAfter{300};
     static constexpr int kSweepEvery = 20;
 
-    // The PDF, or none when no browser is installed or both attempts failed.
+    // The PDF, or none when no browser is installed or both attempts failed. The page goes to the browser behind
+    // the invoice content policy; the working folder and every file in it are the user's alone.
     static QCoro::Task<std::optional<QByteArray>> convert(QString html);
 
     // What tests change: where the browser is looked for (none: the default places) and an attempt's limit.
@@ -42,6 +43,7 @@ public:
     static int sweepCount();
 
     static std::optional<QString> _findChromium();
+    // One attempt with html as it stands.
     static QCoro::Task<std::optional<QByteArray>> _renderOnce(QString browser, QString folder, QString html);
     static QString _fileUri(const QString &path);
     static void _sweepStale(const QString &folder);

@@ -1,13 +1,12 @@
 #include "printing/receipt_raster.h"
 
 #include "core/money.h"
+#include "core/raster_image.h"
 #include "printing/dot_packing.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster_detail.h"
 
-#include <QBuffer>
 #include <QFont>
-#include <QImageReader>
 #include <QTextLayout>
 
 #include <qrcodegen/qrcodegen.hpp>
@@ -217,13 +216,10 @@ std::optional<QImage> _decodeLogo(const std::optional<QString> &logo)
         return std::nullopt;
     const qsizetype comma = logo->indexOf(QLatin1Char(','));
     const QString payload = comma < 0 ? *logo : logo->mid(comma + 1);
-    QByteArray bytes = QByteArray::fromBase64(payload.trimmed().toLatin1());
+    const QByteArray bytes = QByteArray::fromBase64(payload.trimmed().toLatin1());
     if (bytes.isEmpty())
         return std::nullopt;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
+    QImage image = decodeRasterImage(bytes);
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
     return image;

@@ -1,13 +1,13 @@
 #include "screens/display_image_files.h"
 
 #include "components/dialog_result.h"
+#include "core/raster_image.h"
 #include "engine/log.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
 
@@ -32,11 +32,8 @@ QCoro::Task<std::optional<PickedImage>> FileDialogImagePicker::pick(QWidget *par
 
 std::optional<StoredJpeg> _downscaleToJpeg(const QByteArray &bytes, qsizetype byteLimit)
 {
-    QBuffer input;
-    input.setData(bytes);
-    input.open(QIODevice::ReadOnly);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
+    RasterImageReader reader(bytes);
+    reader.reader().setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "components/dialog_result.h"
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
+#include "core/raster_image.h"
 #include "customer_display/display_view_detail.h"
 #include "screens/display_image_files.h"
 #include "theme/app_theme.h"
@@ -44,7 +45,7 @@ QLineEdit *labelledField(QVBoxLayout *column, QWidget *parent, const QString &na
 QPixmap croppedDataUriPixmap(const QString &dataUri, QSize size, int radius, qreal devicePixelRatio)
 {
     const std::optional<QByteArray> bytes = display_view::_decodeDataUri(dataUri);
-    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+    const QImage image = bytes ? decodeRasterImage(*bytes) : QImage();
     if (image.isNull())
         return {};
     QPixmap out(size * devicePixelRatio);

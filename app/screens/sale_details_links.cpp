@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "screens/sale_details_screen.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <stdexcept>
@@ -17,10 +18,28 @@ constexpr qsizetype kMinPhoneDigits = 8;
 constexpr qsizetype kMaxPhoneDigits = 15;
 constexpr qsizetype kLocalMobileDigits = 9;
 
+// File systems take names of up to 255 bytes; this leaves room for a copy's " (2)".
+constexpr qsizetype kMaxFileNameBytes = 200;
+
 bool unsafeInFileName(QChar c)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     return c.category() == QChar::Other_Control || forbidden.contains(c);
+}
+
+// The longest start of text, in whole characters, whose UTF-8 takes at most maxBytes.
+QString utf8Prefix(const QString &text, qsizetype maxBytes)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        bytes += QStringView(text).sliced(end, next - end).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end = next;
+    }
+    return text.left(end);
 }
 
 } // namespace
@@ -91,7 +110,10 @@ QString SaleDetailsScreen::_pdfFileName(const QString &invoiceNumber)
     for (QChar &c : safe)
         if (unsafeInFileName(c))
             c = QLatin1Char('-');
-    return QStringLiteral("فاتورة-") + safe + QStringLiteral(".pdf");
+    const QString prefix = QStringLiteral("فاتورة-");
+    const QString extension = QStringLiteral(".pdf");
+    const qsizetype room = kMaxFileNameBytes - prefix.toUtf8().size() - extension.toUtf8().size();
+    return prefix + utf8Prefix(safe, room) + extension;
 }
 
 } // namespace tamrik

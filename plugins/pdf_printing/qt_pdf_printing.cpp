@@ -18,11 +18,27 @@
 namespace tamrik {
 namespace {
 
-void prepareA4(QPrinter &printer, const QString &documentName)
+// Finer than this a page picture only costs memory and time: 600 dpi is already beyond what the eye sees on paper.
+constexpr int kMaxRenderDpi = 600;
+
+// A page of the given size in points, with no margins: the document already lays out its page. The size is
+// matched to the standard paper it is (the browser's A4 lies a fraction of a point off Qt's), so the printer
+// takes the right paper.
+QPageLayout fullPageLayout(const QSizeF &points)
+{
+    const bool landscape = points.width() > points.height();
+    const QSizeF portrait = landscape ? points.transposed() : points;
+    QPageLayout layout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void preparePrinter(QPrinter &printer, const QString &documentName, const QSizeF &firstPage)
 {
     printer.setDocName(documentName);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    printer.setPageLayout(fullPageLayout(firstPage));
+    printer.setFullPage(true);
 }
 
 std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter *printer, const QString &title)
@@ -64,19 +80,23 @@ bool QtPdfPrinting::printPdf(QPrinter &printer, const QByteArray &pdf, const QSt
         logLine(QStringLiteral("[pdf-printing] the document is not a readable PDF"));
         return false;
     }
-    prepareA4(printer, documentName);
+    preparePrinter(printer, documentName, document.pagePointSize(0));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    const int dpi = qMin(printer.resolution(), kMaxRenderDpi);
     for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !printer.newPage())
-            return false;
-        const QRect area = painter.viewport();
-        const QSize size = document.pagePointSize(page).toSize().scaled(area.size(), Qt::KeepAspectRatio);
-        const QImage image = document.render(page, size);
+        const QSizeF points = document.pagePointSize(page);
+        if (page > 0) {
+            printer.setPageLayout(fullPageLayout(points));
+            if (!printer.newPage())
+                return false;
+        }
+        // At 100 %, from the paper's corner: the page picture at most 600 dpi, drawn at the printer's own.
+        const QImage image = document.render(page, (points * dpi / 72).toSize());
         if (image.isNull())
             return false;
-        painter.drawImage(QPoint(area.x() + (area.width() - size.width()) / 2, area.y()), image);
+        painter.drawImage(QRectF(QPointF(0, 0), points * printer.resolution() / 72), image);
     }
     return painter.end();
 }
@@ -103,7 +123,7 @@ QCoro::Task<bool> QtPdfPrinting::printDirect(InstalledPrinter printer, QByteArra
 QCoro::Task<bool> QtPdfPrinting::printWithDialog(QByteArray pdf, QString documentName)
 {
     QPrinter printer(QPrinter::HighResolution);
-    prepareA4(printer, documentName);
+    preparePrinter(printer, documentName, QPageSize(QPageSize::A4).size(QPageSize::Point));
     std::unique_ptr<QPrintDialog> dialog = makePrintDialog(&printer, documentName);
     dialog->open();
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);

@@ -1,7 +1,7 @@
 #pragma once
-// The PDF-printing plugin over Qt: printers from CUPS through QPrinterInfo, pages rendered by Qt Pdf onto
-// A4 with 2 cm margins, Qt's print dialog, and a save dialog for "share". Dialogs open window-modal with
-// open() and are awaited, never exec()'d.
+// The PDF-printing plugin over Qt: printers from CUPS through QPrinterInfo, pages rendered by Qt Pdf at 100 %
+// onto paper of their own size with no margins of ours, Qt's print dialog, and a save dialog for "share".
+// Dialogs open window-modal with open() and are awaited, never exec()'d.
 #include "engine/pdf_printing.h"
 
 class QPrinter;
@@ -20,8 +20,8 @@ public:
     QCoro::Task<std::optional<InstalledPrinter>> pickPrinter() override;
     QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName) override;
 
-    // Renders every page of pdf onto printer, fitted into the printable area; false when the bytes are not a
-    // PDF or the printer refuses. Public for the tests, which print into a PDF file.
+    // Renders every page of pdf onto printer at its own size, at the printer's resolution up to 600 dpi; false
+    // when the bytes are not a PDF or the printer refuses. Public for the tests, which print into a PDF file.
     static bool printPdf(QPrinter &printer, const QByteArray &pdf, const QString &documentName);
 };
 

@@ -1,12 +1,14 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
 #include "support/png_bytes.h"
+#include "support/svg_picture.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <qcorotimer.h>
@@ -158,13 +160,19 @@ TEST_F(ProductThumbTest, UndecodableBytesOnDiskCountAsAMissAndServedGarbageShows
     ASSERT_TRUE(test::waitUntil([&] { return bool(thumb.hasPicture()); }, kSlowMachineMs)) << "thumb.hasPicture()";
     EXPECT_EQ(images.requests, 1);
 
-    images.bytes = QByteArrayLiteral("not a picture");
-    ProductThumb garbage(images.fetcher());
-    garbage.setProduct(QStringLiteral("g"), std::nullopt, true);
-    ASSERT_TRUE(test::waitUntil([&] { return bool(!ProductImageCache::instance().isFetching(QStringLiteral("g:"))); },
-                                kSlowMachineMs))
-        << "!ProductImageCache::instance().isFetching(QStringLiteral('g:'))";
-    EXPECT_FALSE(garbage.hasPicture());
+    // Bytes that are no picture, and an SVG (which could draw files of this machine), show the placeholder.
+    QTemporaryDir folder;
+    const QList<std::pair<QString, QByteArray>> served{{QStringLiteral("g"), QByteArrayLiteral("not a picture")},
+                                                       {QStringLiteral("s"), test::svgDrawingLocalFile(folder.path())}};
+    for (const auto &[id, bytes] : served) {
+        images.bytes = bytes;
+        ProductThumb garbage(images.fetcher());
+        garbage.setProduct(id, std::nullopt, true);
+        ASSERT_TRUE(test::waitUntil([&] { return !ProductImageCache::instance().isFetching(id + QLatin1Char(':')); },
+                                    kSlowMachineMs))
+            << id.toStdString();
+        EXPECT_FALSE(garbage.hasPicture()) << id.toStdString();
+    }
 }
 
 TEST_F(ProductThumbTest, ACardShowingAnotherProductDropsItsPictureFirst)

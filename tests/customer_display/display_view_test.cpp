@@ -1,16 +1,19 @@
 // The customer display's renderer: palette, images and their cache, the text forms, the logo.
 #include "customer_display/display_logo.h"
+#include "customer_display/display_pieces.h"
 #include "customer_display/display_view_detail.h"
 
 #include "core/fonts.h"
 
 #include "backoffice/png_image.h"
 #include "backoffice/test_back_office.h"
+#include "support/svg_picture.h"
 #include "support/wait.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,11 +160,27 @@ TEST_F(DisplayLogoTest, TheInitialStandsInOnlyWhenThereIsNoPictureSource)
     show();
     EXPECT_TRUE(logo.showsInitial());
 
-    // Base64 of bytes that are no picture: an empty frame, not the initial.
-    s.logoDataUri = dataUri("just text");
-    show();
-    EXPECT_FALSE(logo.showsInitial());
-    EXPECT_TRUE(logo.image().isNull());
+    // Base64 of bytes that are no picture, or of an SVG (which could draw files of this machine): an empty
+    // frame, not the initial.
+    QTemporaryDir folder;
+    for (const QString &uri : {dataUri("just text"), test::svgDataUri(test::svgDrawingLocalFile(folder.path()))}) {
+        s.logoDataUri = dataUri(pngBytes(Qt::blue));
+        show();
+        s.logoDataUri = uri;
+        show();
+        EXPECT_FALSE(logo.showsInitial());
+        EXPECT_TRUE(logo.image().isNull());
+    }
+}
+
+TEST(DisplayPictureTest, ShowsRasterPicturesOnly)
+{
+    QTemporaryDir folder;
+    DisplayPicture picture(8);
+    picture.setDataUri(dataUri(pngBytes(Qt::green)));
+    EXPECT_EQ(picture.image().pixelColor(0, 0), QColor(Qt::green));
+    picture.setDataUri(test::svgDataUri(test::svgDrawingLocalFile(folder.path())));
+    EXPECT_TRUE(picture.image().isNull());
 }
 
 TEST_F(DisplayLogoTest, AnAddressIsFetchedAndThePreviousPictureStaysWhileItLoads)
@@ -187,6 +206,17 @@ TEST_F(DisplayLogoTest, AnAddressIsFetchedAndThePreviousPictureStaysWhileItLoads
     EXPECT_EQ(logo.image().pixelColor(0, 0), QColor(0, 0, 200)); // still the old one
     ASSERT_TRUE(test::waitUntil([&] { return logo.image().pixelColor(0, 0) == QColor(0, 200, 0); }));
     EXPECT_EQ(served, 2);
+
+    // An address that serves an SVG gives an empty frame.
+    QTemporaryDir folder;
+    const QByteArray svg = test::svgDrawingLocalFile(folder.path());
+    office.router().addOutsideBase("GET", QStringLiteral("/logo.svg"), [&](BackOfficeRequest &) {
+        return BackOfficeReply::raw(200, svg, "image/svg+xml");
+    });
+    s.logoDataUri = office.origin() + QStringLiteral("/logo.svg");
+    show();
+    ASSERT_TRUE(test::waitUntil([&] { return logo.image().isNull(); }));
+    EXPECT_FALSE(logo.showsInitial());
 }
 
 } // namespace

@@ -20,16 +20,22 @@ namespace {
 
 using test::await;
 
-QByteArray pdfWithPages(int pages)
+// Pages of the given sizes (A5 when none is given), each with its number written on it.
+QByteArray pdfWithPages(int pages, const QList<QPageLayout> &layouts = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A5));
+    const auto layoutOf = [&](int i) {
+        return i < layouts.size() ? layouts[i] : QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, {});
+    };
+    writer.setPageLayout(layoutOf(0));
     QPainter painter(&writer);
     for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+        if (i > 0) {
+            writer.setPageLayout(layoutOf(i));
             writer.newPage();
+        }
         painter.drawText(100, 100, QStringLiteral("page %1").arg(i + 1));
     }
     painter.end();
@@ -53,20 +59,28 @@ template <typename D> void whenDialogOpens(std::function<void(D *)> act)
     timer->start();
 }
 
-TEST(QtPdfPrintingTest, PrintsEveryPageOntoA4)
+TEST(QtPdfPrintingTest, PrintsEveryPageAtItsOwnSize)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.pdf"));
     QPrinter printer(QPrinter::ScreenResolution); // the page size is what is checked, not the detail
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(out);
-    ASSERT_TRUE(QtPdfPrinting::printPdf(printer, pdfWithPages(3), QStringLiteral("فاتورة 7")));
+    const QList<QPageLayout> layouts{
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}),
+        QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, {}),
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, {}),
+    };
+    ASSERT_TRUE(QtPdfPrinting::printPdf(printer, pdfWithPages(3, layouts), QStringLiteral("فاتورة 7")));
 
     QPdfDocument printed;
     ASSERT_EQ(printed.load(out), QPdfDocument::Error::None);
-    EXPECT_EQ(printed.pageCount(), 3);
-    EXPECT_NEAR(printed.pagePointSize(0).width(), 595.28, 1.0);
-    EXPECT_NEAR(printed.pagePointSize(0).height(), 841.89, 1.0);
+    ASSERT_EQ(printed.pageCount(), 3);
+    for (int page = 0; page < 3; ++page) {
+        const QSizeF expected = layouts[page].fullRect(QPageLayout::Point).size();
+        EXPECT_NEAR(printed.pagePointSize(page).width(), expected.width(), 1.0) << page;
+        EXPECT_NEAR(printed.pagePointSize(page).height(), expected.height(), 1.0) << page;
+    }
 
     QPrinter other(QPrinter::HighResolution);
     other.setOutputFormat(QPrinter::PdfFormat);

@@ -1,4 +1,5 @@
 #include "printing/html_to_pdf.h"
+#include "printing/invoice_content_policy.h"
 
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -152,9 +153,26 @@ TEST_F(HtmlToPdfTest, ABrowserRunWithTheExactArgumentsAndNothingLeftBehind)
 
     QFile page(argLog + QStringLiteral(".html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(page.readAll()), html);
+    EXPECT_EQ(QString::fromUtf8(page.readAll()), withContentPolicy(html));
 
     EXPECT_TRUE(test::waitUntil([&] { return leftovers().isEmpty(); })) << leftovers().join(' ').toStdString();
+}
+
+TEST(HtmlToPdfFileUri, ThePathIsReadBackUnchanged)
+{
+    // Characters a URL reserves are escaped, so the browser finds the very file; a space stays a space.
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("/home/k/.local/share/com.tamrik/Tamrik POS/print/inv_1.html"),
+         QStringLiteral("file:///home/k/.local/share/com.tamrik/Tamrik POS/print/inv_1.html")},
+        {QStringLiteral("/home/p#1/inv_1.html"), QStringLiteral("file:///home/p%231/inv_1.html")},
+        {QStringLiteral("/home/p%41/inv_1.html"), QStringLiteral("file:///home/p%2541/inv_1.html")},
+        {QStringLiteral("/home/q?x/inv_1.html"), QStringLiteral("file:///home/q%3Fx/inv_1.html")},
+        {QStringLiteral("/home/ملف/inv_1.html"), QStringLiteral("file:///home/%D9%85%D9%84%D9%81/inv_1.html")},
+        {QStringLiteral("C:\\Users\\C#Dev\\AppData\\Roaming\\com.tamrik\\Tamrik POS\\print\\inv_1.html"),
+         QStringLiteral("file:///C:/Users/C%23Dev/AppData/Roaming/com.tamrik/Tamrik POS/print/inv_1.html")},
+    };
+    for (const auto &[path, url] : cases)
+        EXPECT_EQ(HtmlToPdf::_fileUri(path), url) << path.toStdString();
 }
 
 TEST_F(HtmlToPdfTest, RunsThatGiveNoValidPdfAreTriedTwiceThenGiveNone)

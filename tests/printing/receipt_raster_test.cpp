@@ -8,8 +8,10 @@
 #include "golden.h"
 #include "qr_reader.h"
 #include "sample_receipts.h"
+#include "support/svg_picture.h"
 
 #include <QFontInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +359,8 @@ TEST_F(ReceiptRasterTest, LogoDecoding)
     EXPECT_FALSE(_decodeLogo(QString()));
     EXPECT_FALSE(_decodeLogo(QStringLiteral("data:image/png;base64,")));
     EXPECT_FALSE(_decodeLogo(QStringLiteral("%%%")));
+    QTemporaryDir folder;
+    EXPECT_FALSE(_decodeLogo(test::svgDataUri(test::svgDrawingLocalFile(folder.path())))) << "SVG is no logo";
     const auto logo = _decodeLogo(QStringLiteral("data:image/png;base64,") + test::solidLogoBase64());
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->size(), QSize(200, 100));

@@ -1,14 +1,17 @@
 // Pictures of the customer display's settings: downscaling, the JPEG quality ladder and the fallback for
 // files the codecs cannot read.
 #include "screens/display_image_files.h"
+#include "screens/promo_editor_dialog.h"
 
 #include "support/log_capture.h"
+#include "support/svg_picture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,19 @@ TEST(DisplayImageFiles, TheFirstQualityWithinTheLimitIsTakenAndFortyWhateverItsS
         EXPECT_EQ(jpeg->bytes.size(), sizes[c.quality]);
     }
     EXPECT_FALSE(_downscaleToJpeg("not a picture", kStoredImageBytes).has_value());
+}
+
+TEST(DisplayImageFiles, AnSvgIsNoPicture)
+{
+    QTemporaryDir folder;
+    const QByteArray svg = test::svgDrawingLocalFile(folder.path());
+    EXPECT_FALSE(_downscaleToJpeg(svg, kStoredImageBytes).has_value());
+    EXPECT_TRUE(croppedDataUriPixmap(test::svgDataUri(svg), QSize(40, 40), 4, 1).isNull());
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png =
+        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(encoded(image, "png").toBase64());
+    EXPECT_FALSE(croppedDataUriPixmap(png, QSize(40, 40), 4, 1).isNull());
 }
 
 TEST(DisplayImageFiles, UnreadableFilesAreKeptWithTheTypeOfTheirNameUpToTheCap)

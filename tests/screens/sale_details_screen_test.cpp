@@ -115,6 +115,34 @@ TEST(SaleDetailsLinks, PdfFileNameReplacesWhatAFileNameCannotHold)
               QStringLiteral("فاتورة-..-a-b-c-d-e-f-g-h-i-j-k.pdf"));
 }
 
+TEST(SaleDetailsLinks, ALongPdfFileNameIsCutWholeCharactersFirstAndKeepsItsExtension)
+{
+    const QString prefix = QStringLiteral("فاتورة-");
+    struct Case {
+        const char *name;
+        QString invoiceNumber;
+        qsizetype unit; // UTF-16 units of one character of the number
+    };
+    const QList<Case> cases{{"latin", QString(300, QLatin1Char('7')), 1},
+                            {"arabic", QString(150, QChar(0x0645)), 1},
+                            {"emoji", QStringLiteral("😀").repeated(80), 2},
+                            {"flags", QStringLiteral("🇸🇦").repeated(40), 4}};
+    for (const Case &c : cases) {
+        const QString name = SaleDetailsScreen::_pdfFileName(c.invoiceNumber);
+        const QByteArray utf8 = name.toUtf8();
+        EXPECT_LE(utf8.size(), 200) << c.name;
+        EXPECT_GT(utf8.size(), 200 - 8) << c.name << ": no more cut than one character";
+        EXPECT_EQ(QString::fromUtf8(utf8), name) << c.name;
+        EXPECT_TRUE(name.startsWith(prefix)) << c.name;
+        ASSERT_TRUE(name.endsWith(QStringLiteral(".pdf"))) << c.name;
+        const QString kept = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+        EXPECT_TRUE(c.invoiceNumber.startsWith(kept)) << c.name;
+        EXPECT_EQ(kept.size() % c.unit, 0) << c.name << ": a character was split";
+    }
+    const QString fits(200 - QStringLiteral("فاتورة-.pdf").toUtf8().size(), QLatin1Char('x'));
+    EXPECT_EQ(SaleDetailsScreen::_pdfFileName(fits), prefix + fits + QStringLiteral(".pdf"));
+}
+
 Sale sampleSale()
 {
     Sale s;
