@@ -25,8 +25,11 @@ WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 TITLE="Tamrik POS"
 PRINTER_FILE=$WORK/wine-receipt.prn
-# The login screen's title, "تمريك" in white, at 96 DPI in the 1280x720 window.
-LOGIN_TITLE_REGION=160x70+560+235
+# Where the program's view starts in its window: the Win32 frame and title bar at 96 DPI.
+WINE_VIEW_X=4
+WINE_VIEW_Y=23
+# The login screen's title, "تمريك" in white, in the window.
+LOGIN_TITLE_REGION=160x70+560+240
 
 HELPERS=()
 cleanup() {
@@ -95,8 +98,10 @@ WINE_URL=$URL
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
-# RandR shows Xvfb's two Xinerama screens as one monitor: wine is told to read Xinerama.
+# RandR shows Xvfb's two Xinerama screens as one monitor: wine is told to read Xinerama. With no window
+# manager wine draws the title bar and frame itself, so the X window is the whole Windows window.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 "$WINE" "$TOOLS/add_file_printer.exe" "Receipt Printer" "$PRINTER_FILE" || fail printer "add_file_printer failed"
 
 # --- the window, shown with its first frame, and the painted login ---
@@ -133,9 +138,10 @@ DISPLAY=$LINUX_DISPLAY HOME=$WORK/linux-home XDG_CONFIG_HOME=$WORK/linux-home/.c
   ASAN_OPTIONS=detect_leaks=0 TAMRIK_RAW_SPOOL_DIR=$WORK/linux-spool TAMRIK_API_BASE_URL=$URL \
   "$LINUX/tamrik_pos" >"$WORK/linux.out" 2>&1 </dev/null &
 LINUX_PROGRAM=$!
-linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120)
+linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
+  DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
 CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
-TARGETS=("$DISPLAY ${window:-0} wine" "$LINUX_DISPLAY ${linux_window:-0} linux")
+TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
 sell_one_product "$WORK/sale"
 for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
 linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)

@@ -4,10 +4,10 @@
 DISPLAY_TITLE="شاشة العميل — تمريك"
 
 check_customer_display() {
-  local W=$1 display changed x
-  tap 196 23 # the customer display's settings
+  local W=$1 OX=$WINE_VIEW_X OY=$WINE_VIEW_Y display changed x
+  tap 185 22 # the customer display's settings
   sleep 3
-  tap 1235 95 # on
+  tap 1228 95 # on
   tap 690 177 # open on the second screen
   if ! display=$(wait_window "$DISPLAY_TITLE" 60); then
     shot "$W" "$2-settings.png"
@@ -17,10 +17,10 @@ check_customer_display() {
   pass customer-display-window
   read -r x _ < <(geometry "$display")
   expect customer-display-on-second-monitor "at x=$x" test "$x" -ge 1920
-  tap 1267 24 # back to selling
+  tap 1258 24 # back to selling
   sleep 3
   shot "$display" "$2-empty.png"
-  tap 125 290 # a product into the cart
+  tap 123 290 # a product into the cart
   sleep 3
   shot "$display" "$2-order.png"
   changed=$(differing_pixels "$2-empty.png" "$2-order.png")
