@@ -4,10 +4,10 @@
 #include "customer_display/customer_display_controller.h"
 #include "engine/display_service.h"
 #include "engine/log.h"
+#include "engine/waits.h"
 #include "engine/window_service.h"
 
 #include <QCoroSignal>
-#include <QCoroTimer>
 
 #include <cmath>
 
@@ -179,7 +179,7 @@ QCoro::Task<void> CustomerDisplayWindowManager::_openNew(QPointer<CustomerDispla
     if (!self || !guard || _windowId != id)
         co_return;
     _attach(guard);
-    co_await QCoro::sleepFor(_durations.firstPush);
+    co_await sleepFor(_durations.firstPush);
     if (self && guard && _windowId == id)
         _push(guard->snapshot());
 }
@@ -222,7 +222,7 @@ QCoro::Task<void> CustomerDisplayWindowManager::_placeOnTargetDisplay(qint64 win
                 const QRect frame = frameFor(*target);
                 QCoro::Task<void> first = windows->setFrame(windowId, frame);
                 co_await std::move(first);
-                co_await QCoro::sleepFor(settle);
+                co_await sleepFor(settle);
                 if (windows) {
                     // Again once the window system has moved it: some apply the size of the old screen first.
                     QCoro::Task<void> second = windows->setFrame(windowId, frame);

@@ -1,6 +1,7 @@
 #include "components/product_grid.h"
 #include "support/ui_helpers.h"
 
+#include "engine/waits.h"
 #include "support/contrast.h"
 #include "support/png_bytes.h"
 #include "support/wait.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ QList<Product> catalog(int n)
 QCoro::Task<QByteArray> redPicture(const QString &, const std::optional<QString> &)
 {
     const QByteArray bytes = test::pngBytes(Qt::red);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_await sleepFor(std::chrono::milliseconds(20));
     co_return bytes;
 }
 

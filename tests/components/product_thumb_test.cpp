@@ -1,5 +1,6 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
+#include "engine/waits.h"
 #include "support/png_bytes.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct FakeImages {
         ++self->requests;
         const bool fail = self->fail;
         const QByteArray bytes = self->bytes;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(self->delayMs));
+        co_await sleepFor(std::chrono::milliseconds(self->delayMs));
         if (fail)
             throw std::runtime_error("HTTP 500");
         co_return bytes;
