@@ -105,6 +105,7 @@ mkdir -p "$WINEPREFIX"
 "$WINE" "$TOOLS/add_file_printer.exe" "Receipt Printer" "$PRINTER_FILE" || fail printer "add_file_printer failed"
 
 # --- the window, shown with its first frame, and the painted login ---
+window="" linux_window=""
 started=$(date +%s%N)
 run_wine first-run
 if window=$(wait_window "$TITLE" 120); then
@@ -147,12 +148,12 @@ for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
 linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)
 if [ -s "$PRINTER_FILE" ]; then
   pass receipt-spooled
-  decoded=$("$LINUX/escpos2png" "$PRINTER_FILE" "$WORK/wine-receipt.png" 2>&1)
+  decoded=$(QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$PRINTER_FILE" "$WORK/wine-receipt.png" 2>&1)
   expect receipt-drawer-pulse "decoded: $decoded" grep -q "drawer pulse yes" <<<"$decoded"
 else
   fail receipt-spooled "nothing reached $PRINTER_FILE (see $WORK/sale-*-wine.png)"
 fi
-if [ -n "$linux_job" ] && "$LINUX/escpos2png" "$linux_job" "$WORK/linux-receipt.png" >"$WORK/linux-decoded.txt"; then
+if [ -n "$linux_job" ] && QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$linux_job" "$WORK/linux-receipt.png" >"$WORK/linux-decoded.txt"; then
   expect linux-drawer-pulse "decoded: $(cat "$WORK/linux-decoded.txt")" grep -q "drawer pulse yes" "$WORK/linux-decoded.txt"
   [ -s "$PRINTER_FILE" ] && compare_receipts "$WORK/wine-receipt.png" "$WORK/linux-receipt.png" "$WORK/receipt-difference.png"
 else
@@ -161,7 +162,11 @@ fi
 kill "$LINUX_PROGRAM" 2>/dev/null
 
 # --- the customer display, a second top-level window showing the order ---
-check_customer_display "$window" "$WORK/display"
+if [ -n "$window" ]; then
+  check_customer_display "$window" "$WORK/display"
+else
+  fail customer-display-window "no program window"
+fi
 
 # --- closed and started again: still signed in, the token sealed ---
 close_window "$window"
@@ -170,9 +175,13 @@ expect exit-zero-after-close "exit code $(wait_exit "$PROGRAM" 60 | tee "$WORK/e
 logins_before=$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")
 run_wine second-run
 if window=$(wait_window "$TITLE" 120); then
-  sleep 3
-  shot "$window" "$WORK/second-run.png"
-  expect still-signed-in "the login screen came back or it signed in again" \
+  # The selling screen, not the login screen: most of the window differs from the login's picture.
+  for _ in $(seq 1 120); do
+    shot "$window" "$WORK/second-run.png"
+    (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000)) && break
+    sleep 0.5
+  done
+  expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
     test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
     "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
   close_window "$window"
