@@ -1,14 +1,6 @@
-# Cross build for Windows x86-64 with Debian's mingw-w64 (the posix thread model, which std::thread
-# needs); programs are linked statically and run through wine for the tests.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Cross build of the plain Win32 core and its tests: programs are linked statically and run through
+# wine for the tests.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-compilers.cmake)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # wine is not on PATH in Debian's packages.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

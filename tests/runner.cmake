@@ -2,7 +2,7 @@
 add_library(runner_fixture_app MODULE ${CMAKE_CURRENT_SOURCE_DIR}/runner/fixture/fixture_app.cpp)
 set_target_properties(runner_fixture_app PROPERTIES PREFIX "" OUTPUT_NAME fixture_app
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fixtures)
-target_link_libraries(runner_fixture_app PRIVATE engine Qt6::Widgets QCoro6::Core)
+target_link_libraries(runner_fixture_app PRIVATE engine Qt6::Widgets QCoro6::Coro)
 add_dependencies(tests_runner runner_fixture_app tamrik_pos)
 target_compile_definitions(tests_runner PRIVATE
   TAMRIK_RUNNER_PROGRAM="$<TARGET_FILE:tamrik_pos>"

@@ -5,9 +5,9 @@
 #include "core/network_exception.h"
 #include "core/one_shot_body.h"
 #include "core/transport_error.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 
-#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -394,7 +394,8 @@ QCoro::Task<QByteArray> ApiClient::_fetchRedirected(QUrl url)
 
 QCoro::Task<std::optional<ApiAnswer>> ApiClient::_handle401(ApiRequest request)
 {
-    const _RefreshOutcome outcome = co_await _refreshOnce();
+    QFuture<_RefreshOutcome> refresh = _refreshOnce();
+    const _RefreshOutcome outcome = co_await resultOf(std::move(refresh));
     if (outcome == _RefreshOutcome::authRejected) {
         if (onUnauthorized)
             onUnauthorized();

@@ -1,10 +1,10 @@
 #include "customer_display/customer_display_window_manager.h"
 
 #include "core/detached_task.h"
-#include "core/precise_sleep.h"
 #include "customer_display/customer_display_controller.h"
 #include "engine/display_service.h"
 #include "engine/log.h"
+#include "engine/waits.h"
 #include "engine/window_service.h"
 
 #include <QCoroSignal>
@@ -180,7 +180,7 @@ QCoro::Task<void> CustomerDisplayWindowManager::_openNew(QPointer<CustomerDispla
     if (!self || !guard || _windowId != id)
         co_return;
     _attach(guard);
-    co_await sleepPrecisely(_durations.firstPush);
+    co_await sleepFor(_durations.firstPush);
     if (self && guard && _windowId == id)
         _push(guard->snapshot());
 }
@@ -223,7 +223,7 @@ QCoro::Task<void> CustomerDisplayWindowManager::_placeOnTargetDisplay(qint64 win
                 const QRect frame = frameFor(*target);
                 QCoro::Task<void> first = windows->setFrame(windowId, frame);
                 co_await std::move(first);
-                co_await sleepPrecisely(settle);
+                co_await sleepFor(settle);
                 if (windows) {
                     // Again once the window system has moved it: some apply the size of the old screen first.
                     QCoro::Task<void> second = windows->setFrame(windowId, frame);

@@ -4,9 +4,9 @@
 #include "core/detached_task.h"
 #include "engine/log.h"
 #include "engine/private_files.h"
+#include "engine/waits.h"
 #include "printing/invoice_content_policy.h"
 
-#include <QCoroProcess>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +27,10 @@
 namespace tamrik {
 
 namespace {
+
+constexpr std::chrono::seconds kStartTimeout{30};
+// How long a killed browser gets to end before it is left to the sweep.
+constexpr std::chrono::seconds kKillGrace{5};
 
 int sweepCounter = 0;
 quint64 attemptSequence = 0;
@@ -222,17 +226,16 @@ QCoro::Task<std::optional<QByteArray>> HtmlToPdf::_renderOnce(QString browser, Q
         });
 #endif
         process.start(browser, browserArguments(pdfPath, profile, htmlPath));
-        auto waiting = qCoro(process);
-        const bool started = co_await waiting.waitForStarted();
+        const bool started = co_await waitForStarted(process, kStartTimeout);
         if (!started)
             throw std::runtime_error(("cannot start " + browser + ": " + process.errorString()).toStdString());
         int exitCode = -1;
-        const bool finished = co_await waiting.waitForFinished(tuning().attemptTimeout);
+        const bool finished = co_await waitForFinished(process, tuning().attemptTimeout);
         if (finished || process.state() == QProcess::NotRunning) {
             exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         } else {
             killTree(process);
-            co_await waiting.waitForFinished(std::chrono::seconds(5));
+            co_await waitForFinished(process, kKillGrace);
         }
         if (exitCode == 0)
             result = readPdf(pdfPath);

@@ -1,11 +1,10 @@
 #include "printing/network_printer.h"
 
 #include "engine/log.h"
+#include "engine/waits.h"
 #include "printing/receipt_raster.h"
 
-#include <QCoroAbstractSocket>
 #include <QCoroSignal>
-#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
@@ -81,7 +80,7 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
     QString error;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
-            co_await QCoro::sleepFor(kRetryDelay);
+            co_await sleepFor(kRetryDelay);
         auto socket = std::make_unique<QTcpSocket>();
         // Woken by every state change, so a refused port fails at once instead of after the time-out.
         socket->connectToHost(_host, quint16(_port));
@@ -118,9 +117,9 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (deadline.hasExpired() || left.count() <= 0)
             co_return fail(QStringLiteral("flush timed out after %1 ms").arg(_timeout.count()));
-        co_await qCoro(socket.get()).waitForBytesWritten(left);
+        co_await waitForBytesWritten(*socket, left);
     }
-    co_await QCoro::sleepFor(kLinger);
+    co_await sleepFor(kLinger);
     discardInput(*socket);
     socket->close();
     co_return true;

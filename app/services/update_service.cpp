@@ -1,9 +1,9 @@
 #include "services/update_service.h"
 
 #include "engine/log.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 
-#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -156,7 +156,7 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdate()
         request.setTransferTimeout(int(_timeouts.check.count()));
         ReplyPtr reply(_http.get(request));
         armConnectTimeout(reply.get(), _timeouts.connect);
-        co_await qCoro(reply.get()).waitForFinished();
+        co_await waitForFinished(reply.get());
         if (reply->error() != QNetworkReply::NoError)
             co_return std::nullopt;
         const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
@@ -228,7 +228,7 @@ QCoro::Task<bool> UpdateService::downloadAndInstall(UpdateInfo info, Progress on
         if (known && total > 0 && onProgress)
             onProgress(double(received) / double(total));
     });
-    co_await qCoro(r).waitForFinished();
+    co_await waitForFinished(r);
     QObject::disconnect(r, nullptr, r, nullptr);
 
     auto discard = [&] {

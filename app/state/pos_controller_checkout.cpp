@@ -7,14 +7,13 @@
 #include "core/money.h"
 #include "core/network_exception.h"
 #include "engine/log.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 #include "printing/receipt_seller.h"
 #include "services/sales_service.h"
 #include "services/zatca.h"
 #include "state/cart_state.h"
 #include "state/pos_printing.h"
-
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -331,7 +330,7 @@ void PosController::_consumeStock(const QList<CartLine> &lines)
         [keep = shared_from_this()]() -> QCoro::Task<void> {
             // The write runs to its end without suspending: let the sale's receipt be built and sent first.
             // The map is taken after the wait, so a later change is never overwritten by an older copy.
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await sleepFor(std::chrono::milliseconds(0));
             const QHash<QString, double> stock = keep->_stock;
             co_await keep->_store->saveStock(stock);
         },

@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "engine/engine.h"
 #include "engine/secure_storage.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 #include "printing/template_cache.h"
 #include "screens/login_screen.h"
@@ -20,7 +21,6 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
-#include <QCoroTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +83,7 @@ QWidget *start(Engine &engine, std::chrono::milliseconds deadline = 2s)
 
 QCoro::Task<int> after(std::chrono::milliseconds delay, int value, bool *finished = nullptr)
 {
-    co_await QCoro::sleepFor(delay);
+    co_await sleepFor(delay);
     if (finished)
         *finished = true;
     co_return value;
@@ -91,7 +91,7 @@ QCoro::Task<int> after(std::chrono::milliseconds delay, int value, bool *finishe
 
 QCoro::Task<void> failingAfter(std::chrono::milliseconds delay)
 {
-    co_await QCoro::sleepFor(delay);
+    co_await sleepFor(delay);
     throw std::runtime_error("load broke");
 }
 
@@ -355,7 +355,7 @@ TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)
     EXPECT_THROW(await(loadAllWithin(40ms, after(0ms, 1), after(400ms, 2, &hangFinished))), StartupTimeout);
     EXPECT_FALSE(hangFinished);
     // Let the slow load end so that its frame is freed.
-    await(QCoro::sleepFor(450ms));
+    await(sleepFor(450ms));
     EXPECT_TRUE(hangFinished);
 }
 

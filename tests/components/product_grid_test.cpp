@@ -3,6 +3,7 @@
 #include "core/screen_text.h"
 #include "support/ui_helpers.h"
 
+#include "engine/waits.h"
 #include "support/contrast.h"
 #include "support/png_bytes.h"
 #include "support/wait.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ QList<Product> catalog(int n)
 QCoro::Task<QByteArray> redPicture(const QString &, const std::optional<QString> &)
 {
     const QByteArray bytes = test::pngBytes(Qt::red);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_await sleepFor(std::chrono::milliseconds(20));
     co_return bytes;
 }
 

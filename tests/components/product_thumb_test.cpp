@@ -1,5 +1,6 @@
 #include "components/product_image_cache.h"
 #include "components/product_thumb.h"
+#include "engine/waits.h"
 #include "support/png_bytes.h"
 #include "support/svg_picture.h"
 #include "support/ui_helpers.h"
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct FakeImages {
         ++self->requests;
         const bool fail = self->fail;
         const QByteArray bytes = self->bytes;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(self->delayMs));
+        co_await sleepFor(std::chrono::milliseconds(self->delayMs));
         if (fail)
             throw std::runtime_error("HTTP 500");
         co_return bytes;

@@ -1,8 +1,8 @@
 #include "core/detached_task.h"
 
+#include "engine/waits.h"
 #include "support/log_capture.h"
 
-#include <QCoroTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -17,10 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 QCoro::Task<void> failLater(QString message, bool *ran)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(1ms);
-    co_await timer;
+    co_await sleepFor(1ms);
     *ran = true;
     throw std::runtime_error(message.toStdString());
 }
@@ -57,10 +54,7 @@ TEST(DetachedTask, LambdaCapturesOutliveTheCallAndSuccessLogsNothing)
         // The captured pointer must still be alive after the timer; ASan catches a dangling frame.
         auto value = std::make_shared<int>(7);
         startDetached([value, &done]() -> QCoro::Task<void> {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(1ms);
-            co_await timer;
+            co_await sleepFor(1ms);
             done = (*value == 7);
         });
     }
@@ -69,7 +63,7 @@ TEST(DetachedTask, LambdaCapturesOutliveTheCallAndSuccessLogsNothing)
 
     startDetached(
         []() -> QCoro::Task<void> {
-            co_await QCoro::sleepFor(1ms);
+            co_await sleepFor(1ms);
             throw std::runtime_error("late");
         },
         QStringLiteral("[checkout]"));

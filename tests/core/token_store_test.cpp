@@ -1,9 +1,9 @@
 #include "core/preferences.h"
 #include "core/token_store.h"
-#include "support/fake_secure_storage.h"
+#include "engine/waits.h"
 #include "support/async.h"
+#include "support/fake_secure_storage.h"
 
-#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -200,22 +200,31 @@ public:
         gate.setSingleShot(true);
         gate.start(std::chrono::hours(1));
     }
+    // Open once the gate has fired.
+    QCoro::Task<void> passGate()
+    {
+        if (!gate.isActive())
+            co_return;
+        SignalWait wait;
+        wait.on(&gate, &QTimer::timeout);
+        co_await wait;
+    }
     QCoro::Task<std::optional<QString>> read(QString) override
     {
         ++started;
-        co_await gate;
+        co_await passGate();
         co_return std::nullopt;
     }
     QCoro::Task<bool> write(QString, QString) override
     {
         ++started;
-        co_await gate;
+        co_await passGate();
         co_return true;
     }
     QCoro::Task<bool> remove(QString) override
     {
         ++started;
-        co_await gate;
+        co_await passGate();
         co_return true;
     }
 };

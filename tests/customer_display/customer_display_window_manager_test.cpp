@@ -4,6 +4,7 @@
 #include "customer_display/customer_display_controller.h"
 #include "engine/display_service.h"
 #include "engine/engine.h"
+#include "engine/waits.h"
 #include "plugins/display/screen_display_service.h"
 #include "plugins/secondary_windows/widget_window_service.h"
 #include "state/cart_state.h"
@@ -12,7 +13,6 @@
 #include "support/pos_controller_fixture.h"
 #include "support/staggered_timing.h"
 
-#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -58,7 +58,7 @@ public:
     {
         ++listings;
         if (delay.count() > 0)
-            co_await QCoro::sleepFor(delay);
+            co_await sleepFor(delay);
         if (failFromListing > 0 && listings >= failFromListing)
             throw DisplayServiceError("gone");
         const QList<DisplayInfo> copy = list;

@@ -4,6 +4,7 @@
 
 #include "core/change_notifier.h"
 #include "core/preferences.h"
+#include "engine/waits.h"
 #include "state/locale_controller.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ public:
         _busy = true;
         _lastError.reset();
         notifyListeners();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(holdMs));
+        co_await sleepFor(std::chrono::milliseconds(holdMs));
         _busy = false;
         _lastError = errorToSet;
         notifyListeners();

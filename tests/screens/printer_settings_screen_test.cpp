@@ -3,6 +3,7 @@
 #include "components/app_toast.h"
 #include "components/page_stack.h"
 #include "core/preferences.h"
+#include "engine/waits.h"
 #include "printing/a4_printer.h"
 #include "printing/capture_printer.h"
 #include "printing/printer_manager.h"
@@ -16,7 +17,6 @@
 #include "support/wait.h"
 
 #include <QCheckBox>
-#include <QCoroTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +52,7 @@ public:
     {
         std::shared_ptr<Hold> hold = _hold;
         while (!hold->released)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await sleepFor(std::chrono::milliseconds(10));
         ++hold->finished;
         co_return true;
     }

@@ -4,13 +4,13 @@
 #include "core/api_client.h"
 #include "core/preferences.h"
 #include "core/token_store.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 #include "services/auth_service.h"
-#include "support/fake_secure_storage.h"
 #include "support/async.h"
+#include "support/fake_secure_storage.h"
 
 #include <QCoroSignal>
-#include <QCoroTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -38,7 +38,7 @@ public:
     QCoro::Task<bool> remove(QString key) override
     {
         if (removeDelay.count() > 0)
-            co_await QCoro::sleepFor(removeDelay);
+            co_await sleepFor(removeDelay);
         co_return co_await test::FakeSecureStorage::remove(key);
     }
 };

@@ -3,7 +3,7 @@
 // direct prints, the dialog, the picker and share-or-save, and a record of every call.
 #include "engine/pdf_printing.h"
 
-#include <QCoroTimer>
+#include "engine/waits.h"
 
 #include <chrono>
 #include <optional>
@@ -40,7 +40,7 @@ public:
     {
         ++listCalls;
         if (listDelay.count() > 0)
-            co_await QCoro::sleepFor(listDelay);
+            co_await sleepFor(listDelay);
         ++listsEnded;
         if (listFails)
             throw PdfPrintingError("no print system");

@@ -9,6 +9,7 @@
 #include "core/preferences.h"
 #include "core/token_store.h"
 #include "engine/connectivity_service.h"
+#include "engine/waits.h"
 #include "l10n/app_localizations.h"
 #include "services/catalog_service.h"
 #include "services/sales_service.h"
@@ -21,7 +22,6 @@
 #include "support/fake_secure_storage.h"
 #include "support/wait.h"
 
-#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -120,12 +120,8 @@ public:
 private:
     QCoro::Task<void> pause()
     {
-        if (delayMs > 0) {
-            QTimer t;
-            t.setSingleShot(true);
-            t.start(delayMs);
-            co_await t;
-        }
+        if (delayMs > 0)
+            co_await sleepFor(std::chrono::milliseconds(delayMs));
     }
 };
 

@@ -1,10 +1,10 @@
 // Starts tamrik_pos_harness.exe (the real entry, window and raw-printing channel, with the stub engine)
 // and checks what it logs, where its window stands, what reaches the printer and how it ends.
+#include "harness/file_printer.h"
 #include "harness/harness_wire.h"
 #include "runner/common/print_raw_request.h"
 
 #include <windows.h>
-#include <winspool.h>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +35,6 @@ std::wstring programFolder()
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, n);
     return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-std::wstring windowsPath(const std::string &unixPath)
-{
-    std::wstring path = L"Z:";
-    for (char c : unixPath)
-        path += c == '/' ? L'\\' : wchar_t(c);
-    return path;
 }
 
 // argumentsTail follows the quoted program name on the command line as it stands.
@@ -207,42 +199,15 @@ TEST(HarnessTest, AnswersCallsThatPrintNothingAtOnce)
 const std::string outputUnixPath = TAMRIK_WINDOWS_BUILD_DIR "/file_printer.prn";
 constexpr wchar_t printerName[] = L"Tamrik File Printer";
 
-// A printer whose port is a Unix file, so that what the spooler sends to it can be read back.
 void installFilePrinter()
 {
-    const std::wstring port(outputUnixPath.begin(), outputUnixPath.end());
-    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Ports",
-                              port.c_str(), REG_SZ, L"", sizeof(wchar_t)),
-              ERROR_SUCCESS);
-    std::wstring ppd = windowsPath(TAMRIK_WINDOWS_FIXTURES_DIR "/file_printer.ppd");
-    std::wstring driverName = L"Tamrik File Printer Driver";
-    std::wstring driver = L"wineps.drv";
-    DRIVER_INFO_3W driverInfo{};
-    driverInfo.cVersion = 3;
-    driverInfo.pName = driverName.data();
-    driverInfo.pDriverPath = driver.data();
-    driverInfo.pDataFile = ppd.data();
-    driverInfo.pConfigFile = driver.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driverInfo))) << GetLastError();
-    std::wstring name = printerName;
-    std::wstring processor = L"winprint";
-    std::wstring dataType = L"RAW";
-    std::wstring portName = port;
-    PRINTER_INFO_2W printerInfo{};
-    printerInfo.pPrinterName = name.data();
-    printerInfo.pPortName = portName.data();
-    printerInfo.pDriverName = driverName.data();
-    printerInfo.pPrintProcessor = processor.data();
-    printerInfo.pDatatype = dataType.data();
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printerInfo));
-    ASSERT_TRUE(printer) << GetLastError();
-    ClosePrinter(printer);
-    ASSERT_TRUE(SetDefaultPrinterW(printerName));
+    const std::string error = test::installFilePrinter(printerName, outputUnixPath);
+    ASSERT_TRUE(error.empty()) << error;
 }
 
 std::vector<std::uint8_t> printedBytes()
 {
-    std::ifstream file(windowsPath(outputUnixPath).c_str(), std::ios::binary);
+    std::ifstream file(test::windowsPath(outputUnixPath).c_str(), std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 

@@ -18,10 +18,20 @@ target_link_libraries(runner_common_tests PRIVATE runner_common GTest::gtest_mai
 tamrik_windows_target(runner_common_tests)
 add_test(NAME runner_common_tests COMMAND runner_common_tests)
 
+# The wine printer that writes RAW jobs into a file: for the harness test, and as a tool for the tests of
+# the real program (scripts/test-windows).
+add_library(file_printer STATIC ${CMAKE_CURRENT_LIST_DIR}/harness/file_printer.cpp)
+target_compile_definitions(file_printer PRIVATE TAMRIK_WINDOWS_FIXTURES_DIR="${TAMRIK_ROOT}/tests/fixtures/windows")
+target_link_libraries(file_printer PUBLIC winspool advapi32)
+tamrik_windows_target(file_printer)
+add_executable(add_file_printer ${CMAKE_CURRENT_LIST_DIR}/add_file_printer.cpp)
+target_link_libraries(add_file_printer PRIVATE file_printer)
+tamrik_windows_target(add_file_printer)
+
 # The Win32 core in process, and the harness started as a program.
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(win32_runner_tests ${WIN32_TEST_SOURCES})
-target_link_libraries(win32_runner_tests PRIVATE runner_win32 GTest::gtest_main version)
+target_link_libraries(win32_runner_tests PRIVATE runner_win32 file_printer GTest::gtest_main version)
 target_compile_definitions(win32_runner_tests PRIVATE
   TAMRIK_WINDOWS_BUILD_DIR="${CMAKE_BINARY_DIR}"
   TAMRIK_WINDOWS_FIXTURES_DIR="${TAMRIK_ROOT}/tests/fixtures/windows")
