@@ -58,7 +58,8 @@ QFont controlFont(const QFont &base)
 // The width of a button's or a drop-down's box for its text.
 int controlWidth(const RecordCell &cell, const QFontMetrics &metrics)
 {
-    const int text = metrics.horizontalAdvance(cell.text);
+    // Whole pixels round a fractional advance down: one more keeps a text that fits from being elided.
+    const int text = metrics.horizontalAdvance(cell.text) + 1;
     return cell.kind == RecordCell::Kind::Choice ? text + kChevronGap + kChevronWidth : text + 2 * kButtonPadX;
 }
 
