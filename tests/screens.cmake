@@ -24,3 +24,6 @@ endforeach()
 ]=])
 # Deferred so it runs after gtest_discover_tests has registered the test lists it reads.
 cmake_language(DEFER CALL set_property DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_ui_labels_file})
+
+# The read-aloud test turns accessibility on as a platform's bridge does, through Qt's platform integration.
+target_link_libraries(tests_screens PRIVATE Qt6::GuiPrivate)

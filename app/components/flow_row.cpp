@@ -63,10 +63,18 @@ QSize FlowRow::sizeHint() const
 
 QSize FlowRow::minimumSizeHint() const
 {
+    // The widest item and the tallest: the height the row needs at its width comes from heightForWidth.
+    // Every item stacked would be the height at this narrowest width, and a scroll area that takes it
+    // as the page's minimum scrolls pages that fit.
     int w = 0;
-    for (QWidget *item : _items)
+    int h = 0;
+    for (QWidget *item : _items) {
+        if (item->isHidden())
+            continue;
         w = qMax(w, item->minimumSizeHint().width());
-    return {w, heightForWidth(w)};
+        h = qMax(h, item->sizeHint().height());
+    }
+    return {w, h};
 }
 
 void FlowRow::resizeEvent(QResizeEvent *event)

@@ -40,6 +40,29 @@ RecordCell RecordCell::outlined(QString text)
     return cell;
 }
 
+RecordCell RecordCell::button(QString text, std::function<void()> onTap, bool enabled)
+{
+    RecordCell cell = plain(std::move(text));
+    cell.kind = Kind::Button;
+    cell.onTap = std::move(onTap);
+    cell.enabled = enabled;
+    return cell;
+}
+
+RecordCell RecordCell::choice(QString controlName, QList<RecordChoice> choices, int chosen,
+                              std::function<void(int)> onChoose, bool enabled)
+{
+    const RecordChoice &shown = choices.at(chosen);
+    RecordCell cell = plain(shown.text, shown.color, QFont::Bold);
+    cell.kind = Kind::Choice;
+    cell.choices = std::move(choices);
+    cell.chosen = chosen;
+    cell.onChoose = std::move(onChoose);
+    cell.enabled = enabled;
+    cell.controlName = std::move(controlName);
+    return cell;
+}
+
 QString RecordCell::displayText() const
 {
     if (kind == Kind::Actions) {

@@ -1,6 +1,7 @@
 #pragma once
 // One cell of a records table, as a value: a styled text (with an optional second line), a status pill,
-// or a row of icon controls. The table's model and delegate draw them; no widget exists per cell.
+// a row of icon controls, a text button or a drop-down of choices. The table's model and delegate draw
+// them; no widget exists per cell (a drop-down's list is made only while it is open).
 #include "components/app_icons.h"
 
 #include <QColor>
@@ -23,8 +24,14 @@ struct RecordAction {
     std::function<void()> onTap;
 };
 
+// One entry of a drop-down cell: its text in its colour.
+struct RecordChoice {
+    QString text;
+    QColor color;
+};
+
 struct RecordCell {
-    enum class Kind { Text, Pill, Outlined, Actions };
+    enum class Kind { Text, Pill, Outlined, Actions, Button, Choice };
 
     Kind kind = Kind::Text;
     QString text;
@@ -36,6 +43,17 @@ struct RecordCell {
     QList<RecordAction> actions; // Kind::Actions only
     // Text that reads left to right whatever the table's direction (phone numbers, e-mail addresses).
     bool leftToRight = false;
+    // Kind::Button: tapping its text runs onTap.
+    std::function<void()> onTap;
+    // Kind::Choice: the entries, the one shown (its text and colour are the cell's), and what a choice
+    // runs with the chosen index, also when it is the one shown.
+    QList<RecordChoice> choices;
+    int chosen = -1;
+    std::function<void(int)> onChoose;
+    // Button and Choice: false draws the control greyed and ignores taps (a change it sent still runs).
+    bool enabled = true;
+    // The object name of the drop-down list while it is open.
+    QString controlName;
 
     static RecordCell plain(QString text, QColor color = {}, int weight = QFont::Normal);
     static RecordCell bold(QString text, QColor color = {}) { return plain(std::move(text), color, QFont::ExtraBold); }
@@ -43,6 +61,10 @@ struct RecordCell {
     static RecordCell controls(QList<RecordAction> actions);
     // A short code in a small grey-outlined box (a shelf location).
     static RecordCell outlined(QString text);
+    static RecordCell button(QString text, std::function<void()> onTap, bool enabled = true);
+    // chosen must be an index of choices.
+    static RecordCell choice(QString controlName, QList<RecordChoice> choices, int chosen,
+                             std::function<void(int)> onChoose, bool enabled = true);
 
     // What the cell shows as text: the text, and the second line after a line break; for controls their
     // tooltips joined by " · ".

@@ -109,10 +109,19 @@ QRect RecordsGrid::actionRect(int row, int column, int action) const
     return RecordCellDelegate::actionRect(visualRect(_model->index(row, column)), action, layoutDirection());
 }
 
+QRect RecordsGrid::controlRect(int row, int column) const
+{
+    return RecordCellDelegate::controlRect(visualRect(_model->index(row, column)), _model->cell(row, column), font(),
+                                           layoutDirection());
+}
+
 bool RecordsGrid::onControls(QPoint viewportPos) const
 {
     const QModelIndex index = indexAt(viewportPos);
-    return index.isValid() && _model->cell(index.row(), index.column()).kind == RecordCell::Kind::Actions;
+    if (!index.isValid())
+        return false;
+    const RecordCell::Kind kind = _model->cell(index.row(), index.column()).kind;
+    return kind == RecordCell::Kind::Actions || kind == RecordCell::Kind::Button || kind == RecordCell::Kind::Choice;
 }
 
 void RecordsGrid::mousePressEvent(QMouseEvent *event)
@@ -134,12 +143,26 @@ void RecordsGrid::mouseReleaseEvent(QMouseEvent *event)
         QTableView::mouseReleaseEvent(event);
         return;
     }
-    // The gaps between controls are not the row either.
+    // The gaps beside and between controls are not the row either.
     const QModelIndex index = indexAt(pos);
     const RecordCell &cell = _model->cell(index.row(), index.column());
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (cell.kind != RecordCell::Kind::Actions) {
+        if (!cell.enabled || !controlRect(index.row(), index.column()).contains(pos))
+            return;
+        if (cell.kind == RecordCell::Kind::Choice) {
+            edit(index);
+            return;
+        }
+        const auto onTap = cell.onTap; // the cell may be gone once it ran
+        if (onTap)
+            onTap();
+        return;
+    }
     for (int i = 0; i < cell.actions.size(); ++i) {
-        if (event->button() == Qt::LeftButton && actionRect(index.row(), index.column(), i).contains(pos)) {
-            const auto onTap = cell.actions.at(i).onTap; // the cell may be gone once it ran
+        if (actionRect(index.row(), index.column(), i).contains(pos)) {
+            const auto onTap = cell.actions.at(i).onTap;
             if (onTap)
                 onTap();
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // The data table of the list pages: one row of cell values per record, the headings tinted orange,
 // columns 26 px apart that stretch to the width when narrow and scroll sideways when wide. Controls inside
-// cells run their own action; a tap elsewhere on a row runs the row tap, when there is one.
+// cells (icons, text buttons, drop-downs) run their own action; a tap elsewhere on a row runs the row tap,
+// when there is one.
 #include "components/record_cell.h"
 
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     const RecordsModel *records() const { return _model; }
     // Where the i-th control of a cell lies, in the viewport.
     QRect actionRect(int row, int column, int action) const;
+    // Where the text button or the drop-down of a cell lies, in the viewport; empty for other cells.
+    QRect controlRect(int row, int column) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

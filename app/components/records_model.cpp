@@ -41,6 +41,15 @@ QVariant RecordsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+Qt::ItemFlags RecordsModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return base;
+    const RecordCell &c = cell(index.row(), index.column());
+    return c.kind == RecordCell::Kind::Choice && c.enabled ? base | Qt::ItemIsEditable : base;
+}
+
 QVariant RecordsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < _columns.size())

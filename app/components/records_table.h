@@ -56,6 +56,8 @@ public:
     bool showsLoading() const;
     // Where the i-th control of a cell lies, in the table's viewport.
     QRect actionRect(int row, int column, int action) const { return _table->actionRect(row, column, action); }
+    // Where the text button or the drop-down of a cell lies, in the table's viewport.
+    QRect controlRect(int row, int column) const { return _table->controlRect(row, column); }
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -179,7 +179,7 @@ void AppointmentsScreen::redraw()
                             RecordCell::plain(_dt(record.value(QStringLiteral("startTime")))),
                             statusPill(_apptStatusAr(status), _apptColor(status))});
     }
-    applyTable(std::move(params), {});
+    table()->apply(std::move(params));
 }
 
 void AppointmentsScreen::_openCreate()

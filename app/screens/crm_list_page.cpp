@@ -80,15 +80,21 @@ void CrmListPage::changeEvent(QEvent *event)
 
 void CrmListPage::_load()
 {
-    const std::shared_ptr<PosController> pos = controller();
-    if (!pos)
-        return;
-    _loading = true;
-    redraw();
-    // Named arguments: g++ 12 destroys a class temporary passed to a coroutine twice.
     const QPointer<CrmListPage> self(this);
-    const QString kind = _kind;
-    startDetached(runLoad(self, pos, kind), kArea);
+    startDetached(reload(self), kArea);
+}
+
+QCoro::Task<void> CrmListPage::reload(QPointer<CrmListPage> self)
+{
+    std::shared_ptr<PosController> pos = self ? self->controller() : nullptr;
+    if (!pos)
+        co_return;
+    self->_loading = true;
+    self->redraw();
+    // Named arguments: g++ 12 destroys a class temporary passed to a coroutine twice.
+    const QString kind = self->_kind;
+    QCoro::Task<void> loading = runLoad(self, std::move(pos), kind);
+    co_await loading;
 }
 
 QCoro::Task<void> CrmListPage::runLoad(QPointer<CrmListPage> self, std::shared_ptr<PosController> controller,
@@ -114,14 +120,20 @@ QCoro::Task<void> CrmListPage::runLoad(QPointer<CrmListPage> self, std::shared_p
     self->redraw();
 }
 
-void CrmListPage::runAction(std::function<QCoro::Task<void>()> action)
+void CrmListPage::runAction(const QString &key, std::function<QCoro::Task<void>()> action)
 {
+    if (_running.contains(key))
+        return;
+    _running.insert(key);
+    redraw();
     const QPointer<CrmListPage> self(this);
+    const QString running = key;
     const std::function<QCoro::Task<void>()> change = std::move(action);
-    startDetached(runChange(self, change), kArea);
+    startDetached(runChange(self, running, change), kArea);
 }
 
-QCoro::Task<void> CrmListPage::runChange(QPointer<CrmListPage> self, std::function<QCoro::Task<void>()> action)
+QCoro::Task<void> CrmListPage::runChange(QPointer<CrmListPage> self, QString key,
+                                         std::function<QCoro::Task<void>()> action)
 {
     std::optional<QString> failure;
     try {
@@ -132,10 +144,16 @@ QCoro::Task<void> CrmListPage::runChange(QPointer<CrmListPage> self, std::functi
     }
     if (!self)
         co_return;
-    if (failure)
+    if (failure) {
         showAppToast(self, *failure, true);
-    else
-        self->_load();
+    } else {
+        QCoro::Task<void> reloading = reload(self);
+        co_await reloading;
+        if (!self)
+            co_return;
+    }
+    self->_running.remove(key);
+    self->redraw();
 }
 
 void CrmListPage::openDialog(CrmDialog *dialog)

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -52,16 +53,23 @@ protected:
     // The controller for a request or a dialog; none once the sign-in is gone.
     std::shared_ptr<PosController> controller() const;
 
-    // A change sent from the list (status, conversion, completion): success reloads, a failure shows the
-    // error toast while the page lives.
-    void runAction(std::function<QCoro::Task<void>()> action);
+    // A change sent from the list (status, conversion, completion), named by key (the action and the
+    // record): success reloads, a failure shows the error toast while the page lives. While a change runs,
+    // and after its success until the reload has answered, the same key starts nothing: a double tap sends
+    // one request, and the row cannot offer a conversion that has already been made.
+    void runAction(const QString &key, std::function<QCoro::Task<void>()> action);
+    // A change under key is running; its control shows disabled.
+    bool running(const QString &key) const { return _running.contains(key); }
     // Opens the dialog (the page's window owns it) and reloads when it reports a save.
     void openDialog(CrmDialog *dialog);
 
 private:
+    // Shows the loading sign and loads; ends when the answer has been shown (or the page is gone).
+    static QCoro::Task<void> reload(QPointer<CrmListPage> self);
     static QCoro::Task<void> runLoad(QPointer<CrmListPage> self, std::shared_ptr<PosController> controller,
                                      QString kind);
-    static QCoro::Task<void> runChange(QPointer<CrmListPage> self, std::function<QCoro::Task<void>()> action);
+    static QCoro::Task<void> runChange(QPointer<CrmListPage> self, QString key,
+                                       std::function<QCoro::Task<void>()> action);
     static QCoro::Task<void> awaitDialog(QPointer<CrmListPage> self, CrmDialog *dialog);
     std::optional<QString> role() const;
 
@@ -71,6 +79,7 @@ private:
     QList<QJsonObject> _records;
     bool _loading = true;
     std::optional<QString> _loadError;
+    QSet<QString> _running;
 };
 
 } // namespace tamrik

@@ -1,11 +1,9 @@
 #include "screens/crm_table_page.h"
 
 #include "components/app_icons.h"
-#include "components/records_model.h"
 #include "theme/app_theme.h"
 
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tamrik {
@@ -43,23 +41,6 @@ QList<QWidget *> CrmTablePage::addAction(const QString &objectName, const QStrin
     }
     _add->setText(text);
     return {_add.data()};
-}
-
-void CrmTablePage::applyTable(RecordsTable::Params params, const QList<CellControl> &controls)
-{
-    _table->apply(std::move(params));
-    QTableView *view = _table->tableView();
-    for (const CellControl &control : controls)
-        view->setIndexWidget(_table->model()->index(control.row, control.column), control.widget);
-}
-
-QPushButton *CrmTablePage::cellButton(const QString &objectName, const QString &text, std::function<void()> onTap)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, [onTap] { onTap(); });
-    return button;
 }
 
 } // namespace tamrik

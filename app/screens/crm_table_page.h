@@ -1,7 +1,7 @@
 #pragma once
 // A customer-relations list shown as a records table (leads, appointments, memberships): the table
-// filling the page, the search text it reports, the page's add button, and controls placed over cells
-// (drop-downs and text buttons that a cell value cannot be).
+// filling the page, the search text it reports and the page's add button. Row controls are cell values
+// the table draws (text buttons, drop-downs), so a long answer makes no widget per row.
 #include "components/records_table.h"
 #include "screens/crm_list_page.h"
 
@@ -25,16 +25,6 @@ protected:
     // The filled add button that runs _openCreate, when the role may create; otherwise none (the title bar drops the
     // old one).
     QList<QWidget *> addAction(const QString &objectName, const QString &text);
-    // Applies params, then puts each control over its cell; the next apply removes them.
-    struct CellControl {
-        int row;
-        int column;
-        QWidget *widget;
-    };
-    void applyTable(RecordsTable::Params params, const QList<CellControl> &controls);
-    // A text button for a cell.
-    static QPushButton *cellButton(const QString &objectName, const QString &text, std::function<void()> onTap);
-
     virtual void _openCreate() = 0;
 
 private:

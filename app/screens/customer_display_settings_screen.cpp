@@ -1,5 +1,6 @@
 #include "screens/customer_display_settings_screen.h"
 
+#include "components/accessible_names.h"
 #include "components/app_icons.h"
 #include "components/app_toast.h"
 #include "components/page_stack.h"
@@ -138,6 +139,9 @@ QButtonGroup *segmented(QVBoxLayout *column, QWidget *owner, const QString &name
     return group;
 }
 
+constexpr int kPreviewCloseSize = 40;
+constexpr int kPreviewCloseInset = 8; // from the top and left edges
+
 // The full-window preview: the renderer of the controller's snapshot, rebuilt on its every change.
 class CustomerDisplayPreviewScreen : public QWidget
 {
@@ -151,7 +155,8 @@ public:
         setPalette(black);
         _view = new CustomerDisplayView(controller->snapshot(), this);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        // The view starts below the close button, whose black band covers nothing the display shows.
+        layout->setContentsMargins(0, kPreviewCloseInset * 2 + kPreviewCloseSize, 0, 0);
         layout->addWidget(_view);
         _connection = connect(controller, &ChangeNotifier::changed, this, [this] {
             if (_controller)
@@ -160,10 +165,11 @@ public:
         auto *close = new QToolButton(this);
         close->setObjectName(QStringLiteral("previewClose"));
         close->setIcon(appIcon(AppIcon::Close, Qt::white, 22));
-        close->setFixedSize(40, 40);
-        close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,128); border-radius: 20px; }"));
-        // 8 px from the top and left edges, above the view.
-        close->move(8, 8);
+        close->setFixedSize(kPreviewCloseSize, kPreviewCloseSize);
+        close->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,128); border-radius: %1px; }")
+                                 .arg(kPreviewCloseSize / 2));
+        setToolTipName(close, QStringLiteral("إغلاق المعاينة"));
+        close->move(kPreviewCloseInset, kPreviewCloseInset);
         close->raise();
         connect(close, &QToolButton::clicked, this, [this] {
             if (PageStack *stack = PageStack::of(this))

@@ -37,6 +37,11 @@ constexpr QRgb kGreen = 0xFF16A34A;
 constexpr int kDialogWidth = 460;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
+QString completeKey(const QString &id)
+{
+    return QStringLiteral("complete/") + id;
+}
+
 const QStringList kTypes = {QStringLiteral("call"), QStringLiteral("email"), QStringLiteral("meeting"),
                             QStringLiteral("note")};
 
@@ -261,7 +266,12 @@ void FollowUpsScreen::redraw()
     }
     while (_rowsLayout->count() > 1) {
         QLayoutItem *item = _rowsLayout->takeAt(0);
-        delete item->widget();
+        // Out of the page now, deleted later: the redraw may come from a tap on a button of this very tile.
+        if (QWidget *tile = item->widget()) {
+            tile->hide();
+            tile->setParent(nullptr);
+            tile->deleteLater();
+        }
         delete item;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -363,6 +373,7 @@ QWidget *FollowUpsScreen::_tile(const QJsonObject &followUp, const QDateTime &no
         end->setIcon(appIcon(AppIcon::Circle, QColor::fromRgba(kGrey), 24));
         end->setIconSize(QSize(24, 24));
         setToolTipName(end, t(u"End follow-up", u"إنهاء المتابعة"));
+        end->setEnabled(!running(completeKey(*id)));
         connect(end, &QToolButton::clicked, this, [this, followUp] { _complete(followUp); });
         row->addWidget(end, 0, Qt::AlignTop);
     }
@@ -381,7 +392,7 @@ void FollowUpsScreen::_complete(const QJsonObject &followUp)
     if (_completed(followUp) || !id || !pos)
         return;
     const QString followUpId = *id;
-    runAction([pos, followUpId] { return pos->completeFollowUp(followUpId); });
+    runAction(completeKey(followUpId), [pos, followUpId] { return pos->completeFollowUp(followUpId); });
 }
 
 void FollowUpsScreen::_openCreate()

@@ -7,10 +7,8 @@
 #include "screens/crm_dialog.h"
 #include "state/pos_controller.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -22,9 +20,6 @@ namespace {
 constexpr int kLeadDialogWidth = 480;
 constexpr QRgb kGreen = 0xFF16A34A;
 constexpr QRgb kGrey = 0xFF6B7280;
-// Where the controls stand.
-constexpr int kStatusColumn = 5;
-constexpr int kConvertColumn = 6;
 
 QString shown(const QString &text)
 {
@@ -36,30 +31,23 @@ QString field(const QJsonObject &lead, const char *key)
     return jsonTextForm(lead.value(QLatin1String(key)));
 }
 
-// The compact status choice of one lead: each status in its colour, the lead's own shown (an unknown one
-// as "new"). Every choice counts, the one shown included.
-QComboBox *statusChoice(const QString &status, std::function<void(const QString &)> onChoice)
+// The five statuses as a drop-down offers them: each label in its colour.
+QList<RecordChoice> statusChoices()
 {
-    auto *box = new QComboBox;
-    box->setObjectName(QStringLiteral("leadStatus"));
-    box->setFrame(false);
-    for (const QString &s : LeadsScreen::statuses()) {
-        box->addItem(LeadsScreen::_statusAr(s), s);
-        const int i = box->count() - 1;
-        box->setItemData(i, LeadsScreen::_statusColor(s), Qt::ForegroundRole);
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setItemData(i, bold, Qt::FontRole);
-    }
-    const int current = std::max(0, int(LeadsScreen::statuses().indexOf(status)));
-    box->setCurrentIndex(current);
-    box->setStyleSheet(QStringLiteral("QComboBox { color: %1; font-weight: bold; background: transparent; } "
-                                      "QComboBox QAbstractItemView::item { min-height: 48px; }")
-                           .arg(LeadsScreen::_statusColor(LeadsScreen::statuses().at(current)).name()));
-    // activated, not currentIndexChanged: choosing the status already shown sends it again.
-    QObject::connect(box, &QComboBox::activated, box,
-                     [box, onChoice](int index) { onChoice(LeadsScreen::statuses().value(index)); });
-    return box;
+    QList<RecordChoice> choices;
+    for (const QString &s : LeadsScreen::statuses())
+        choices.append({LeadsScreen::_statusAr(s), LeadsScreen::_statusColor(s)});
+    return choices;
+}
+
+QString convertKey(const QString &id)
+{
+    return QStringLiteral("convert/") + id;
+}
+
+QString statusKey(const QString &id)
+{
+    return QStringLiteral("status/") + id;
 }
 
 // The new-lead form: a name is all it needs; empty optional fields send no key.
@@ -203,41 +191,40 @@ void LeadsScreen::redraw()
 
     const QString query = searchQuery(search());
     const bool mayEdit = canEdit();
-    QList<CellControl> controls;
+    const QList<RecordChoice> choices = statusChoices(); // shared by every row
+    const QString convertText = t(u"Convert to customer", u"تحويل لعميل");
     for (const QJsonObject &lead : records()) {
         const QString key =
             field(lead, "name") + QLatin1Char(' ') + field(lead, "phone") + QLatin1Char(' ') + field(lead, "company");
         if (!matchesQuery(searchKey(key), query))
             continue;
-        const int row = int(params.rows.size());
         const QString status = field(lead, "status");
         const bool done = converted(lead);
-        const bool editable = mayEdit && !done && idOf(lead).has_value();
+        const std::optional<QString> id = idOf(lead);
+        const bool editable = mayEdit && !done && id.has_value();
         RecordRow cells{RecordCell::bold(shown(field(lead, "name"))), RecordCell::plain(shown(field(lead, "phone"))),
                         RecordCell::plain(shown(field(lead, "company"))),
                         RecordCell::plain(shown(field(lead, "source"))),
                         RecordCell::plain(expectedValueText(lead.value(QStringLiteral("estimatedValue"))))};
         if (editable) {
-            const QString choice = statuses().contains(status) ? status : QStringLiteral("new");
-            cells.append(RecordCell::plain(_statusAr(choice), _statusColor(choice), QFont::Bold));
-            controls.append(
-                {row, kStatusColumn, statusChoice(status, [this, lead](const QString &s) { _setStatus(lead, s); })});
+            // An unknown status shows as "new".
+            const int current = std::max(0, int(statuses().indexOf(status)));
+            cells.append(RecordCell::choice(
+                QStringLiteral("leadStatus"), choices, current,
+                [this, lead](int chosen) { _setStatus(lead, statuses().value(chosen)); }, !running(statusKey(*id))));
         } else {
             cells.append(statusPill(_statusAr(status), _statusColor(status)));
         }
-        if (done) {
+        if (done)
             cells.append(statusPill(t(u"Converted", u"تم التحويل"), QColor::fromRgba(kGreen)));
-        } else if (editable) {
-            const QString text = t(u"Convert to customer", u"تحويل لعميل");
-            cells.append(RecordCell::plain(text));
-            controls.append({row, kConvertColumn,
-                             cellButton(QStringLiteral("leadConvert"), text, [this, lead] { _convert(lead); })});
-        } else {
+        else if (editable)
+            cells.append(RecordCell::button(
+                convertText, [this, lead] { _convert(lead); }, !running(convertKey(*id))));
+        else
             cells.append(RecordCell::plain(QStringLiteral("—"), QColor::fromRgba(kGrey)));
-        }
         params.rows.append(cells);
     }
-    applyTable(std::move(params), controls);
+    table()->apply(std::move(params));
 }
 
 void LeadsScreen::_setStatus(const QJsonObject &lead, const QString &status)
@@ -248,7 +235,7 @@ void LeadsScreen::_setStatus(const QJsonObject &lead, const QString &status)
         return;
     const QString leadId = *id;
     const QJsonObject body{{QStringLiteral("status"), status}};
-    runAction([pos, leadId, body] { return pos->updateLead(leadId, body); });
+    runAction(statusKey(leadId), [pos, leadId, body] { return pos->updateLead(leadId, body); });
 }
 
 void LeadsScreen::_convert(const QJsonObject &lead)
@@ -258,7 +245,7 @@ void LeadsScreen::_convert(const QJsonObject &lead)
     if (!id || !pos)
         return;
     const QString leadId = *id;
-    runAction([pos, leadId] { return pos->convertLead(leadId); });
+    runAction(convertKey(leadId), [pos, leadId] { return pos->convertLead(leadId); });
 }
 
 void LeadsScreen::_openCreate()

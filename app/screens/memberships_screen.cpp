@@ -25,7 +25,6 @@ namespace {
 constexpr int kMembershipDialogWidth = 460;
 constexpr int kTopupDialogWidth = 360;
 constexpr QRgb kGrey = 0xFF6B7280;
-constexpr int kActionsColumn = 6; // where the top-up button stands
 
 QString customerName(const QJsonObject &record)
 {
@@ -289,13 +288,11 @@ void MembershipsScreen::redraw()
     const QString query = searchQuery(search());
     const bool mayEdit = canEdit();
     const QString topupText = t(u"Top up balance", u"شحن رصيد");
-    QList<CellControl> controls;
     for (const QJsonObject &record : records()) {
         const QString customer = customerName(record);
         const QString package = jsonTextForm(record.value(QStringLiteral("name")));
         if (!matchesQuery(searchKey(customer + QLatin1Char(' ') + package), query))
             continue;
-        const int row = int(params.rows.size());
         const QString status = jsonTextForm(record.value(QStringLiteral("status")));
         RecordRow cells{RecordCell::bold(customer.isEmpty() ? QStringLiteral("—") : customer),
                         RecordCell::plain(package.isEmpty() ? QStringLiteral("—") : package),
@@ -305,16 +302,13 @@ void MembershipsScreen::redraw()
                         statusPill(_statusAr(status), _statusColor(status))};
         // Every status offers the top-up: the service decides what it accepts.
         if (mayEdit && idOf(record)) {
-            cells.append(RecordCell::plain(topupText));
-            controls.append({row, kActionsColumn, cellButton(QStringLiteral("memTopup"), topupText, [this, record] {
-                                 _openTopup(record);
-                             })});
+            cells.append(RecordCell::button(topupText, [this, record] { _openTopup(record); }));
         } else {
             cells.append(RecordCell::plain(QStringLiteral("—"), QColor::fromRgba(kGrey)));
         }
         params.rows.append(cells);
     }
-    applyTable(std::move(params), controls);
+    table()->apply(std::move(params));
 }
 
 void MembershipsScreen::_openCreate()

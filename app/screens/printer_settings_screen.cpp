@@ -481,12 +481,17 @@ void PrinterSettingsScreen::addAddressFields(QVBoxLayout *column, QLineEdit *hos
                                              const QString &hostHint)
 {
     auto *row = new QHBoxLayout;
+    // Each label is its field's buddy: a screen reader names the field by it.
     auto *hostColumn = new QVBoxLayout;
-    hostColumn->addWidget(new QLabel(text(QStringLiteral("IP address"), QStringLiteral("عنوان IP")), _body));
+    auto *hostLabel = new QLabel(text(QStringLiteral("IP address"), QStringLiteral("عنوان IP")), _body);
+    hostLabel->setBuddy(host);
+    hostColumn->addWidget(hostLabel);
     host->setPlaceholderText(hostHint);
     hostColumn->addWidget(host);
     auto *portColumn = new QVBoxLayout;
-    portColumn->addWidget(new QLabel(text(QStringLiteral("Port"), QStringLiteral("المنفذ")), _body));
+    auto *portLabel = new QLabel(text(QStringLiteral("Port"), QStringLiteral("المنفذ")), _body);
+    portLabel->setBuddy(port);
+    portColumn->addWidget(portLabel);
     portColumn->addWidget(port);
     row->addLayout(hostColumn, 3);
     row->addLayout(portColumn, 1);

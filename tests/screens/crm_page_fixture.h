@@ -12,11 +12,10 @@
 #include "support/auth_state_probe.h"
 #include "support/time_zone_scope.h"
 
-#include <QTableView>
-
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QTableView>
 
 #include <deque>
 
@@ -139,11 +138,31 @@ protected:
         }
         return out;
     }
-    // The control placed over a cell, if any.
-    template <typename T> static T *cellControl(CrmTablePage *page, int row, int column)
+    static const RecordCell &cellOf(CrmTablePage *page, int row, int column)
     {
+        return page->table()->model()->cell(row, column);
+    }
+    // Taps the text button or the drop-down that a cell draws, where it shows; false when it draws none.
+    static bool tapControl(CrmTablePage *page, int row, int column)
+    {
+        const QRect control = page->table()->controlRect(row, column);
+        if (control.isEmpty())
+            return false;
+        clickWidget(page->table()->tableView()->viewport(), control.center());
+        return true;
+    }
+    // Taps a drop-down cell and gives the list it opened; none when nothing opened.
+    static QComboBox *openChoice(CrmTablePage *page, int row, int column)
+    {
+        if (!tapControl(page, row, column))
+            return nullptr;
         QTableView *view = page->table()->tableView();
-        return qobject_cast<T *>(view->indexWidget(page->table()->model()->index(row, column)));
+        return qobject_cast<QComboBox *>(view->indexWidget(page->table()->model()->index(row, column)));
+    }
+    // The widgets laid over the table's rows.
+    static QList<QWidget *> rowWidgets(CrmTablePage *page)
+    {
+        return page->table()->tableView()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     }
     static void typeSearch(CrmTablePage *page, const QString &text) { typeInto(page->table()->searchField(), text); }
 

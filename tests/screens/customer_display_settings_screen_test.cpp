@@ -12,6 +12,7 @@
 #include "screens/display_image_files.h"
 #include "screens/promo_editor_dialog.h"
 
+#include "support/accessibility.h"
 #include "support/async.h"
 #include "support/contrast.h"
 #include "support/display_window_starter.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tamrik {
 namespace {
@@ -327,6 +331,37 @@ TEST_F(DisplaySettingsScreenTest, ThePreviewFollowsEveryChangeUntilItCloses)
     click("previewClose");
     ASSERT_TRUE(waitUntil([&] { return find("CustomerDisplayPreviewScreen") == nullptr; }));
     cart.addManual(QStringLiteral("قهوة"), 7); // nothing left listening
+    display.bind(nullptr, std::nullopt);
+}
+
+TEST_F(DisplaySettingsScreenTest, ThePreviewsCloseButtonIsNamedAndCoversNothingTheDisplayShows)
+{
+    openPage();
+    click("displayPreview");
+    QWidget *preview = find("CustomerDisplayPreviewScreen");
+    ASSERT_NE(preview, nullptr);
+    CartState cart;
+    display.bind(&cart, std::nullopt);
+    cart.addManual(QStringLiteral("شاي"), 5);
+    QApplication::processEvents();
+    auto *close = preview->findChild<QWidget *>(QStringLiteral("previewClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(test::accessibleName(close), QStringLiteral("إغلاق المعاينة"));
+    auto *view = preview->findChild<CustomerDisplayView *>();
+    ASSERT_NE(view, nullptr);
+    const QRect closeRect = close->geometry();
+    // Every drawn piece of the display, the item count of the order first of all.
+    const QList<QWidget *> pieces = view->findChildren<QWidget *>();
+    ASSERT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](QWidget *w) {
+        return w->objectName() == QLatin1String("orderCount") && w->isVisible();
+    }));
+    for (QWidget *piece : pieces) {
+        if (!piece->isVisible() || piece->findChildren<QWidget *>().size() > 0)
+            continue; // the containers span the whole view; their leaves are what shows
+        const QRect shownAt(piece->mapTo(preview, QPoint(0, 0)), piece->size());
+        EXPECT_FALSE(shownAt.intersects(closeRect)) << piece->objectName().toStdString();
+    }
+    click("previewClose");
     display.bind(nullptr, std::nullopt);
 }
 

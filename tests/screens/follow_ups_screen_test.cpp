@@ -282,4 +282,23 @@ TEST_F(FollowUpsScreenTest, EndingAFollowUpNeedsTheEditRightAndAnId)
     EXPECT_FALSE(named<QPushButton>(QStringLiteral("fuAdd"))->isVisible());
 }
 
+TEST_F(FollowUpsScreenTest, ADoubleTapOnEndSendsOneRequest)
+{
+    office.setCollection(TestBackOffice::kFollowUps, {followUp(QStringLiteral("fu-7"), QStringLiteral("2099-01-01"))});
+    holdRole(QStringLiteral("manager"));
+    auto *page = openPage<FollowUpsScreen>();
+    office.setFault("PATCH", QStringLiteral("/crm/followups/:id/complete"), BackOfficeFault::delayed(150));
+    clickWidget(page->findChild<QToolButton *>(QStringLiteral("fuEnd")));
+    QToolButton *again = page->findChild<QToolButton *>(QStringLiteral("fuEnd"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isEnabled());
+    clickWidget(again);
+    page->_complete(page->records().first()); // as a tap past the greyed button would
+    ASSERT_TRUE(waitUntil([&] { return !page->findChildren<QToolButton *>(QStringLiteral("fuCompleted")).isEmpty(); },
+                          kSlowMachineMs));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(office.requestCount("PATCH", QStringLiteral("/crm/followups/fu-7/complete")), 1);
+    EXPECT_EQ(toasts(), QStringList{});
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "crm_page_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using namespace tamrik;
 using namespace tamrik::test;
@@ -75,25 +76,95 @@ TEST_F(LeadsScreenTest, CellsAndRightsFollowTheRoleLive)
     EXPECT_EQ(page->table()->model()->cell(1, 5).color, QColor(0x6B7280)); // an unknown status is grey
     EXPECT_EQ(page->table()->model()->cell(1, 5).kind, RecordCell::Kind::Pill);
     EXPECT_NE(named<QPushButton>(QStringLiteral("leadAdd")), nullptr);
-    EXPECT_EQ(cellControl<QComboBox>(page, 0, 5), nullptr);
+    EXPECT_EQ(cellOf(page, 0, 5).kind, RecordCell::Kind::Pill);
+    EXPECT_FALSE(tapControl(page, 0, 6));
 
     holdRole(QStringLiteral("manager"));
-    auto *omar = cellControl<QComboBox>(page, 0, 5);
-    ASSERT_NE(omar, nullptr);
-    EXPECT_EQ(omar->currentText(), QStringLiteral("Contacted"));
-    ASSERT_NE(cellControl<QComboBox>(page, 1, 5), nullptr);
-    EXPECT_EQ(cellControl<QComboBox>(page, 1, 5)->currentText(), QStringLiteral("New")); // unknown: shown as new
-    EXPECT_NE(cellControl<QPushButton>(page, 0, 6), nullptr);
+    EXPECT_EQ(cellOf(page, 0, 5).kind, RecordCell::Kind::Choice);
+    EXPECT_EQ(shownRows(page)[0][5], QStringLiteral("Contacted"));
+    EXPECT_EQ(cellOf(page, 1, 5).kind, RecordCell::Kind::Choice);
+    EXPECT_EQ(shownRows(page)[1][5], QStringLiteral("New")); // unknown: shown as new
+    EXPECT_EQ(cellOf(page, 0, 6).kind, RecordCell::Kind::Button);
+    EXPECT_EQ(shownRows(page)[0][6], QStringLiteral("Convert to customer"));
     // Converted, or without an id: nothing to change.
-    EXPECT_EQ(cellControl<QComboBox>(page, 2, 5), nullptr);
+    EXPECT_EQ(cellOf(page, 2, 5).kind, RecordCell::Kind::Pill);
     EXPECT_EQ(shownRows(page)[2][6], QStringLiteral("Converted"));
-    EXPECT_EQ(cellControl<QComboBox>(page, 3, 5), nullptr);
-    EXPECT_EQ(cellControl<QPushButton>(page, 3, 6), nullptr);
+    EXPECT_EQ(cellOf(page, 3, 5).kind, RecordCell::Kind::Pill);
+    EXPECT_FALSE(tapControl(page, 3, 6));
     EXPECT_EQ(shownRows(page)[3][6], QStringLiteral("—"));
 
     holdRole(std::nullopt);
     EXPECT_EQ(named<QPushButton>(QStringLiteral("leadAdd")), nullptr);
-    EXPECT_EQ(cellControl<QComboBox>(page, 0, 5), nullptr);
+    EXPECT_EQ(cellOf(page, 0, 5).kind, RecordCell::Kind::Pill);
+}
+
+TEST_F(LeadsScreenTest, AManagersRowsDrawTheirControlsAndMakeAListOnlyWhenOneOpens)
+{
+    QJsonArray many;
+    for (int i = 0; i < 100; ++i)
+        many.append(lead(QStringLiteral("l-%1").arg(i), QStringLiteral("Lead %1").arg(i), QStringLiteral("new")));
+    office.setCollection(TestBackOffice::kLeads, many);
+    holdRole(QStringLiteral("manager"));
+    auto *page = openPage<LeadsScreen>();
+    ASSERT_EQ(shownRows(page).size(), 100);
+    EXPECT_EQ(rowWidgets(page), QList<QWidget *>{});
+
+    // The list of the tapped row, with the five statuses in their colours; gone once a choice is made.
+    QComboBox *list = openChoice(page, 0, 5);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), QStringLiteral("leadStatus"));
+    ASSERT_EQ(list->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->itemText(i), LeadsScreen::_statusAr(LeadsScreen::statuses()[i]));
+        EXPECT_EQ(list->itemData(i, Qt::ForegroundRole).value<QColor>(),
+                  LeadsScreen::_statusColor(LeadsScreen::statuses()[i]));
+    }
+    EXPECT_EQ(list->currentText(), QStringLiteral("New"));
+    const QPointer<QComboBox> open(list);
+    choose(list, int(LeadsScreen::statuses().indexOf("qualified")));
+    ASSERT_TRUE(waitUntil([&] { return open.isNull() && requestsSettled(); }, kSlowMachineMs));
+    EXPECT_EQ(rowWidgets(page), QList<QWidget *>{});
+    EXPECT_EQ(bodies("PATCH", QStringLiteral("/crm/leads/l-99")), (QList<QJsonObject>{{{"status", "qualified"}}}));
+    EXPECT_EQ(shownRows(page)[0][5], QStringLiteral("Qualified"));
+}
+
+TEST_F(LeadsScreenTest, ADoubleTapSendsOneRequestPerActionUntilTheListHasReloaded)
+{
+    holdRole(QStringLiteral("manager"));
+    auto *page = openPage<LeadsScreen>();
+    office.setFault("POST", QStringLiteral("/crm/leads/:id/convert"), BackOfficeFault::delayed(150));
+    const int omar = rowOf(page, "Omar");
+    ASSERT_TRUE(tapControl(page, omar, 6));
+    ASSERT_TRUE(tapControl(page, omar, 6));
+    EXPECT_FALSE(cellOf(page, omar, 6).enabled);
+    const auto tapConvert = [&] {
+        const auto onTap = cellOf(page, rowOf(page, "Omar"), 6).onTap; // as a tap past the greyed look would
+        ASSERT_TRUE(onTap);
+        onTap();
+    };
+    tapConvert();
+    // The conversion answered, the reload not yet: the button still listed cannot send it again.
+    office.setFault("GET", QStringLiteral("/crm/leads"), BackOfficeFault::delayed(150));
+    const int loads = listLoads(QStringLiteral("leads"));
+    ASSERT_TRUE(waitUntil([&] { return listLoads(QStringLiteral("leads")) == loads + 1; }, kSlowMachineMs));
+    tapConvert();
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/crm/leads/l-1/convert")), 1);
+    EXPECT_EQ(shownRows(page)[rowOf(page, "Omar")][6], QStringLiteral("Converted"));
+    EXPECT_EQ(toasts(), QStringList{});
+
+    // The status drop-down: a second tap while the first choice is sent opens nothing.
+    office.clearFaults();
+    office.setFault("PATCH", QStringLiteral("/crm/leads/:id"), BackOfficeFault::delayed(150));
+    const int reem = rowOf(page, "Reem");
+    QComboBox *list = openChoice(page, reem, 5);
+    ASSERT_NE(list, nullptr);
+    choose(list, int(LeadsScreen::statuses().indexOf("won")));
+    EXPECT_FALSE(cellOf(page, reem, 5).enabled);
+    EXPECT_EQ(openChoice(page, reem, 5), nullptr);
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(bodies("PATCH", QStringLiteral("/crm/leads/l-2")), (QList<QJsonObject>{{{"status", "won"}}}));
+    EXPECT_TRUE(cellOf(page, rowOf(page, "Reem"), 5).enabled);
 }
 
 TEST_F(LeadsScreenTest, ChoosingAStatusSendsItEvenWhenItIsTheOneShown)
@@ -101,12 +172,14 @@ TEST_F(LeadsScreenTest, ChoosingAStatusSendsItEvenWhenItIsTheOneShown)
     holdRole(QStringLiteral("admin"));
     auto *page = openPage<LeadsScreen>();
     const int loads = listLoads(QStringLiteral("leads"));
-    auto *omar = cellControl<QComboBox>(page, rowOf(page, "Omar"), 5);
+    QComboBox *omar = openChoice(page, rowOf(page, "Omar"), 5);
     ASSERT_NE(omar, nullptr);
     choose(omar, int(LeadsScreen::statuses().indexOf("contacted")));
     ASSERT_TRUE(
         waitUntil([&] { return listLoads(QStringLiteral("leads")) == loads + 1 && !page->loading(); }, kSlowMachineMs));
-    choose(cellControl<QComboBox>(page, rowOf(page, "Omar"), 5), int(LeadsScreen::statuses().indexOf("won")));
+    omar = openChoice(page, rowOf(page, "Omar"), 5);
+    ASSERT_NE(omar, nullptr);
+    choose(omar, int(LeadsScreen::statuses().indexOf("won")));
     ASSERT_TRUE(
         waitUntil([&] { return listLoads(QStringLiteral("leads")) == loads + 2 && !page->loading(); }, kSlowMachineMs));
     EXPECT_EQ(bodies("PATCH", QStringLiteral("/crm/leads/l-1")),
@@ -118,20 +191,20 @@ TEST_F(LeadsScreenTest, ConvertAsksNothingAndARefusalShowsAToast)
 {
     holdRole(QStringLiteral("manager"));
     auto *page = openPage<LeadsScreen>();
-    clickWidget(cellControl<QPushButton>(page, rowOf(page, "Omar"), 6));
+    ASSERT_TRUE(tapControl(page, rowOf(page, "Omar"), 6));
     ASSERT_TRUE(
         waitUntil([&] { return shownRows(page).value(rowOf(page, "Omar")).value(6) == "Converted"; }, kSlowMachineMs));
     const QList<LoggedRequest> converts = office.requests("POST", QStringLiteral("/crm/leads/l-1/convert"));
     ASSERT_EQ(converts.size(), 1);
     EXPECT_TRUE(converts.first().body.isEmpty());
     // Converted: a plain pill where the drop-down was.
-    EXPECT_EQ(cellControl<QComboBox>(page, rowOf(page, "Omar"), 5), nullptr);
+    EXPECT_EQ(cellOf(page, rowOf(page, "Omar"), 5).kind, RecordCell::Kind::Pill);
     EXPECT_EQ(shownRows(page)[rowOf(page, "Omar")][5], QStringLiteral("Contacted"));
 
     office.setFault("POST", QStringLiteral("/crm/leads/:id/convert"),
                     BackOfficeFault::withStatus(409, R"({"message":"Exception: Already a customer"})"));
     const int loads = listLoads(QStringLiteral("leads"));
-    clickWidget(cellControl<QPushButton>(page, rowOf(page, "Reem"), 6));
+    ASSERT_TRUE(tapControl(page, rowOf(page, "Reem"), 6));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }, kSlowMachineMs));
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("Already a customer")});
     EXPECT_EQ(listLoads(QStringLiteral("leads")), loads);

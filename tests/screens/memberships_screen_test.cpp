@@ -62,11 +62,10 @@ TEST_F(MembershipsScreenTest, CellsShowBalanceCoverageAndTheExpiryAsWritten)
 
     // With the right to edit, every row with an id offers the top-up, whatever its status.
     holdRole(QStringLiteral("manager"));
-    EXPECT_EQ(cellControl<QPushButton>(page, 0, 6), nullptr);
+    EXPECT_FALSE(tapControl(page, 0, 6));
     for (int row = 1; row < 4; ++row) {
-        auto *topup = cellControl<QPushButton>(page, row, 6);
-        ASSERT_NE(topup, nullptr) << row;
-        EXPECT_EQ(topup->text(), QStringLiteral("Top up balance"));
+        EXPECT_EQ(cellOf(page, row, 6).kind, RecordCell::Kind::Button) << row;
+        EXPECT_EQ(cellOf(page, row, 6).text, QStringLiteral("Top up balance"));
     }
     // A query spanning the customer's name, the blank and the package.
     typeSearch(page, QStringLiteral(" OMAR COF"));
@@ -156,7 +155,7 @@ TEST_F(MembershipsScreenTest, ATopUpNeedsABalanceAboveZeroAndAllowsNothingPaid)
 {
     holdRole(QStringLiteral("manager"));
     auto *page = openPage<MembershipsScreen>();
-    clickWidget(cellControl<QPushButton>(page, 3, 6)); // "Gold", without a customer
+    ASSERT_TRUE(tapControl(page, 3, 6)); // "Gold", without a customer
     ASSERT_TRUE(waitUntil([&] { return !dialogs().isEmpty(); }, kSlowMachineMs));
     EXPECT_EQ(test::withoutBidiMarks(named<QLabel>(QStringLiteral("crmDialogTitle"))->text()),
               QStringLiteral("Top up balance — "));

@@ -9,10 +9,12 @@
 #include "printing/printer_manager.h"
 #include "printing/template_cache.h"
 #include "services/zatca.h"
+#include "support/accessibility.h"
 #include "support/async.h"
 #include "support/contrast.h"
 #include "support/fake_pdf_printing.h"
 #include "support/log_capture.h"
+#include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -217,6 +219,23 @@ TEST_F(PrinterSettingsScreenTest, TheFormatShowsItsSectionsAndA4KeepsTheKitchenS
     EXPECT_EQ(printers->settings().format, PrintFormat::a4);
     EXPECT_EQ(printers->settings().a4Format, A4Format::normal);
     EXPECT_EQ(printers->kitchenConfig(), kitchen);
+}
+
+TEST_F(PrinterSettingsScreenTest, TheAddressFieldsAreNamedByTheirLabels)
+{
+    SecondaryPrinterConfig kitchen;
+    kitchen.enabled = true;
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        test::LanguageScope language(english ? QStringLiteral("en") : QStringLiteral("ar"));
+        open(networkAt(9100), kitchen);
+        const QString host = english ? QStringLiteral("IP address") : QStringLiteral("عنوان IP");
+        const QString port = english ? QStringLiteral("Port") : QStringLiteral("المنفذ");
+        EXPECT_EQ(test::accessibleName(find(QStringLiteral("hostField"))), host);
+        EXPECT_EQ(test::accessibleName(find(QStringLiteral("portField"))), port);
+        EXPECT_EQ(test::accessibleName(find(QStringLiteral("kitchenHostField"))), host);
+        EXPECT_EQ(test::accessibleName(find(QStringLiteral("kitchenPortField"))), port);
+    }
 }
 
 TEST_F(PrinterSettingsScreenTest, TheA4PrinterIsPickedAndCleared)

@@ -12,6 +12,9 @@
 #include "support/contrast.h"
 #include "support/glyph_ink.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using namespace tamrik;
 using namespace tamrik::test;
 
@@ -360,6 +363,30 @@ TEST_F(SaleDetailsTest, ItemLinesReadInTheInterfacesDirection)
         EXPECT_EQ(plus < notes, !rtl) << language << ": the sign stands after the modifiers";
         EXPECT_EQ(name < sku, !rtl) << language << ": the name should lead its code";
         leave();
+    }
+}
+
+TEST_F(SaleDetailsTest, ThePageScrollsOnlyWhenItIsTallerThanTheWindow)
+{
+    addSale();
+    for (const char *lang : {"en", "ar"}) {
+        SCOPED_TRACE(lang);
+        language.reset();
+        language = std::make_unique<LanguageScope>(QString::fromLatin1(lang));
+        for (const int height : {720, 360}) {
+            SCOPED_TRACE(height);
+            window->resize(1280, height);
+            host->setGeometry(0, 0, 1280, height);
+            open();
+            QApplication::processEvents(); // laid out at the window's size
+            auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("saleDetailsScroll"));
+            ASSERT_NE(scroll, nullptr);
+            // The card of the lines ends above the window's bottom at 720; at 360 it cannot.
+            const bool fits = height == 720;
+            EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), !fits);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum() == 0, fits);
+            leave();
+        }
     }
 }
 

@@ -1,0 +1,103 @@
+// The leads of a manager (a status drop-down and a convert button on every row) when the service sends
+// 10,000 of them although the client asks for 100. Targets, on the UI thread: the list loaded through the
+// real client and shown, drawn once, within 300 ms; one keystroke of the search within 50 ms.
+#include "qt_benchmark_main.h"
+#include "shop_fixture.h"
+
+#include "components/records_model.h"
+#include "components/records_table.h"
+#include "screens/leads_screen.h"
+#include "support/auth_state_probe.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+using namespace tamrik;
+
+namespace {
+
+constexpr int kLeads = 10000;
+
+QByteArray tenThousandLeads()
+{
+    const QString statuses[] = {QStringLiteral("new"), QStringLiteral("contacted"), QStringLiteral("qualified"),
+                                QStringLiteral("lost")};
+    QJsonArray leads;
+    for (int i = 0; i < kLeads; ++i)
+        leads.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("lead-%1").arg(i)},
+                                 {QStringLiteral("name"), QStringLiteral("عميل محتمل %1").arg(i)},
+                                 {QStringLiteral("phone"), QStringLiteral("05%1").arg(10000000 + i * 37)},
+                                 {QStringLiteral("company"), QStringLiteral("شركة التوريد %1").arg(i % 300)},
+                                 {QStringLiteral("source"), QStringLiteral("website")},
+                                 {QStringLiteral("estimatedValue"), 1500.5 + i},
+                                 {QStringLiteral("status"), statuses[i % 4]}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), leads}}).toJson(QJsonDocument::Compact);
+}
+
+struct ManagerLeads {
+    bench::Shop shop{10};
+    test::HeldAuth auth{*shop.api, shop.tokens};
+    std::unique_ptr<LeadsScreen> screen;
+
+    ManagerLeads()
+    {
+        shop.office.setFault("GET", QStringLiteral("/crm/leads"), BackOfficeFault::withStatus(200, tenThousandLeads()));
+        auth.hold(test::HeldAuth::user(QStringLiteral("manager")));
+        screen = std::make_unique<LeadsScreen>(PosScope{shop.pos.get(), &auth.state});
+        screen->resize(1400, 900);
+        screen->show();
+    }
+    // Waits for the load under way to be shown, then draws the page.
+    bool shown()
+    {
+        const bool loaded = test::waitUntil([&] { return !screen->loading(); }, 30000);
+        screen->repaint();
+        return loaded && screen->table()->model()->rowCount() == kLeads;
+    }
+};
+
+void BM_LeadsLoadedAndShown10kManager(benchmark::State &state)
+{
+    ManagerLeads leads;
+    if (!leads.shown()) {
+        state.SkipWithError("the 10,000 leads were not shown");
+        return;
+    }
+    for (auto _ : state) {
+        leads.screen->_load();
+        if (!leads.shown()) {
+            state.SkipWithError("the 10,000 leads were not shown");
+            return;
+        }
+    }
+    if (leads.screen->table()->model()->cell(0, 5).kind != RecordCell::Kind::Choice)
+        state.SkipWithError("a manager's rows lack their status drop-down");
+}
+BENCHMARK(BM_LeadsLoadedAndShown10kManager)->Unit(benchmark::kMillisecond);
+
+void BM_LeadsKeystroke10kManager(benchmark::State &state)
+{
+    ManagerLeads leads;
+    if (!leads.shown()) {
+        state.SkipWithError("the 10,000 leads were not shown");
+        return;
+    }
+    QLineEdit *search = leads.screen->table()->searchField();
+    // Typing and erasing the last letter of a query every lead matches: each keystroke rebuilds every row.
+    const QString texts[] = {QStringLiteral("عميل"), QStringLiteral("عمي")};
+    int i = 0;
+    for (auto _ : state) {
+        search->setText(texts[i++ % 2]);
+        leads.screen->repaint();
+    }
+    if (leads.screen->table()->model()->rowCount() != kLeads)
+        state.SkipWithError("every lead should match");
+}
+BENCHMARK(BM_LeadsKeystroke10kManager)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+TAMRIK_QT_BENCHMARK_MAIN(QApplication)
