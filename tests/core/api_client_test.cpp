@@ -492,7 +492,8 @@ TEST_F(ApiClientTest, ARetryWithoutAnswerIsNetworkException)
             office.setFault(QStringLiteral("/t/always401"), BackOfficeFault::dropped());
     });
     EXPECT_THROW(await(api->getData(QStringLiteral("/t/always401"))), NetworkException);
-    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/always401")), 2);
+    // The first answer, the retry, and that GET once more on a new connection after its drop.
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/always401")), 3);
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/auth/refresh")), 1);
 }
 
