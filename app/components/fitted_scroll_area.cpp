@@ -1,5 +1,6 @@
 #include "components/fitted_scroll_area.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 namespace tamrik {
@@ -18,6 +19,13 @@ QSize FittedScrollArea::sizeHint() const
     const bool scrolls = content.height() > _maxHeight;
     const int bar = scrolls ? verticalScrollBar()->sizeHint().width() : 0;
     return {qMax(minimumWidth(), content.width() + bar + frame), qMin(content.height(), _maxHeight) + frame};
+}
+
+bool FittedScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace tamrik

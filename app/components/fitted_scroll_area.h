@@ -14,6 +14,10 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    // The content's new size asks its dialog for room again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int _maxHeight;
 };

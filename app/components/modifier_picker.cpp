@@ -28,6 +28,7 @@ constexpr int kContentWidth = 380;
 constexpr int kMaxListHeight = 420;
 // Between any text of the list and its scroll bar, on whichever side the bar stands.
 constexpr int kBarGap = 10;
+constexpr int kInkOverhang = 3;
 
 QString colour(QRgb rgb)
 {
@@ -178,6 +179,10 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     priceRow->addWidget(_unitPrice);
     column->addLayout(priceRow);
     column->addStretch(1);
+    // Cairo's Arabic letters reach a little past their advance ("اختر واحداً" ends in a wide alef with its
+    // tanween): a margin inside each label keeps that ink from being clipped at the label's edge.
+    for (QLabel *label : content->findChildren<QLabel *>())
+        label->setContentsMargins(kInkOverhang, 0, kInkOverhang, 0);
     scroll->setWidget(content);
     // The content keeps its 380 and its gaps beside the scroll bar, which stands on the left in Arabic.
     scroll->setMinimumWidth(kContentWidth + 2 * kBarGap + scroll->verticalScrollBar()->sizeHint().width());
