@@ -1,14 +1,10 @@
 #include "engine/atomic_file.h"
 
+#include "engine/durable_files.h"
 #include "engine/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -23,7 +19,7 @@ bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorTex
             *errorText = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncFile(file)) {
         if (errorText)
             *errorText = file.errorString();
         file.close();
@@ -32,16 +28,6 @@ bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorTex
     }
     file.close();
     return true;
-}
-
-// rename(2) replaces an existing target in one step; QFile::rename refuses to.
-bool replaceWith(const QString &from, const QString &to, QString *errorText)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (errorText)
-        *errorText = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
 }
 
 // The file as it is now becomes "<path>.bak", by a rename too, so a kill or a power cut leaves either the
@@ -55,12 +41,12 @@ void keepBackupOf(const QString &path)
     const QString staged = backup + QStringLiteral(".tmp");
     QFile::remove(staged);
     QFile::setPermissions(path, kPrivateFilePermissions);
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(staged).constData()) != 0) {
+    if (!linkFile(path, staged)) {
         QFile current(path);
         if (!current.open(QIODevice::ReadOnly) || !writeSynced(staged, current.readAll(), nullptr))
             return;
     }
-    if (!replaceWith(staged, backup, nullptr))
+    if (!replaceFile(staged, backup, nullptr))
         QFile::remove(staged);
 }
 
@@ -73,7 +59,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWri
         return false;
     if (options.keepBackup && QFileInfo::exists(path))
         keepBackupOf(path);
-    if (!replaceWith(tmpPath, path, errorText))
+    if (!replaceFile(tmpPath, path, errorText))
         return false;
     syncFolder(QFileInfo(path).absolutePath());
     return true;

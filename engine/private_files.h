@@ -1,7 +1,8 @@
 #pragma once
 // What the program writes under its data and config folders holds customer phones, the catalog and the
 // sign-in, so only the user may read it: files 0600, folders 0700. Used by the atomic writer, the local
-// store, the preferences, the secure store and the caches.
+// store, the preferences, the secure store and the caches. On Windows the per-user folders the program
+// writes in are the user's alone already.
 #include <QFileDevice>
 #include <QString>
 
@@ -16,8 +17,5 @@ bool makePrivateDir(const QString &path);
 
 // Opens file to be written from scratch, private also when an earlier run left it with wider rights.
 bool openPrivateForWrite(QFile &file);
-
-// Flushes the folder's entries, so a rename or a new name in it survives a power cut.
-bool syncFolder(const QString &folder);
 
 } // namespace tamrik

@@ -1,28 +1,22 @@
 #pragma once
-// The PDF-printing plugin over Qt: printers from CUPS through QPrinterInfo, pages rendered by Qt Pdf onto
-// A4 with 2 cm margins, Qt's print dialog, and a save dialog for "share". Dialogs open window-modal with
-// open() and are awaited, never exec()'d.
-#include "engine/pdf_printing.h"
-
-class QPrinter;
+// The PDF-printing plugin here: printers from CUPS through Qt Print Support, pages rendered by Qt Pdf and
+// fitted into the printable area.
+#include "print_support_pdf_printing.h"
 
 namespace tamrik {
 
-class QtPdfPrinting : public PdfPrinting
+class QtPdfPrinting : public PrintSupportPdfPrinting
 {
     Q_OBJECT
 public:
-    using PdfPrinting::PdfPrinting;
+    using PrintSupportPdfPrinting::PrintSupportPdfPrinting;
 
-    QCoro::Task<QList<InstalledPrinter>> listPrinters() override;
-    QCoro::Task<bool> printDirect(InstalledPrinter printer, QByteArray pdf, QString documentName) override;
-    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString documentName) override;
-    QCoro::Task<std::optional<InstalledPrinter>> pickPrinter() override;
-    QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName) override;
-
-    // Renders every page of pdf onto printer, fitted into the printable area; false when the bytes are not a
-    // PDF or the printer refuses. Public for the tests, which print into a PDF file.
+    // Renders every page of pdf onto printer, on A4 under documentName; false when the bytes are not a PDF
+    // or the printer refuses. Public for the tests, which print into a PDF file.
     static bool printPdf(QPrinter &printer, const QByteArray &pdf, const QString &documentName);
+
+protected:
+    bool printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName) override;
 };
 
 } // namespace tamrik

@@ -5,9 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -30,16 +29,6 @@ bool openPrivateForWrite(QFile &file)
 {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFilePermissions) &&
            file.setPermissions(kPrivateFilePermissions);
-}
-
-bool syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 } // namespace tamrik
