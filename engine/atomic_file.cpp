@@ -1,14 +1,11 @@
 #include "engine/atomic_file.h"
 
+#include "engine/durable_files.h"
 #include "engine/file_system_calls.h"
 #include "engine/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -23,7 +20,7 @@ bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorTex
             *errorText = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncFile(file)) {
         if (errorText)
             *errorText = file.errorString();
         file.close();
@@ -32,15 +29,6 @@ bool writeSynced(const QString &path, const QByteArray &bytes, QString *errorTex
     }
     file.close();
     return true;
-}
-
-bool replaceWith(const QString &from, const QString &to, QString *errorText)
-{
-    if (FileSystemCalls::current().rename(from, to))
-        return true;
-    if (errorText)
-        *errorText = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
 }
 
 // The file as it is now becomes "<path>.bak", by a rename too, so a kill or a power cut leaves either the
@@ -54,12 +42,12 @@ void keepBackupOf(const QString &path)
     const QString staged = backup + QStringLiteral(".tmp");
     QFile::remove(staged);
     QFile::setPermissions(path, kPrivateFilePermissions);
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(staged).constData()) != 0) {
+    if (!linkFile(path, staged)) {
         QFile current(path);
         if (!current.open(QIODevice::ReadOnly) || !writeSynced(staged, current.readAll(), nullptr))
             return;
     }
-    if (!replaceWith(staged, backup, nullptr))
+    if (!replaceFile(staged, backup, nullptr))
         QFile::remove(staged);
 }
 
@@ -72,12 +60,15 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWri
         return false;
     if (options.keepBackup && QFileInfo::exists(path))
         keepBackupOf(path);
-    if (!replaceWith(tmpPath, path, errorText))
+    if (!FileSystemCalls::current().rename(tmpPath, path)) {
+        if (errorText)
+            *errorText = QStringLiteral("cannot replace the file");
         return false;
+    }
     // Until the folder is synced a power cut can undo the rename: not saved yet.
     if (!FileSystemCalls::current().syncFolder(QFileInfo(path).absolutePath())) {
         if (errorText)
-            *errorText = QStringLiteral("cannot sync the folder: ") + QString::fromLocal8Bit(std::strerror(errno));
+            *errorText = QStringLiteral("cannot sync the folder");
         return false;
     }
     return true;

@@ -1,12 +1,11 @@
 #include "engine/file_system_calls.h"
 
+#include "engine/durable_files.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <atomic>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -24,28 +23,22 @@ std::atomic<FileSystemCalls *> installed{nullptr};
 
 bool FileSystemCalls::makeFolder(const QString &path)
 {
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 bool FileSystemCalls::rename(const QString &from, const QString &to)
 {
-    // rename(2) replaces an existing target in one step; QFile::rename refuses to.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return replaceFile(from, to, nullptr);
 }
 
 bool FileSystemCalls::remove(const QString &path)
 {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    return QFile::remove(path);
 }
 
 bool FileSystemCalls::syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    return tamrik::syncFolder(folder);
 }
 
 FileSystemCalls &FileSystemCalls::current()

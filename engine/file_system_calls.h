@@ -11,9 +11,9 @@ class FileSystemCalls
 public:
     virtual ~FileSystemCalls() = default;
 
-    // One folder, 0700; false with errno set when it was not made (EEXIST: it is there already).
+    // One folder, 0700; false when it was not made (also when it is there already).
     virtual bool makeFolder(const QString &path);
-    // Replaces an existing target in one step; false with errno set on failure.
+    // Replaces an existing target in one step; false on failure.
     virtual bool rename(const QString &from, const QString &to);
     // True when the file was there and is gone now.
     virtual bool remove(const QString &path);

@@ -1,7 +1,8 @@
 #pragma once
 // What the program writes under its data and config folders holds customer phones, the catalog and the
 // sign-in, so only the user may read it: files 0600, folders 0700. Used by the atomic writer, the local
-// store, the preferences, the secure store and the caches.
+// store, the preferences, the secure store and the caches. On Windows the per-user folders the program
+// writes in are the user's alone already.
 #include <QFileDevice>
 #include <QString>
 

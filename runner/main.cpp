@@ -3,8 +3,9 @@
 #include "engine/engine.h"
 #include "entry_arguments.h"
 #include "main_window.h"
-#include "platform_plugins.h"
 #include "raw_print_channel.h"
+#include "runner/common/plugin_order.h"
+#include "runner/host/platform_plugins.h"
 
 #include <QApplication>
 
@@ -37,7 +38,8 @@ int main(int argc, char **argv)
     tamrik::PlatformPlugins plugins(loader.entry());
     tamrik::Engine engine(entryArguments);
     tamrik::MainWindow window(engine);
-    plugins.registerWith(engine);
+    for (std::string_view name : tamrik::pluginRegistrationOrder)
+        plugins.registerPlugin(engine, QString::fromLatin1(name.data(), qsizetype(name.size())));
     tamrik::RawPrintChannel printChannel(engine.messenger());
 
     if (const int code = loader.entry()(&engine); code != 0)

@@ -1,10 +1,10 @@
 #include "main_window.h"
 
 #include "engine/engine.h"
+#include "runner/host/first_frame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace tamrik {
 
@@ -16,11 +16,9 @@ MainWindow::MainWindow(Engine &engine)
         if (!root)
             return;
         setCentralWidget(root);
-        // Shown on the next turn, once the root has laid itself out and has a frame to paint.
-        QTimer::singleShot(0, this, [this] {
-            if (centralWidget())
-                show();
-        });
+        FirstFrame::callAfter(root, [this] { show(); });
+        // The window is hidden until then, so the first frame is painted off screen.
+        FirstFrame::renderOffScreen(root);
     });
 }
 

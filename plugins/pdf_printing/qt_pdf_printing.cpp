@@ -1,19 +1,14 @@
 #include "qt_pdf_printing.h"
 
 #include "engine/log.h"
+#include "platform_pdf_printing.h"
 
-#include <QApplication>
-#include <QCoroSignal>
-#include <QFile>
-#include <QFileDialog>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryFile>
-
-#include <memory>
 
 namespace tamrik {
 namespace {
@@ -39,32 +34,6 @@ void preparePrinter(QPrinter &printer, const QString &documentName, const QSizeF
     printer.setDocName(documentName);
     printer.setPageLayout(fullPageLayout(firstPage));
     printer.setFullPage(true);
-}
-
-std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter *printer, const QString &title)
-{
-    auto dialog = std::make_unique<QPrintDialog>(printer, QApplication::activeWindow());
-    dialog->setWindowTitle(title);
-    dialog->setWindowModality(Qt::WindowModal);
-    return dialog;
-}
-
-std::unique_ptr<QFileDialog> makeSaveDialog(const QString &fileName)
-{
-    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow());
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    dialog->selectFile(fileName);
-    dialog->setWindowModality(Qt::WindowModal);
-    return dialog;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -101,60 +70,14 @@ bool QtPdfPrinting::printPdf(QPrinter &printer, const QByteArray &pdf, const QSt
     return painter.end();
 }
 
-QCoro::Task<QList<InstalledPrinter>> QtPdfPrinting::listPrinters()
+bool QtPdfPrinting::printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName)
 {
-    QList<InstalledPrinter> printers;
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
-        const QString name = info.description().isEmpty() ? info.printerName() : info.description();
-        printers.append({info.printerName(), name, info.isDefault()});
-    }
-    co_return printers;
+    return printPdf(printer, pdf, documentName);
 }
 
-QCoro::Task<bool> QtPdfPrinting::printDirect(InstalledPrinter printer, QByteArray pdf, QString documentName)
+std::unique_ptr<PdfPrinting> makePlatformPdfPrinting()
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.url);
-    if (info.isNull())
-        co_return false;
-    QPrinter target(info, QPrinter::HighResolution);
-    co_return printPdf(target, pdf, documentName);
-}
-
-QCoro::Task<bool> QtPdfPrinting::printWithDialog(QByteArray pdf, QString documentName)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer, documentName, QPageSize(QPageSize::A4).size(QPageSize::Point));
-    std::unique_ptr<QPrintDialog> dialog = makePrintDialog(&printer, documentName);
-    dialog->open();
-    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
-    if (result != QDialog::Accepted)
-        co_return false;
-    co_return printPdf(printer, pdf, documentName);
-}
-
-QCoro::Task<std::optional<InstalledPrinter>> QtPdfPrinting::pickPrinter()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintDialog> dialog = makePrintDialog(&printer, QString());
-    dialog->setOptions(QAbstractPrintDialog::PrintDialogOptions());
-    dialog->open();
-    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
-    if (result != QDialog::Accepted || printer.printerName().isEmpty())
-        co_return std::nullopt;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    const QString name = info.description().isEmpty() ? printer.printerName() : info.description();
-    co_return InstalledPrinter{printer.printerName(), name, info.isDefault()};
-}
-
-QCoro::Task<bool> QtPdfPrinting::sharePdf(QByteArray pdf, QString fileName)
-{
-    std::unique_ptr<QFileDialog> dialog = makeSaveDialog(fileName);
-    dialog->open();
-    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
-    const QStringList chosen = dialog->selectedFiles();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        co_return false;
-    co_return writeBytes(chosen.first(), pdf);
+    return std::make_unique<QtPdfPrinting>();
 }
 
 } // namespace tamrik

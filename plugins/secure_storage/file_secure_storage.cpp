@@ -3,6 +3,7 @@
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/private_files.h"
+#include "platform_secure_storage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -263,6 +264,11 @@ QCoro::Task<bool> FileSecureStorage::remove(QString key)
         co_return false;
     _entries = std::move(next);
     co_return true;
+}
+
+std::unique_ptr<SecureStorage> makePlatformSecureStorage()
+{
+    return std::make_unique<FileSecureStorage>();
 }
 
 } // namespace tamrik

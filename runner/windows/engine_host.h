@@ -22,7 +22,7 @@ struct EngineProject {
     // The command-line arguments after the program name, as UTF-8, in order.
     std::vector<std::string> entryArguments;
 
-    // The layout of the shipped "data" folder: data\assets, data\icudtl.dat, data\app.so.
+    // The layout of the shipped "data" folder: data\assets, data\icudtl.dat, data\app.dll.
     static EngineProject fromDataFolder(const std::wstring &dataFolder);
 };
 

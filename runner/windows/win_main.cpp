@@ -1,9 +1,10 @@
 // The Win32 entry of tamrik_pos: console, COM, the engine project with the command-line arguments, the
 // main window "Tamrik POS" and the message loop. Exit code 1 when the window or the engine's view cannot be
-// made, else 0.
+// made, else the code the loop ended with: 0 when the window closed.
 #include "console.h"
 #include "engine_host.h"
 #include "main_window.h"
+#include "message_loop.h"
 #include "runner/common/utf.h"
 #include "system_spooler.h"
 
@@ -45,12 +46,8 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         return EXIT_FAILURE;
     window->setQuitWhenClosed(true);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    const int code = tamrik::runMessageLoop();
     CoUninitialize();
     window.reset();
-    return EXIT_SUCCESS;
+    return code;
 }

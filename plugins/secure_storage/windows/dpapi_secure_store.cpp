@@ -118,7 +118,7 @@ bool DpapiSecureStore::write(const std::string &key, const std::string &value)
     try {
         StringMap entries = readAll();
         entries[key] = value;
-        return save(entries);
+        return replaceAll(entries);
     } catch (const SecureStoreError &) {
         // Writing over a store that cannot be read would throw its entries away.
         return false;
@@ -131,13 +131,13 @@ bool DpapiSecureStore::remove(const std::string &key)
         StringMap entries = readAll();
         if (entries.erase(key) == 0)
             return true;
-        return save(entries);
+        return replaceAll(entries);
     } catch (const SecureStoreError &) {
         return false;
     }
 }
 
-bool DpapiSecureStore::save(const StringMap &entries)
+bool DpapiSecureStore::replaceAll(const StringMap &entries)
 {
     WipedText plain{writeStringMapJson(entries)};
     const Bytes sealed = protect(plain.text);

@@ -32,12 +32,12 @@ public:
     // false when the store could not be written, or exists but cannot be read: then it is kept as it is.
     bool write(const std::string &key, const std::string &value);
     bool remove(const std::string &key);
+    // Writes entries as the whole store, whatever the file held; false when it could not be written.
+    bool replaceAll(const StringMap &entries);
 
     const std::wstring &path() const { return _path; }
 
 private:
-    bool save(const StringMap &entries);
-
     std::wstring _path;
 };
 

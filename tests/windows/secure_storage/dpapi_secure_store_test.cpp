@@ -134,6 +134,16 @@ TEST_F(DpapiSecureStoreTest, AWriteThatFailsLeavesTheOldFileWhole)
     EXPECT_EQ(store.read("tamrik_access"), "old");
 }
 
+TEST_F(DpapiSecureStoreTest, ReplaceAllTakesThePlaceOfAFileThatDoesNotOpen)
+{
+    putFile(Bytes{'n', 'o', 't', ' ', 'D', 'P', 'A', 'P', 'I'});
+    DpapiSecureStore store(_path);
+    ASSERT_THROW(store.readAll(), SecureStoreError);
+    ASSERT_TRUE(store.replaceAll({{"tamrik_access", "fresh"}}));
+    EXPECT_EQ(store.readAll(), (StringMap{{"tamrik_access", "fresh"}}));
+    EXPECT_FALSE(contains(fileBytes(), "fresh"));
+}
+
 TEST_F(DpapiSecureStoreTest, DefaultPathIsInTheRoamingFolderOfTheProgram)
 {
     const std::wstring path = DpapiSecureStore::defaultPath();

@@ -1,13 +1,13 @@
-#include "platform_plugins.h"
+#include "runner/host/platform_plugins.h"
 
 #include "engine/engine.h"
 #include "engine/plugin_names.h"
 #include "plugins/bluetooth/unavailable_bluetooth_service.h"
 #include "plugins/connectivity/network_information_connectivity.h"
 #include "plugins/display/screen_display_service.h"
-#include "plugins/pdf_printing/qt_pdf_printing.h"
+#include "plugins/pdf_printing/platform_pdf_printing.h"
 #include "plugins/secondary_windows/widget_window_service.h"
-#include "plugins/secure_storage/file_secure_storage.h"
+#include "plugins/secure_storage/platform_secure_storage.h"
 #include "plugins/url_opener/desktop_url_opener.h"
 
 namespace tamrik {
@@ -17,9 +17,9 @@ PlatformPlugins::PlatformPlugins(TamrikAppEntry entry)
     auto startApp = [entry](Engine *engine) { return entry ? entry(engine) : 1; };
     _plugins.emplace_back(PluginNames::connectivity, std::make_unique<NetworkInformationConnectivity>());
     _plugins.emplace_back(PluginNames::windows, std::make_unique<WidgetWindowService>(startApp));
-    _plugins.emplace_back(PluginNames::secureStorage, std::make_unique<FileSecureStorage>());
+    _plugins.emplace_back(PluginNames::secureStorage, makePlatformSecureStorage());
     _plugins.emplace_back(PluginNames::bluetooth, std::make_unique<UnavailableBluetoothService>());
-    _plugins.emplace_back(PluginNames::pdfPrinting, std::make_unique<QtPdfPrinting>());
+    _plugins.emplace_back(PluginNames::pdfPrinting, makePlatformPdfPrinting());
     _plugins.emplace_back(PluginNames::displays, std::make_unique<ScreenDisplayService>());
     _plugins.emplace_back(PluginNames::urlOpener, std::make_unique<DesktopUrlOpener>());
 }
@@ -32,10 +32,15 @@ PlatformPlugins::~PlatformPlugins()
             it->second.reset();
 }
 
-void PlatformPlugins::registerWith(Engine &engine) const
+bool PlatformPlugins::registerPlugin(Engine &engine, const QString &name) const
 {
-    for (const auto &[name, plugin] : _plugins)
-        engine.plugins().registerPlugin(name, plugin.get());
+    for (const auto &[pluginName, plugin] : _plugins) {
+        if (pluginName == name) {
+            engine.plugins().registerPlugin(name, plugin.get());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tamrik

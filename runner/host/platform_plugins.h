@@ -1,5 +1,6 @@
 #pragma once
-// The seven platform plugins of the main engine, owned by the runner for the life of the program.
+// The seven platform plugins of the main engine, owned by the runner for the life of the program. The
+// secure store and the PDF printing are the platform's own (libsodium file or DPAPI; Qt Pdf or the shell).
 #include "engine/app_loader.h"
 
 #include <QObject>
@@ -18,9 +19,8 @@ public:
     explicit PlatformPlugins(TamrikAppEntry entry);
     ~PlatformPlugins();
 
-    // Registers them in the fixed order: network connectivity, secondary windows, secure storage,
-    // Bluetooth thermal printing, PDF printing, display enumeration, URL opening.
-    void registerWith(Engine &engine) const;
+    // Registers the plugin of that registry name with the engine; false for a name that is none of them.
+    bool registerPlugin(Engine &engine, const QString &name) const;
 
 private:
     std::vector<std::pair<QString, std::unique_ptr<QObject>>> _plugins;

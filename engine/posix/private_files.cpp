@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace tamrik {
@@ -24,7 +23,7 @@ bool makePrivateDir(const QString &path)
     FileSystemCalls &calls = FileSystemCalls::current();
     for (const QString &p : std::as_const(missing)) {
         if (!calls.makeFolder(p)) {
-            if (errno != EEXIST)
+            if (!QFileInfo(p).isDir())
                 return false;
             continue; // made meanwhile by another, who syncs it
         }

@@ -1,0 +1,1 @@
+target_link_libraries(tests_runner_host PRIVATE runner_host)
