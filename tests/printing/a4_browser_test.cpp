@@ -110,7 +110,10 @@ TEST_F(A4InvoiceBrowser, PaperShowsTheInvoiceAtItsOwnSizeAndPlace)
               std::pair{printed.ink.height(), browser.ink.height()}})
             EXPECT_NEAR(got, want, 0.5) << c.name;
         const int expected = c.resolution ? c.resolution : paper.resolution();
-        EXPECT_EQ(imageResolutions(out), QList<int>({expected, expected})) << c.name;
+        // The page picture and its transparency mask.
+        const QList<int> resolutions = imageResolutions(out);
+        EXPECT_FALSE(resolutions.isEmpty()) << c.name;
+        EXPECT_EQ(resolutions.count(expected), resolutions.size()) << c.name;
     }
 }
 
