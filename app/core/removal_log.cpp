@@ -1,14 +1,14 @@
 #include "core/removal_log.h"
 
 #include "core/local_store_error.h"
+#include "engine/durable_files.h"
+#include "engine/file_system_calls.h"
 #include "engine/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <unistd.h>
 
 namespace tamrik {
 
@@ -61,10 +61,11 @@ void RemovalLog::append(const QString &path, const QSet<QString> &removed)
         fail(path, QStringLiteral("open"), file);
     if (created)
         file.setPermissions(kPrivateFilePermissions);
-    if (file.write(line) != line.size() || !file.flush() || ::fsync(file.handle()) != 0)
+    if (file.write(line) != line.size() || !file.flush() || !syncFile(file))
         fail(path, QStringLiteral("append to"), file);
-    if (created)
-        syncFolder(QFileInfo(path).absolutePath());
+    // A new log whose name a power cut can lose would bring the removed sales back.
+    if (created && !FileSystemCalls::current().syncFolder(QFileInfo(path).absolutePath()))
+        throw LocalStoreError(QStringLiteral("cannot sync the folder of %1").arg(QFileInfo(path).fileName()));
     size += line.size();
     ids.unite(removed);
 }
@@ -74,7 +75,7 @@ bool RemovalLog::clear(const QString &path)
     if (empty())
         return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || ::fsync(file.handle()) != 0)
+    if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || !syncFile(file))
         return false;
     *this = {};
     return true;
