@@ -47,7 +47,7 @@ void keepBackupOf(const QString &path)
         if (!current.open(QIODevice::ReadOnly) || !writeSynced(staged, current.readAll(), nullptr))
             return;
     }
-    if (!replaceFile(staged, backup, nullptr))
+    if (!FileSystemCalls::current().rename(staged, backup))
         QFile::remove(staged);
 }
 

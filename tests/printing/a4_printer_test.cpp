@@ -1,4 +1,5 @@
 #include "printing/a4_printer.h"
+#include "printing/invoice_content_policy.h"
 
 #include "printing/a4_test_support.h"
 #include "printing/sample_receipts.h"
@@ -79,7 +80,7 @@ TEST_F(A4PrinterTest, TheInvoiceKindChoosesTheTemplate)
         const std::optional<QByteArray> pdf = await(printer.renderPdf(c.data));
         ASSERT_TRUE(pdf) << c.name;
         EXPECT_TRUE(pdf->startsWith("%PDF-")) << c.name;
-        EXPECT_EQ(pageGiven(), QString::fromLatin1(c.page)) << c.name;
+        EXPECT_EQ(pageGiven(), withContentPolicy(QString::fromLatin1(c.page))) << c.name;
     }
 }
 

@@ -98,7 +98,7 @@ TEST_F(AppointmentsScreenTest, PickingTheStartTakesTheDayThenTheHour)
     clickWidget(button);
     ASSERT_TRUE(waitUntil([&] { return pickers.dateAsks.size() == 1; }, kSlowMachineMs));
     EXPECT_TRUE(pickers.timeAsks.isEmpty());
-    EXPECT_EQ(button->text(), opened);
+    EXPECT_EQ(test::withoutBidiMarks(button->text()), opened);
     EXPECT_EQ(pickers.dateAsks[0].initial, QDate::currentDate());
     EXPECT_EQ(pickers.dateAsks[0].first, QDate(2020, 1, 1));
     EXPECT_EQ(pickers.dateAsks[0].last, QDate(2100, 1, 1));
@@ -107,7 +107,7 @@ TEST_F(AppointmentsScreenTest, PickingTheStartTakesTheDayThenTheHour)
     pickers.dates = {QDate(2026, 5, 9)};
     pickers.times = {std::nullopt};
     clickWidget(button);
-    ASSERT_TRUE(waitUntil([&] { return button->text() != opened; }, kSlowMachineMs));
+    ASSERT_TRUE(waitUntil([&] { return test::withoutBidiMarks(button->text()) != opened; }, kSlowMachineMs));
     EXPECT_EQ(test::withoutBidiMarks(button->text()), QStringLiteral("Start time: 2026-05-09 ") + openedHour);
 
     pickers.dates = {QDate(2026, 5, 10)};

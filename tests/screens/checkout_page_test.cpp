@@ -212,7 +212,7 @@ TEST_F(CheckoutPageTest, AmountsFollowEveryKeystrokeAndChoice)
     EXPECT_TRUE(shown(QStringLiteral("customerNeeded")));
     EXPECT_FALSE(get<QPushButton>(QStringLiteral("issueButton"))->isEnabled());
     pick(QStringLiteral("customerCombo"), 2); // "Sarah Johnson · 0559876543"
-    EXPECT_EQ(get<QComboBox>(QStringLiteral("customerCombo"))->currentText(),
+    EXPECT_EQ(test::withoutBidiMarks(get<QComboBox>(QStringLiteral("customerCombo"))->currentText()),
               QStringLiteral("Sarah Johnson · 0559876543"));
     EXPECT_EQ(cart->customer()->id, QStringLiteral("cus-002"));
     EXPECT_FALSE(shown(QStringLiteral("customerNeeded")));

@@ -11,6 +11,7 @@
 #include "state/auth_state.h"
 #include "support/auth_state_probe.h"
 #include "support/time_zone_scope.h"
+#include "support/ui_helpers.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -125,7 +126,7 @@ protected:
         AuthStateProbe::holdUser(*auth, role ? std::optional<AppUser>(HeldAuth::user(*role)) : std::nullopt);
     }
 
-    // What the table shows, row by row, as its cells' texts.
+    // What the table shows, row by row, as its cells' texts (without the marks that isolate their pieces).
     static QList<QStringList> shownRows(CrmTablePage *page)
     {
         QList<QStringList> out;
@@ -133,7 +134,7 @@ protected:
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList row;
             for (int c = 0; c < model->columnCount(); ++c)
-                row.append(model->data(model->index(r, c)).toString());
+                row.append(test::withoutBidiMarks(model->data(model->index(r, c)).toString()));
             out.append(row);
         }
         return out;
