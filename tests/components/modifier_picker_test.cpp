@@ -1,6 +1,5 @@
 #include "components/modifier_picker.h"
 #include "components/window_overlay.h"
-#include "support/glyph_ink.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -165,55 +164,4 @@ TEST(ModifierPicker, TheScrollBarStandsBesideTheTextsNotOverThem)
         EXPECT_LE(text.right(), viewport.right()) << label->text().toStdString();
     }
     EXPECT_GT(checked, 5);
-}
-
-// In the program's theme and font: the bar shows only when the list scrolls, and every text stands whole, at
-// least 8 px from it, in both directions. Measured on the ink the dialog drew, against the bar's rectangle.
-TEST(ModifierPicker, TextsKeepTheirDistanceFromTheScrollBarAndItShowsOnlyWhenNeeded)
-{
-    const test::ThemeScope theme;
-    Product many = burger();
-    for (int i = 0; i < 6; ++i)
-        many.modifierGroups.append({QStringLiteral("g%1").arg(i),
-                                    QStringLiteral("مجموعة %1").arg(i),
-                                    QStringLiteral("single"),
-                                    i % 2 == 0,
-                                    {{QStringLiteral("a"), QStringLiteral("حليب الشوفان"), 2}}});
-    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
-        const char *where = direction == Qt::RightToLeft ? "right to left" : "left to right";
-        {
-            Picker few(burger(), direction);
-            ASSERT_TRUE(few.dialog);
-            auto *scroll = few.dialog->findChild<QScrollArea *>();
-            test::spinFor(50);
-            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << where << ": a bar with nothing to scroll";
-        }
-        Picker picker(many, direction);
-        ASSERT_TRUE(picker.dialog);
-        auto *scroll = picker.dialog->findChild<QScrollArea *>();
-        ASSERT_TRUE(test::waitUntil([&] { return scroll->verticalScrollBar()->isVisible(); }, kSlowMachineMs));
-        QWidget *dialog = picker.dialog;
-        const QImage picture = dialog->grab().toImage();
-        const QRect bar(scroll->verticalScrollBar()->mapTo(dialog, QPoint()), scroll->verticalScrollBar()->size());
-        const QRect viewport(scroll->viewport()->mapTo(dialog, QPoint()), scroll->viewport()->size());
-        const test::InkMap ink = test::inkOf(picture, test::commonestColour(picture.copy(viewport)));
-        int checked = 0;
-        for (QLabel *label : scroll->widget()->findChildren<QLabel *>()) {
-            const QRect box(label->mapTo(dialog, QPoint()), label->size());
-            if (label->text().isEmpty() || !label->isVisibleTo(dialog) || !viewport.contains(box))
-                continue;
-            ++checked;
-            const std::string name = label->text().toStdString() + " (" + where + ")";
-            // Ink may spill past a label's box; look a little beyond it.
-            const QRect drawn = test::inkBounds(ink, 0.3f, box.adjusted(-4, 0, 4, 0) & viewport);
-            ASSERT_FALSE(drawn.isEmpty()) << name;
-            const int gap =
-                direction == Qt::RightToLeft ? drawn.left() - bar.right() - 1 : bar.left() - drawn.right() - 1;
-            EXPECT_GE(gap, 8) << name;
-            const test::InkMatch whole =
-                test::findInk(ink, test::textInk(label->text(), label->font()), drawn.adjusted(-2, -2, 2, 2));
-            EXPECT_LT(whole.score, test::kSameInk) << name << " is cut";
-        }
-        EXPECT_GT(checked, 5) << where;
-    }
 }

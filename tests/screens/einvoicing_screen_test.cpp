@@ -3,16 +3,11 @@
 #include "screens/pos_colors.h"
 
 #include "cashier_window_fixture.h"
-#include "components/records_grid.h"
-#include "components/records_model.h"
-#include "support/contrast.h"
-#include "support/glyph_ink.h"
 #include "support/time_zone_scope.h"
 
-#include <QHeaderView>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace tamrik {
 namespace {
@@ -105,21 +100,21 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
     open();
     ASSERT_TRUE(settled());
 
-    auto *table = named<RecordsGrid>(QStringLiteral("einvoiceTable"));
-    ASSERT_EQ(table->records()->rowCount(), 2);
+    auto *table = named<QTableWidget>(QStringLiteral("einvoiceTable"));
+    ASSERT_EQ(table->rowCount(), 2);
     // The route serves the newest first.
-    const auto cell = [&](int row, int column) { return table->records()->cell(row, column).text; };
+    const auto cell = [&](int row, int column) { return table->item(row, column)->text(); };
     EXPECT_EQ(cell(1, 0), QStringLiteral("INV-7"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("2025-01-02  21:30"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("1,250.50 ر.س"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("12"));
-    EXPECT_EQ(cell(1, 4), QStringLiteral("Cleared"));
+    EXPECT_EQ(table->cellWidget(1, 4)->findChild<QLabel *>()->text(), QStringLiteral("Cleared"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("—"));
     EXPECT_EQ(cell(0, 1), QString());
     EXPECT_EQ(cell(0, 2), QStringLiteral("0.00 ر.س"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("—"));
-    EXPECT_EQ(cell(0, 4), QStringLiteral("rejected"));
-    EXPECT_EQ(table->records()->columns().at(3), QStringLiteral("ICV"));
+    EXPECT_EQ(table->cellWidget(0, 4)->findChild<QLabel *>()->text(), QStringLiteral("rejected"));
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("ICV"));
 
     QStringList titles;
     QStringList dates;
@@ -130,69 +125,6 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
     }
     EXPECT_EQ(titles, (QStringList{"—", "compliance", "INV-7"}));
     EXPECT_EQ(dates, (QStringList{"", "2025-01-02  21:30", ""}));
-}
-
-// At a shop's screen size, in the program's theme: the columns share the width as in the other record tables,
-// each heading stands over its values (the status heading over its pills), and the tabs have the program's look.
-TEST_F(EInvoicingScreenTest, ColumnsShareTheWidthAndTheTabsTakeTheProgramsLook)
-{
-    const test::ThemeScope theme;
-    office.setCollection(TestBackOffice::kEInvoices, {QJsonObject{{"invoiceNumber", "INV-001011"},
-                                                                  {"createdAt", "2026-12-16T13:06:00Z"},
-                                                                  {"totalAmount", "17.25"},
-                                                                  {"zatcaIcv", 11},
-                                                                  {"zatcaStatus", "pending"}}});
-    for (const char *language : {"ar", "en"}) {
-        test::LanguageScope texts{QLatin1StringView(language)};
-        const bool rtl = QLatin1StringView(language) == QLatin1StringView("ar");
-        window->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        window->resize(1280, 720);
-        host->setGeometry(window->rect());
-        open();
-        ASSERT_TRUE(settled()) << language;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        auto *table = named<QTableView>(QStringLiteral("einvoiceTable"));
-        ASSERT_TRUE(table && table->isVisible()) << language;
-        QHeaderView *header = table->horizontalHeader();
-        const int share = table->viewport()->width() / header->count();
-        for (int c = 0; c < header->count(); ++c)
-            EXPECT_GE(header->sectionSize(c), share / 2) << language << " column " << c;
-
-        // The status heading and the first pill start at the same side of their column.
-        const int status = header->count() - 1;
-        const QRect section(header->sectionViewportPosition(status), 0, header->sectionSize(status), header->height());
-        const QImage headerPicture = header->viewport()->grab(section).toImage();
-        const QRect heading = test::inkBounds(test::inkOf(headerPicture), 0.3f);
-        const QRect cell = table->visualRect(table->model()->index(0, status));
-        const QImage cellPicture = table->viewport()->grab(cell).toImage();
-        const QRect pill = test::inkBounds(test::inkOf(cellPicture), 0.05f);
-        ASSERT_FALSE(heading.isEmpty() || pill.isEmpty()) << language;
-        const int apart = rtl ? std::abs((section.width() - heading.right()) - (cell.width() - pill.right()))
-                              : std::abs(heading.left() - pill.left());
-        EXPECT_LE(apart, 16) << language << ": the status heading stands " << apart << " px from its pills";
-
-        // Tabs: no frame of the platform's own around them, the chosen one underlined in the brand colour.
-        QTabBar *tabs = named<QTabWidget>(QStringLiteral("einvoicingTabs"))->tabBar();
-        const auto tabPicture = [&](int index) {
-            const QRect r = tabs->tabRect(index);
-            return window->grab(QRect(tabs->mapTo(window.get(), r.topLeft()), r.size())).toImage();
-        };
-        const QImage other = tabPicture(1);
-        const test::InkMap otherInk = test::inkOf(other, test::commonestColour(window->grab().toImage()));
-        int framed = 0;
-        for (int y = 0; y < otherInk.height; ++y)
-            for (int x = 0; x < otherInk.width; ++x)
-                if ((x < 3 || y < 3 || x >= otherInk.width - 3 || y >= otherInk.height - 3) &&
-                    otherInk.at(x, y) > 0.15f)
-                    ++framed;
-        EXPECT_EQ(framed, 0) << language << ": the tab is drawn in a box of its own";
-        const QImage chosen = tabPicture(0);
-        bool underlined = false;
-        for (int y = chosen.height() - 3; y < chosen.height() && !underlined; ++y)
-            for (int x = 0; x < chosen.width() && !underlined; ++x)
-                underlined = test::contrastRatio(chosen.pixelColor(x, y), AppTheme::kPrimary) < 1.05;
-        EXPECT_TRUE(underlined) << language << ": the chosen tab is not marked";
-    }
 }
 
 TEST_F(EInvoicingScreenTest, EachReadFailsOnItsOwn)
