@@ -27,24 +27,24 @@ void CatalogFilter::setProducts(const QList<Product> &products)
     if (_products.constData() == products.constData() && _products.size() == products.size())
         return;
     _products = products;
-    _keys.clear();
-    _keys.reserve(_products.size());
-    for (const Product &p : std::as_const(_products)) {
-        QString key = foldArabic(p.name);
-        key += kKeySeparator;
-        key += foldArabic(p.sku);
-        key += kKeySeparator;
-        key += foldArabic(p.barcode.value_or(QString()));
-        _keys.append(std::move(key));
-    }
-    index();
+    _index = std::async(std::launch::async, [products] { return indexOf(products); }).share();
     _soldOut = QList<bool>(_products.size(), false);
     _soldOutRevision.reset();
     _unfiltered.reset();
 }
 
-void CatalogFilter::index()
+CatalogFilter::SearchIndex CatalogFilter::indexOf(const QList<Product> &products)
 {
+    SearchIndex out;
+    out.keys.reserve(products.size());
+    for (const Product &p : products) {
+        QString key = foldArabic(p.name);
+        key += kKeySeparator;
+        key += foldArabic(p.sku);
+        key += kKeySeparator;
+        key += foldArabic(p.barcode.value_or(QString()));
+        out.keys.append(std::move(key));
+    }
     // One pass over the keys, with tables instead of hashing: each character's number, its list, and the list
     // of each pair of neighbours. Pairs are kept while the catalog is written in few enough characters that
     // the table of every pair stays small (Arabic, Latin and digits are about a hundred).
@@ -58,9 +58,9 @@ void CatalogFilter::index()
         if (list.isEmpty() || list.constLast() != position)
             list.append(position);
     };
-    for (qsizetype i = 0; i < _keys.size(); ++i) {
+    for (qsizetype i = 0; i < out.keys.size(); ++i) {
         qint32 previous = -1;
-        for (const QChar ch : std::as_const(_keys.at(i))) {
+        for (const QChar ch : std::as_const(out.keys.at(i))) {
             if (ch.unicode() == kKeySeparator) {
                 previous = -1;
                 continue;
@@ -84,13 +84,13 @@ void CatalogFilter::index()
             previous = character;
         }
     }
-    _pairsHeld = characters.size() <= std::size_t(kPairedCharacters);
-    _holding.clear();
-    _holding.reserve(qsizetype(characters.size() + (_pairsHeld ? pairs.size() : 0)));
+    out.pairsHeld = characters.size() <= std::size_t(kPairedCharacters);
+    out.holding.reserve(qsizetype(characters.size() + (out.pairsHeld ? pairs.size() : 0)));
     for (std::size_t c = 0; c < characters.size(); ++c)
-        _holding.insert(characters[c], std::move(characterLists[c]));
-    for (std::size_t p = 0; _pairsHeld && p < pairs.size(); ++p)
-        _holding.insert(pairs[p], std::move(pairLists[p]));
+        out.holding.insert(characters[c], std::move(characterLists[c]));
+    for (std::size_t p = 0; out.pairsHeld && p < pairs.size(); ++p)
+        out.holding.insert(pairs[p], std::move(pairLists[p]));
+    return out;
 }
 
 void CatalogFilter::markSoldOut(const SoldOutTest &soldOut, quint64 revision)
@@ -110,14 +110,17 @@ QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId
     // An empty field is where every search starts and ends: its answer is kept, shared with the caller.
     if (q.isEmpty() && _unfiltered && _unfiltered->category == categoryId)
         return _unfiltered->shown;
+    // No index is needed for the answer of an empty query, drawn first for a new catalog.
+    static const SearchIndex kNoIndex;
+    const SearchIndex &index = q.isEmpty() || !_index.valid() ? kNoIndex : _index.get();
     // Every key that holds the query holds each of its characters and of its pairs of neighbours: the rarest
     // one's list is enough to search, and is the answer itself for one character or one pair.
-    const bool byPairs = _pairsHeld && q.size() > 1;
+    const bool byPairs = index.pairsHeld && q.size() > 1;
     const QList<qint32> *candidates = nullptr;
     for (qsizetype c = byPairs ? 1 : 0; c < q.size(); ++c) {
         const quint32 what = byPairs ? pairOf(q.at(c - 1).unicode(), q.at(c).unicode()) : q.at(c).unicode();
-        const auto found = _holding.constFind(what);
-        if (found == _holding.cend())
+        const auto found = index.holding.constFind(what);
+        if (found == index.holding.cend())
             return {};
         if (!candidates || found->size() < candidates->size())
             candidates = &*found;
@@ -131,7 +134,7 @@ QList<qsizetype> CatalogFilter::visible(const std::optional<QString> &categoryId
         const qsizetype i = candidates ? candidates->at(n) : n;
         if (categoryId && _products.at(i).categoryId != categoryId)
             continue;
-        if (compare && !_keys.at(i).contains(q))
+        if (compare && !index.keys.at(i).contains(q))
             continue;
         if (_soldOut.at(i))
             out.append(i);

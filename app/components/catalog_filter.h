@@ -5,6 +5,8 @@
 // neighbouring characters, the products whose key holds it, once per catalog; the sold-out marks once per
 // stock change. A query is only compared with the keys holding its rarest pair, and a query of one or
 // two characters with none. A filter answers positions in the catalog, so it copies no product.
+// The keys and their index are made on a thread of their own, so the grid of a new catalog is drawn while
+// they are; only the first query that comes before they are done waits for them.
 #include "models/product.h"
 
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace tamrik {
@@ -32,16 +35,20 @@ public:
     QList<qsizetype> visible(const std::optional<QString> &categoryId, const QString &query) const;
 
 private:
-    void index();
+    struct SearchIndex {
+        // Name, SKU and barcode of each product, folded and joined by a character no query holds, so one
+        // search covers the three.
+        QList<QString> keys;
+        // For each character of the keys, and each pair of neighbouring characters when pairsHeld, the
+        // positions whose key holds it, ascending.
+        QHash<quint32, QList<qint32>> holding;
+        bool pairsHeld = false;
+    };
+    static SearchIndex indexOf(const QList<Product> &products);
 
     QList<Product> _products;
-    // Name, SKU and barcode of each product, folded and joined by a character no query holds, so one
-    // search covers the three.
-    QList<QString> _keys;
-    // For each character of the keys, and each pair of neighbouring characters when _pairsHeld, the positions
-    // whose key holds it, ascending.
-    QHash<quint32, QList<qint32>> _holding;
-    bool _pairsHeld = false;
+    // Made from its own copy of the list (the same shared products, only read).
+    std::shared_future<SearchIndex> _index;
     QList<bool> _soldOut;
     std::optional<quint64> _soldOutRevision;
     struct Unfiltered {
