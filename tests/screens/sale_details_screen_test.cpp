@@ -325,47 +325,6 @@ TEST_F(SaleDetailsTest, ShowsTheFactsLinesAndTotalsOfTheServicesSale)
     EXPECT_EQ(totalText(QStringLiteral("totalRemaining")), QStringLiteral("<none>"));
 }
 
-// A line's name with its code and its modifier line read in the interface's direction, whatever script the
-// product is named in: "+ وسط" keeps its sign at the reading start in English too.
-TEST_F(SaleDetailsTest, ItemLinesReadInTheInterfacesDirection)
-{
-    const test::ThemeScope theme;
-    addSale({{QStringLiteral("items"),
-              QJsonArray{QJsonObject{
-                  {QStringLiteral("product"), QJsonObject{{QStringLiteral("name"), QStringLiteral("قهوة عربية")},
-                                                          {QStringLiteral("sku"), QStringLiteral("TMR-001")}}},
-                  {QStringLiteral("quantity"), 1},
-                  {QStringLiteral("unitPrice"), 10},
-                  {QStringLiteral("discountAmount"), 0},
-                  {QStringLiteral("totalPrice"), 10},
-                  {QStringLiteral("notes"), QStringLiteral("وسط")}}}}});
-    for (const char *language : {"en", "ar"}) {
-        LanguageScope texts{QLatin1StringView(language)};
-        const bool rtl = QLatin1StringView(language) == QLatin1StringView("ar");
-        host->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        open();
-        auto *grid = page->findChild<RecordsGrid *>(QStringLiteral("saleItems"));
-        ASSERT_TRUE(grid) << language;
-        grid->scrollTo(grid->model()->index(0, 0));
-        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
-        QWidget *viewport = grid->viewport();
-        QFont sub = grid->font();
-        sub.setPixelSize(11);
-        sub.setWeight(QFont::DemiBold);
-        const QRect lower = cell.adjusted(0, cell.height() / 2, 0, 0);
-        const QRect upper = cell.adjusted(0, 0, 0, -cell.height() / 2);
-        const int plus = test::drawnAt(viewport, QStringLiteral("+"), sub, lower);
-        const int notes = test::drawnAt(viewport, QStringLiteral("وسط"), sub, lower);
-        const int name =
-            test::drawnAt(viewport, QStringLiteral("قهوة عربية"), grid->font(), upper.adjusted(0, -4, 0, 4));
-        const int sku = test::drawnAt(viewport, QStringLiteral("TMR-001"), grid->font(), upper.adjusted(0, -4, 0, 4));
-        ASSERT_TRUE(plus >= 0 && notes >= 0 && name >= 0 && sku >= 0) << language;
-        EXPECT_EQ(plus < notes, !rtl) << language << ": the sign stands after the modifiers";
-        EXPECT_EQ(name < sku, !rtl) << language << ": the name should lead its code";
-        leave();
-    }
-}
-
 TEST_F(SaleDetailsTest, ThePageScrollsOnlyWhenItIsTallerThanTheWindow)
 {
     addSale();

@@ -2,6 +2,7 @@
 #include "components/loading_body.h"
 #include "screens/shifts_screen.h"
 #include "support/time_zone_scope.h"
+#include "support/ui_helpers.h"
 
 #include <QToolButton>
 
@@ -34,7 +35,7 @@ protected:
     {
         QStringList out;
         for (int c = 0; c < model(screen)->columnCount(); ++c)
-            out.append(model(screen)->index(r, c).data().toString());
+            out.append(test::withoutBidiMarks(model(screen)->index(r, c).data().toString()));
         return out;
     }
     ShiftsScreen *openLoaded()
