@@ -217,7 +217,9 @@ TEST_F(HtmlToPdfTest, AHungBrowserIsKilledWithItsChildren)
 {
     const QString pids = scratch.filePath(QStringLiteral("pids"));
     qputenv("FAKE_BROWSER_HANG", pids.toUtf8());
-    HtmlToPdf::tuning().attemptTimeout = std::chrono::milliseconds(400);
+    // Long enough for a sanitizer build of the stand-in to start and write its ids on a loaded
+    // machine; a browser killed before that would leave the test nothing to check.
+    HtmlToPdf::tuning().attemptTimeout = std::chrono::milliseconds(2500);
     test::LogCapture log;
     EXPECT_EQ(await(HtmlToPdf::convert(QStringLiteral("<p>x</p>"))), std::nullopt);
     EXPECT_EQ(log.lines().filter(QStringLiteral("[HtmlToPdf] chromium exit -1 (no valid pdf)")).size(), 2);
