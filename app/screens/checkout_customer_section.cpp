@@ -3,6 +3,7 @@
 #include "components/ui_text.h"
 #include "core/bidi_text.h"
 #include "core/detached_task.h"
+#include "core/screen_text.h"
 #include "engine/log.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
@@ -24,8 +25,8 @@ const char kComboStyle[] = "QComboBox { background: white; border: 1px solid #D1
 QString customerText(const Customer &c)
 {
     if (c.phone && !c.phone->isEmpty())
-        return isolated(c.name) + QStringLiteral(" · ") + isolated(*c.phone);
-    return c.name;
+        return isolated(screenText(c.name)) + QStringLiteral(" · ") + isolated(*c.phone);
+    return screenText(c.name);
 }
 
 // Sets the looked-up wallet on the cart unless the cart has moved on to another customer meanwhile.

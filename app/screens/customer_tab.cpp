@@ -5,6 +5,7 @@
 #include "components/row_list.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
+#include "core/screen_text.h"
 #include "screens/customer_dialog.h"
 #include "screens/tap_row.h"
 #include "state/cart_state.h"
@@ -178,7 +179,7 @@ void CustomerTab::followCart()
     _card->setVisible(customer.has_value());
     if (!customer)
         return;
-    _cardName->setText(customer->name);
+    _cardName->setText(screenText(customer->name));
     const QString phone = customer->phone.value_or(QString());
     _cardPhone->setText(phone);
     _cardPhone->setVisible(!phone.isEmpty());
@@ -224,7 +225,7 @@ void CustomerTab::appendRows()
         auto *text = new QVBoxLayout(row);
         text->setContentsMargins(10, 8, 10, 8);
         text->setSpacing(0);
-        auto *name = new QLabel(customer.name, row);
+        auto *name = new QLabel(screenText(customer.name), row);
         name->setTextFormat(Qt::PlainText);
         name->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent;"));
         text->addWidget(name);

@@ -11,6 +11,7 @@
 #include "core/detached_task.h"
 #include "core/money.h"
 #include "core/rbac.h"
+#include "core/screen_text.h"
 #include "screens/pos_colors.h"
 #include "screens/pos_navigation.h"
 #include "screens/quantity_text.h"
@@ -251,10 +252,11 @@ QWidget *SaleDetailsScreen::factsBlock(const Sale &sale)
     const auto [card, column] = _boxDeco(QStringLiteral("saleFacts"));
     auto *facts = new FlowRow(kFactGapX, card, kFactGapY);
     const AppLocalizations &texts = uiTexts(this);
-    facts->addItem(_info(QStringLiteral("factCustomer"), t(QStringLiteral("Customer"), QStringLiteral("العميل")),
-                         sale.customerName.value_or(t(QStringLiteral("Cash customer"), QStringLiteral("عميل نقدي")))));
+    facts->addItem(
+        _info(QStringLiteral("factCustomer"), t(QStringLiteral("Customer"), QStringLiteral("العميل")),
+              screenText(sale.customerName.value_or(t(QStringLiteral("Cash customer"), QStringLiteral("عميل نقدي"))))));
     facts->addItem(_info(QStringLiteral("factBranch"), t(QStringLiteral("Branch"), QStringLiteral("الفرع")),
-                         sale.warehouseName.value_or(QStringLiteral("—"))));
+                         screenText(sale.warehouseName.value_or(QStringLiteral("—")))));
     const SaleStatusLook status = statusOf(sale.status, texts);
     facts->addItem(_infoWidget(QStringLiteral("factStatus"), t(QStringLiteral("Status"), QStringLiteral("الحالة")),
                                statusPillLabel(status.label, status.color)));

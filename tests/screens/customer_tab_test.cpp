@@ -1,6 +1,7 @@
 #include "screens/customer_tab.h"
 
 #include "cashier_window_fixture.h"
+#include "core/screen_text.h"
 #include "support/wait.h"
 
 #include <QPushButton>
@@ -178,3 +179,21 @@ TEST_F(CustomerTabTest, AFormClosedWithoutSavingChangesNothing)
 }
 
 } // namespace
+
+TEST_F(CustomerTabTest, AHugeNameIsCutBeforeItIsShown)
+{
+    const QString huge = QStringLiteral("عميل ") + QString(200000, QLatin1Char('x'));
+    office.addRecord(TestBackOffice::kCustomers,
+                     {{QStringLiteral("id"), QStringLiteral("cus-huge")}, {QStringLiteral("name"), huge}});
+    await(pos->refresh());
+    QWidget *huged = row(QStringLiteral("cus-huge"));
+    ASSERT_TRUE(huged);
+    const QList<QLabel *> rowLabels = huged->findChildren<QLabel *>();
+    ASSERT_FALSE(rowLabels.isEmpty());
+    for (const QLabel *label : rowLabels)
+        EXPECT_LE(label->text().size(), kScreenTextLimit + 1);
+    clickWidget(huged);
+    const QString shown = named<QLabel>(QStringLiteral("attachedCustomerName"))->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("عميل x")));
+    EXPECT_LE(shown.size(), kScreenTextLimit + 1);
+}
