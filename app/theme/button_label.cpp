@@ -47,6 +47,8 @@ QStyleOptionButton optionOf(const QPushButton *button)
 void paintButton(QPushButton *button)
 {
     QStylePainter p(button);
+    // A page that keeps its own direction (an Arabic-only page in the English program) is drawn in it.
+    p.setLayoutDirection(button->layoutDirection());
     QStyleOptionButton option = optionOf(button);
     p.drawControl(QStyle::CE_PushButtonBevel, option);
 

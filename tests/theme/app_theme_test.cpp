@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace tamrik {
 namespace {
@@ -171,6 +172,7 @@ TEST_F(AppThemeTest, IconAndTextOfAWideButtonStayTogetherCentred)
         Qt::LayoutDirection direction;
         QString text;
         std::function<void(QPushButton *)> look;
+        std::optional<Qt::LayoutDirection> program = std::nullopt; // none: the button's direction
     };
     const std::vector<Case> cases{
         {"outlined, Arabic", Qt::RightToLeft, QStringLiteral("فتح على الشاشة الثانية"), AppTheme::markOutlined},
@@ -183,10 +185,12 @@ TEST_F(AppThemeTest, IconAndTextOfAWideButtonStayTogetherCentred)
              b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #111827; border: 1px solid "
                                              "#D1D5DB; border-radius: 10px; padding: 8px; }"));
          }},
+        {"Arabic-only page in the English program", Qt::RightToLeft, QStringLiteral("فتح على الشاشة الثانية"),
+         AppTheme::markOutlined, Qt::LeftToRight},
     };
     constexpr int kIcon = 16; // the style's icon size
     for (const Case &c : cases) {
-        const test::ApplicationDirectionScope direction(c.direction);
+        const test::ApplicationDirectionScope direction(c.program.value_or(c.direction));
         QWidget page;
         page.setLayoutDirection(c.direction);
         QPalette white = page.palette();
