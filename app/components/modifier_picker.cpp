@@ -1,6 +1,7 @@
 #include "components/modifier_picker.h"
 
 #include "components/dialog_result.h"
+#include "components/fitted_scroll_area.h"
 #include "components/ui_text.h"
 #include "components/window_overlay.h"
 #include "core/money.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -25,6 +25,12 @@ constexpr QRgb kAmber = 0xFFD97706;
 constexpr QRgb kRed = 0xFFDC2626;
 constexpr QRgb kGrey = 0xFF6B7280;
 constexpr int kContentWidth = 380;
+constexpr int kMaxListHeight = 420;
+// Between the list's texts and its scroll bar, on whichever side the bar stands.
+constexpr int kBarGap = 12;
+// Cairo's Arabic letters reach a little past their advance ("اختر واحداً" ends in a wide alef with its
+// tanween): a margin inside each label keeps that ink from being clipped at the label's edge.
+constexpr int kInkOverhang = 3;
 
 QString colour(QRgb rgb)
 {
@@ -131,13 +137,11 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     outer->addWidget(title);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new FittedScrollArea(kMaxListHeight, this);
+    scroll->setObjectName(QStringLiteral("modList"));
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kBarGap, 0, kBarGap, 0);
     for (const ModifierGroup &group : _groups) {
         const bool multiple = group.selectionType == QStringLiteral("multiple");
         auto *header = new QHBoxLayout;
@@ -178,10 +182,11 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     priceRow->addWidget(_unitPrice);
     column->addLayout(priceRow);
     column->addStretch(1);
+    for (QLabel *label : content->findChildren<QLabel *>())
+        label->setContentsMargins(kInkOverhang, 0, kInkOverhang, 0);
     scroll->setWidget(content);
-    // The content keeps its 380 beside the scroll bar, which stands on the start side in Arabic.
-    scroll->setMinimumWidth(kContentWidth + scroll->verticalScrollBar()->sizeHint().width());
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
+    // The content keeps its 380 and its gaps beside the scroll bar, which stands on the left in Arabic.
+    scroll->setMinimumWidth(kContentWidth + 2 * kBarGap + scroll->verticalScrollBar()->sizeHint().width());
     outer->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;

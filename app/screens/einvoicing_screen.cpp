@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/page_title_bar.h"
+#include "components/records_grid.h"
 #include "components/row_list.h"
 #include "components/spinner.h"
 #include "components/tinted_badge.h"
@@ -15,13 +16,11 @@
 #include "state/pos_controller.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tamrik {
@@ -101,19 +100,8 @@ EInvoicingScreen::EInvoicingScreen(PosScope scope, QWidget *parent) : QWidget(pa
         QStringLiteral("border: none; background: transparent; color: %1;").arg(cssColor(kWarningAmber)));
     bannerRow->addWidget(_bannerText, 1);
 
-    _invoiceTable = new QTableWidget(0, 5);
+    _invoiceTable = new RecordsGrid;
     _invoiceTable->setObjectName(QStringLiteral("einvoiceTable"));
-    _invoiceTable->verticalHeader()->hide();
-    _invoiceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _invoiceTable->setSelectionMode(QAbstractItemView::NoSelection);
-    _invoiceTable->setFocusPolicy(Qt::NoFocus);
-    _invoiceTable->setShowGrid(false);
-    _invoiceTable->horizontalHeader()->setStretchLastSection(true);
-    _invoiceTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    _invoiceTable->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; } "
-                                                "QHeaderView::section { background: %1; color: %2; "
-                                                "font-weight: 800; border: none; padding: 8px 13px; }")
-                                     .arg(cssColor(kSelectedOrange, 0.06), cssColor(kDarkText)));
     _invoicesPage = stateStack(_invoiceTable, &_invoicesMessage, QStringLiteral("einvoicesTab"));
 
     const RowList subs = makeRowList(nullptr, QStringLiteral("submissionList"));
@@ -228,33 +216,22 @@ void EInvoicingScreen::_invoicesTab()
 {
     if (!showState(_invoicesPage, _invoicesMessage, _invoices, t(u"No invoices", u"لا توجد فواتير")))
         return;
-    _invoiceTable->setHorizontalHeaderLabels({t(u"Invoice number", u"رقم الفاتورة"), t(u"Date", u"التاريخ"),
-                                              t(u"Total", u"الإجمالي"), QStringLiteral("ICV"),
-                                              t(u"Invoice status", u"حالة الفاتورة")});
-    _invoiceTable->setRowCount(0);
-    _invoiceTable->setRowCount(int(_invoices.value.size()));
     const auto orDash = [](const QJsonValue &v) {
         return v.isUndefined() || v.isNull() ? QStringLiteral("—") : jsonTextForm(v);
     };
-    QFont heavy = _invoiceTable->font();
-    heavy.setWeight(QFont::ExtraBold);
-    for (int row = 0; row < _invoices.value.size(); ++row) {
-        const QJsonObject &invoice = _invoices.value.at(row);
-        auto *number = new QTableWidgetItem(orDash(invoice.value(QStringLiteral("invoiceNumber"))));
-        number->setFont(heavy);
-        _invoiceTable->setItem(row, 0, number);
-        _invoiceTable->setItem(row, 1, new QTableWidgetItem(_date(invoice.value(QStringLiteral("createdAt")))));
-        _invoiceTable->setItem(
-            row, 2,
-            new QTableWidgetItem(formatMoneyWithCurrency(jsonNumber(invoice.value(QStringLiteral("totalAmount"))))));
-        _invoiceTable->setItem(row, 3, new QTableWidgetItem(orDash(invoice.value(QStringLiteral("zatcaIcv")))));
-        auto *cell = new QWidget;
-        auto *cellRow = new QHBoxLayout(cell);
-        cellRow->setContentsMargins(8, 4, 8, 4);
-        cellRow->addWidget(_pill(invoice.value(QStringLiteral("zatcaStatus")), cell));
-        cellRow->addStretch(1);
-        _invoiceTable->setCellWidget(row, 4, cell);
+    QList<RecordRow> rows;
+    for (const QJsonObject &invoice : std::as_const(_invoices.value)) {
+        const ZatcaStatus status = _zatcaStatus(invoice.value(QStringLiteral("zatcaStatus")));
+        rows.append(
+            {RecordCell::bold(orDash(invoice.value(QStringLiteral("invoiceNumber")))),
+             RecordCell::plain(_date(invoice.value(QStringLiteral("createdAt")))),
+             RecordCell::plain(formatMoneyWithCurrency(jsonNumber(invoice.value(QStringLiteral("totalAmount"))))),
+             RecordCell::plain(orDash(invoice.value(QStringLiteral("zatcaIcv")))),
+             statusPill(status.label, status.color)});
     }
+    _invoiceTable->setRows({t(u"Invoice number", u"رقم الفاتورة"), t(u"Date", u"التاريخ"), t(u"Total", u"الإجمالي"),
+                            QStringLiteral("ICV"), t(u"Invoice status", u"حالة الفاتورة")},
+                           std::move(rows));
 }
 
 void EInvoicingScreen::_submissionsTab()

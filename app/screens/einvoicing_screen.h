@@ -14,12 +14,12 @@
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
-class QTableWidget;
 class QVBoxLayout;
 
 namespace tamrik {
 
 class PageTitleBar;
+class RecordsGrid;
 
 class EInvoicingScreen : public QWidget
 {
@@ -70,7 +70,7 @@ private:
     QTabWidget *_tabs = nullptr;
     QStackedWidget *_invoicesPage = nullptr;
     QLabel *_invoicesMessage = nullptr;
-    QTableWidget *_invoiceTable = nullptr;
+    RecordsGrid *_invoiceTable = nullptr;
     QStackedWidget *_subsPage = nullptr;
     QLabel *_subsMessage = nullptr;
     QWidget *_subsRows = nullptr;

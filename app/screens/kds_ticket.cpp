@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -28,6 +29,8 @@ constexpr int kBadgePadding = 12;
 constexpr int kBandGap = 6;
 constexpr int kBandLineHeight = 28; // each line of a two-line band
 constexpr int kClockSize = 14;
+constexpr int kItemsBarWidth = 8;
+constexpr int kItemsBarGap = 6;
 
 QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
 {
@@ -38,9 +41,23 @@ QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
     return font;
 }
 
+// A slim bar without arrows: a faint track and a grey handle.
+QString itemsBarSheet()
+{
+    return QStringLiteral(
+               "QScrollBar:vertical { background: %1; width: %3px; border: none; border-radius: %4px; margin: 0; }"
+               "QScrollBar::handle:vertical { background: %2; border-radius: %4px; min-height: 24px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+        .arg(cssColor(kSecondaryGrey, 0.10), cssColor(kSecondaryGrey, 0.55), QString::number(kItemsBarWidth),
+             QString::number(kItemsBarWidth / 2));
+}
+
 } // namespace
 
 // The items drawn in one widget: a ticket grid of a hundred orders would otherwise need thousands of labels.
+// Items that do not fit scroll, by the wheel or by a scroll bar at the far edge that shows only then; a
+// scroll area per ticket would cost most of a grid rebuild.
 class KdsItemList : public QWidget
 {
 public:
@@ -64,23 +81,22 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override { measure(); }
 
-    // Scrolls by the wheel within the ticket; a scroll area per ticket would cost most of a grid rebuild.
     void wheelEvent(QWheelEvent *event) override
     {
-        const int limit = qMax(0, _contentHeight - height());
-        const int next = qBound(0, _offset - event->angleDelta().y() / 4, limit);
+        const int next = qBound(0, _offset - event->angleDelta().y() / 4, scrollLimit());
         if (next == _offset) {
             event->ignore();
             return;
         }
-        _offset = next;
-        update();
+        scrollTo(next);
     }
 
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QRect area = itemArea();
+        p.setClipRect(area);
         p.translate(0, -_offset);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QFontMetrics badgeMetrics(_badgeFont);
@@ -92,9 +108,9 @@ protected:
             const QString badge = badgeText(item);
             const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + kBadgePadding;
             const int badgeHeight = lineHeight();
-            QRect badgeRect(0, y, badgeWidth, badgeHeight);
+            QRect badgeRect(area.left(), y, badgeWidth, badgeHeight);
             if (rtl)
-                badgeRect.moveRight(width() - 1);
+                badgeRect.moveRight(area.right());
             p.setPen(Qt::NoPen);
             p.setBrush(fill);
             p.drawRoundedRect(badgeRect, 6, 6);
@@ -103,20 +119,22 @@ protected:
             p.drawText(badgeRect, Qt::AlignCenter, badge);
 
             const int start = textStart(item);
-            const int textWidth = qMax(0, width() - start);
-            QRect nameRect(rtl ? 0 : start, y, textWidth, badgeHeight);
+            const int textWidth = qMax(0, area.width() - start);
+            QRect nameRect(rtl ? area.left() : area.left() + start, y, textWidth, badgeHeight);
             p.setPen(QColor(kDarkText));
             p.setFont(_nameFont);
-            const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.drawText(nameRect, side, nameMetrics.elidedText(screenText(item.name), Qt::ElideRight, textWidth));
+            // Absolute: the painter would mirror a plain alignment again in a right-to-left application.
+            const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
+            p.drawText(nameRect, side | Qt::AlignVCenter,
+                       nameMetrics.elidedText(screenText(item.name), Qt::ElideRight, textWidth));
             y += badgeHeight;
             if (!item.notes.isEmpty()) {
                 // Notes are never cut: the kitchen reads every word ("no sugar" is often the last one).
-                const int notesHeight = notesRect(item).height();
+                const int notesHeight = notesRect(item, area.width()).height();
                 p.setPen(QColor(kWarningAmber));
                 p.setFont(_notesFont);
-                p.drawText(QRect(rtl ? 0 : start, y, textWidth, notesHeight),
-                           (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, screenText(item.notes));
+                p.drawText(QRect(nameRect.left(), y, textWidth, notesHeight), side | Qt::AlignTop | Qt::TextWordWrap,
+                           screenText(item.notes));
                 y += notesHeight;
             }
             y += kItemGap;
@@ -130,19 +148,66 @@ private:
         return QFontMetrics(_badgeFont).horizontalAdvance(badgeText(item)) + kBadgePadding + 8;
     }
     int lineHeight() const { return qMax(QFontMetrics(_badgeFont).height(), QFontMetrics(_nameFont).height()) + 2; }
-    // The notes wrapped to the room beside the badge.
-    QRect notesRect(const KdsTicketItem &item) const
+    // The notes wrapped to the room beside the badge, in an item area areaWidth wide.
+    QRect notesRect(const KdsTicketItem &item, int areaWidth) const
     {
-        const int textWidth = qMax(1, width() - textStart(item));
-        return QFontMetrics(_notesFont).boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, screenText(item.notes));
+        const int textWidth = qMax(1, areaWidth - textStart(item));
+        return QFontMetrics(_notesFont)
+            .boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, screenText(item.notes));
+    }
+    int contentHeight(int areaWidth) const
+    {
+        int height = 0;
+        for (const KdsTicketItem &item : _items)
+            height += lineHeight() + (item.notes.isEmpty() ? 0 : notesRect(item, areaWidth).height()) + kItemGap;
+        return qMax(0, height - kItemGap);
+    }
+    bool scrolls() const { return _bar && !_bar->isHidden(); }
+    // Where the items are drawn: beside the scroll bar while it shows, which stands at the far edge.
+    QRect itemArea() const
+    {
+        if (!scrolls())
+            return rect();
+        const int room = kItemsBarWidth + kItemsBarGap;
+        return layoutDirection() == Qt::RightToLeft ? rect().adjusted(room, 0, 0, 0) : rect().adjusted(0, 0, -room, 0);
+    }
+    int scrollLimit() const { return qMax(0, _contentHeight - height()); }
+    void scrollTo(int offset)
+    {
+        _offset = offset;
+        if (_bar)
+            _bar->setValue(offset);
+        update();
     }
     void measure()
     {
-        _contentHeight = 0;
-        for (const KdsTicketItem &item : _items)
-            _contentHeight += lineHeight() + (item.notes.isEmpty() ? 0 : notesRect(item).height()) + kItemGap;
-        _contentHeight = qMax(0, _contentHeight - kItemGap);
-        _offset = qMin(_offset, qMax(0, _contentHeight - height()));
+        // Beside a bar the notes wrap in less room and the items grow: measured at the width they get.
+        _contentHeight = contentHeight(width());
+        const bool overflows =
+            _contentHeight > height() && contentHeight(width() - kItemsBarWidth - kItemsBarGap) > height();
+        if (overflows) {
+            _contentHeight = contentHeight(width() - kItemsBarWidth - kItemsBarGap);
+            if (!_bar) {
+                _bar = new QScrollBar(Qt::Vertical, this);
+                _bar->setObjectName(QStringLiteral("kdsItemsBar"));
+                _bar->setStyleSheet(itemsBarSheet());
+                connect(_bar, &QScrollBar::valueChanged, this, [this](int value) {
+                    if (value != _offset)
+                        scrollTo(value);
+                });
+            }
+            _bar->setGeometry(QStyle::visualRect(layoutDirection(), rect(),
+                                                 QRect(width() - kItemsBarWidth, 0, kItemsBarWidth, height())));
+            _bar->setPageStep(height());
+            _bar->setSingleStep(lineHeight());
+            _bar->setRange(0, scrollLimit());
+            _bar->show();
+        } else if (_bar) {
+            _bar->hide();
+        }
+        _offset = qMin(_offset, scrollLimit());
+        if (_bar)
+            _bar->setValue(_offset);
     }
 
     QList<KdsTicketItem> _items;
@@ -152,6 +217,7 @@ private:
     QFont _badgeFont;
     QFont _nameFont;
     QFont _notesFont;
+    QScrollBar *_bar = nullptr; // made the first time the items do not fit
 };
 
 KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "core/fonts.h"
+#include "theme/button_label.h"
 #include "theme/label_alignment.h"
 
 #include <QApplication>
@@ -152,6 +153,7 @@ void AppTheme::apply(QApplication &app) const
     app.setFont(font);
     app.setStyleSheet(styleSheet);
     alignLabelsToLayoutStart(app);
+    keepButtonLabelsTogether(app);
 }
 
 void AppTheme::markCard(QFrame *frame)

@@ -1,5 +1,8 @@
 #include "components/modifier_picker.h"
 #include "components/window_overlay.h"
+#include "support/application_direction.h"
+#include "support/glyph_ink.h"
+#include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -37,6 +40,19 @@ Product burger()
         false,
         {{QStringLiteral("c"), QStringLiteral("Cheese"), 3}, {QStringLiteral("u"), QStringLiteral("Sauce"), 0}}};
     p.modifierGroups = {size, extras};
+    return p;
+}
+
+// Enough groups for the list to scroll in a 700-line window.
+Product manyGroups()
+{
+    Product p = burger();
+    for (int i = 0; i < 6; ++i)
+        p.modifierGroups.append({QStringLiteral("g%1").arg(i),
+                                 QStringLiteral("مجموعة %1").arg(i),
+                                 QStringLiteral("single"),
+                                 i % 2 == 0,
+                                 {{QStringLiteral("a"), QStringLiteral("حليب الشوفان"), 2}}});
     return p;
 }
 
@@ -164,4 +180,53 @@ TEST(ModifierPicker, TheScrollBarStandsBesideTheTextsNotOverThem)
         EXPECT_LE(text.right(), viewport.right()) << label->text().toStdString();
     }
     EXPECT_GT(checked, 5);
+}
+
+// In the program's theme and font, in both directions: the bar shows only when the list scrolls, and then
+// every text's ink stands whole and at least 8 px from the bar's rectangle. Read from the drawn picture.
+TEST(ModifierPicker, TheBarShowsOnlyWhenNeededAndTextInkKeepsClearOfIt)
+{
+    const test::ThemeScope theme;
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        const test::LanguageScope language(direction == Qt::RightToLeft ? QStringLiteral("ar") : QStringLiteral("en"));
+        const test::ApplicationDirectionScope program(direction);
+        const char *where = direction == Qt::RightToLeft ? "right to left" : "left to right";
+        {
+            Picker few(burger(), direction);
+            ASSERT_TRUE(few.dialog);
+            auto *scroll = few.dialog->findChild<QScrollArea *>();
+            test::spinFor(100);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << where << ": a bar with nothing to scroll";
+        }
+        Picker picker(manyGroups(), direction);
+        ASSERT_TRUE(picker.dialog);
+        auto *scroll = picker.dialog->findChild<QScrollArea *>();
+        QScrollBar *scrollBar = scroll->verticalScrollBar();
+        ASSERT_TRUE(test::waitUntil([&] { return scrollBar->isVisible(); }, kSlowMachineMs)) << where;
+        test::spinFor(100);
+        QWidget *dialog = picker.dialog;
+        const QImage picture = dialog->grab().toImage();
+        const QRect bar(scrollBar->mapTo(dialog, QPoint()), scrollBar->size());
+        const QRect viewport(scroll->viewport()->mapTo(dialog, QPoint()), scroll->viewport()->size());
+        const test::InkMap ink = test::inkOf(picture, test::commonestColour(picture.copy(viewport)));
+        int checked = 0;
+        for (QLabel *label : scroll->widget()->findChildren<QLabel *>()) {
+            const QRect box(label->mapTo(dialog, QPoint()), label->size());
+            if (label->text().isEmpty() || !label->isVisibleTo(dialog) || !viewport.contains(box))
+                continue;
+            ++checked;
+            const std::string name = label->text().toStdString() + " (" + where + ")";
+            // Ink may reach past a label's box; look beyond it, up to the bar.
+            const QRect drawn = test::inkBounds(ink, 0.3f, box.adjusted(-6, 0, 6, 0) & viewport);
+            ASSERT_FALSE(drawn.isEmpty()) << name;
+            const int gap =
+                bar.left() > drawn.right() ? bar.left() - drawn.right() - 1 : drawn.left() - bar.right() - 1;
+            EXPECT_GE(gap, 8) << name;
+            // The text's own picture keeps its faint edges: look for it in room around the label.
+            const test::InkMatch whole =
+                test::findInk(ink, test::textInk(label->text(), label->font()), box.adjusted(-8, -8, 8, 8) & viewport);
+            EXPECT_LT(whole.score, test::kSameInk) << name << " is cut";
+        }
+        EXPECT_GT(checked, 5) << where;
+    }
 }

@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "state/auth_state.h"
 #include "support/accessibility.h"
+#include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -200,6 +201,26 @@ TEST_F(CheckoutPageTest, CashSaleWithChangeRunsTheWholeRoad)
     EXPECT_TRUE(
         waitUntil([&] { return office.requestCount("GET", QStringLiteral("/pos-shifts/current")) > shiftLoads; }));
     EXPECT_TRUE(toastTexts().isEmpty()); // the receipt printed
+}
+
+// The receipt that follows a sale stands over the selling page dimmed, as every dialog of the window does.
+TEST_F(CheckoutPageTest, TheReceiptDimsThePageBehindIt)
+{
+    const test::ThemeScope theme;
+    auto *selling = new QWidget(window.get());
+    selling->setAutoFillBackground(true);
+    selling->setGeometry(window->rect());
+    selling->show();
+    const auto pixelBeside = [&] { return window->grab(QRect(4, 4, 1, 1)).toImage().pixelColor(0, 0); };
+    const QColor page = pixelBeside();
+    load();
+    open();
+    click(QStringLiteral("issueButton"));
+    ASSERT_TRUE(issuedAndClosed());
+    spinFor(50);
+    ASSERT_FALSE(QRect(receipt()->mapTo(window.get(), QPoint()), receipt()->size()).contains(QPoint(4, 4)));
+    EXPECT_LT(test::relativeLuminance(pixelBeside()), test::relativeLuminance(page) * 0.75)
+        << "the page beside the receipt is not dimmed";
 }
 
 TEST_F(CheckoutPageTest, AmountsFollowEveryKeystrokeAndChoice)

@@ -3,11 +3,17 @@
 #include "screens/pos_colors.h"
 
 #include "cashier_window_fixture.h"
+#include "components/records_grid.h"
+#include "components/records_model.h"
+#include "support/application_direction.h"
+#include "support/contrast.h"
+#include "support/glyph_ink.h"
 #include "support/time_zone_scope.h"
 
+#include <QHeaderView>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 
 namespace tamrik {
 namespace {
@@ -100,21 +106,21 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
     open();
     ASSERT_TRUE(settled());
 
-    auto *table = named<QTableWidget>(QStringLiteral("einvoiceTable"));
-    ASSERT_EQ(table->rowCount(), 2);
+    auto *table = named<RecordsGrid>(QStringLiteral("einvoiceTable"));
+    ASSERT_EQ(table->records()->rowCount(), 2);
     // The route serves the newest first.
-    const auto cell = [&](int row, int column) { return table->item(row, column)->text(); };
+    const auto cell = [&](int row, int column) { return table->records()->cell(row, column).text; };
     EXPECT_EQ(cell(1, 0), QStringLiteral("INV-7"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("2025-01-02  21:30"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("1,250.50 ر.س"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("12"));
-    EXPECT_EQ(table->cellWidget(1, 4)->findChild<QLabel *>()->text(), QStringLiteral("Cleared"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("Cleared"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("—"));
     EXPECT_EQ(cell(0, 1), QString());
     EXPECT_EQ(cell(0, 2), QStringLiteral("0.00 ر.س"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("—"));
-    EXPECT_EQ(table->cellWidget(0, 4)->findChild<QLabel *>()->text(), QStringLiteral("rejected"));
-    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("ICV"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("rejected"));
+    EXPECT_EQ(table->records()->columns().at(3), QStringLiteral("ICV"));
 
     QStringList titles;
     QStringList dates;
@@ -125,6 +131,64 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
     }
     EXPECT_EQ(titles, (QStringList{"—", "compliance", "INV-7"}));
     EXPECT_EQ(dates, (QStringList{"", "2025-01-02  21:30", ""}));
+}
+
+// At a shop's screen size, in the program's theme and both directions: the columns share the width, each
+// heading stands at the same side of its column as its values (the status heading over its pills), and the
+// tabs have the program's look. Read from the drawn picture.
+TEST_F(EInvoicingScreenTest, ColumnsShareTheWidthHeadingsStandOverTheirValuesAndTabsTakeTheTheme)
+{
+    const test::ThemeScope theme;
+    office.setCollection(TestBackOffice::kEInvoices, {QJsonObject{{"invoiceNumber", "INV-001011"},
+                                                                  {"createdAt", "2026-12-16T13:06:00Z"},
+                                                                  {"totalAmount", "17.25"},
+                                                                  {"zatcaIcv", 11},
+                                                                  {"zatcaStatus", "pending"}}});
+    for (const char *language : {"ar", "en"}) {
+        const test::LanguageScope texts{QLatin1StringView(language)};
+        const bool rtl = QLatin1StringView(language) == QLatin1StringView("ar");
+        const test::ApplicationDirectionScope program(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        window->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        window->resize(1280, 720);
+        host->setGeometry(window->rect());
+        open();
+        ASSERT_TRUE(settled()) << language;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *table = named<QTableView>(QStringLiteral("einvoiceTable"));
+        ASSERT_TRUE(table && table->isVisible()) << language;
+        QHeaderView *header = table->horizontalHeader();
+        const int share = table->viewport()->width() / header->count();
+        for (int c = 0; c < header->count(); ++c) {
+            EXPECT_GE(header->sectionSize(c), share / 2) << language << " column " << c << " is crammed";
+            EXPECT_LE(header->sectionSize(c), share * 2) << language << " column " << c << " takes the rest";
+        }
+
+        // Each heading and its first value start at the same side of their column, in view coordinates.
+        for (int c = 0; c < header->count(); ++c) {
+            const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
+            const QRect heading = test::inkBounds(test::inkOf(header->viewport()->grab(section).toImage()), 0.3f)
+                                      .translated(section.x(), 0);
+            // Without the row's divider along the bottom edge; a pill's tint is faint, hence the low threshold.
+            const QRect cell = table->visualRect(table->model()->index(0, c)).adjusted(0, 0, 0, -3);
+            const QRect value =
+                test::inkBounds(test::inkOf(table->viewport()->grab(cell).toImage()), 0.05f).translated(cell.x(), 0);
+            ASSERT_FALSE(heading.isEmpty() || value.isEmpty()) << language << " column " << c;
+            const int apart = rtl ? std::abs(heading.right() - value.right()) : std::abs(heading.left() - value.left());
+            EXPECT_LE(apart, 16) << language << ": heading " << c << " stands " << apart << " px from its values";
+        }
+
+        // Tabs: on the page's own surface, the chosen one marked in the brand colour.
+        QTabBar *tabs = named<QTabWidget>(QStringLiteral("einvoicingTabs"))->tabBar();
+        const QImage bar = test::grabInPlace(tabs);
+        EXPECT_LT(test::contrastRatio(test::commonestColour(bar), screen->palette().color(QPalette::Window)), 1.05)
+            << language << ": the tabs stand on a surface of their own";
+        const QImage chosen = bar.copy(tabs->tabRect(tabs->currentIndex()));
+        bool marked = false;
+        for (int y = 0; y < chosen.height() && !marked; ++y)
+            for (int x = 0; x < chosen.width() && !marked; ++x)
+                marked = test::contrastRatio(chosen.pixelColor(x, y), AppTheme::kPrimary) < 1.05;
+        EXPECT_TRUE(marked) << language << ": the chosen tab is not marked";
+    }
 }
 
 TEST_F(EInvoicingScreenTest, EachReadFailsOnItsOwn)

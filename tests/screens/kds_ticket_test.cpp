@@ -2,10 +2,12 @@
 
 #include "screens/pos_colors.h"
 
+#include "support/application_direction.h"
 #include "support/contrast.h"
 #include "support/glyph_ink.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ protected:
     // 1280 and 1920 wide windows give tiles of about 305; 320 is the widest tile.
     static QList<int> widths() { return {300, 305, 320}; }
 
-    static std::unique_ptr<KdsTicket> ticket(const Language &language, int width, bool chip = true)
+    static std::unique_ptr<KdsTicket> ticket(const Language &language, int width, bool chip = true, int moreItems = 0)
     {
         KdsTicketView view;
         view.id = QStringLiteral("1");
@@ -53,6 +55,8 @@ protected:
         view.accent = QColor(kSuccessGreen);
         view.items = {{QStringLiteral("1"), QStringLiteral("كابتشينو"), language.notes},
                       {QStringLiteral("2"), QStringLiteral("قهوة عربية"), QStringLiteral("وسط")}};
+        for (int i = 0; i < moreItems; ++i)
+            view.items.append({QStringLiteral("1"), QStringLiteral("لاتيه مثلج"), QString()});
         view.buttonLabel = QStringLiteral("بدء التحضير");
         auto out = std::make_unique<KdsTicket>(view, [] {});
         out->setLayoutDirection(language.direction);
@@ -113,6 +117,50 @@ TEST_F(KdsTicketTest, NotesWrapOverAsManyLinesAsTheyNeed)
             EXPECT_LT(second.score, test::kSameInk) << where;
             EXPECT_GT(second.at.y(), last.at.y() + QFontMetrics(notes).height()) << where;
         }
+}
+
+// Items that do not fit show a scroll bar at the far edge, drawn where the kitchen sees it and clear of the
+// texts, which stand beside their badges; items that fit show none. The bar follows the wheel.
+TEST_F(KdsTicketTest, ItemsThatDoNotFitShowAScrollBarAndOnlyThen)
+{
+    for (const Language &language : languages()) {
+        const test::ApplicationDirectionScope program(language.direction);
+        const bool rtl = language.direction == Qt::RightToLeft;
+        {
+            const auto fits = ticket(language, 305);
+            QWidget *items = fits->findChild<QWidget *>(QStringLiteral("kdsItems"));
+            const QScrollBar *bar = items->findChild<QScrollBar *>();
+            EXPECT_FALSE(bar && bar->isVisible()) << language.name << ": a bar with nothing to scroll";
+        }
+        const auto t = ticket(language, 305, true, 8);
+        QWidget *items = t->findChild<QWidget *>(QStringLiteral("kdsItems"));
+        QScrollBar *bar = items->findChild<QScrollBar *>();
+        ASSERT_TRUE(bar && bar->isVisible()) << language.name << ": no scroll bar for items that do not fit";
+        const QRect barRect = bar->geometry();
+        EXPECT_TRUE(rtl ? barRect.left() <= 1 : barRect.right() >= items->width() - 2)
+            << language.name << ": the bar is not at the far edge";
+        EXPECT_GE(barRect.width(), 6) << language.name;
+        EXPECT_GE(barRect.height(), items->height() - 2) << language.name;
+
+        const QImage picture = test::grabInPlace(items);
+        const test::InkMap ink = test::inkOf(picture);
+        EXPECT_FALSE(test::inkBounds(ink, 0.1f, barRect).isEmpty()) << language.name << ": the bar draws nothing";
+        // Texts and badges stay clear of the bar.
+        const QRect rest = rtl ? QRect(QPoint(barRect.right() + 1, 0), QPoint(items->width() - 1, items->height() - 1))
+                               : QRect(QPoint(0, 0), QPoint(barRect.left() - 1, items->height() - 1));
+        const QRect texts = test::inkBounds(ink, 0.3f, rest);
+        ASSERT_FALSE(texts.isEmpty()) << language.name;
+        const int gap = rtl ? texts.left() - barRect.right() - 1 : barRect.left() - texts.right() - 1;
+        EXPECT_GE(gap, 4) << language.name << ": the texts touch the bar";
+
+        // The wheel moves the items and the bar together.
+        ASSERT_EQ(bar->value(), 0);
+        QWheelEvent wheel(QPointF(items->rect().center()), items->mapToGlobal(QPointF(items->rect().center())),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(items, &wheel);
+        EXPECT_GT(bar->value(), 0) << language.name;
+        EXPECT_NE(test::grabInPlace(items), picture) << language.name << ": the items did not move";
+    }
 }
 
 } // namespace

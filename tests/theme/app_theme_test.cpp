@@ -1,7 +1,10 @@
 #include "theme/app_theme.h"
 
+#include "components/app_icons.h"
 #include "core/fonts.h"
+#include "support/application_direction.h"
 #include "support/contrast.h"
+#include "support/glyph_ink.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace tamrik {
 namespace {
@@ -156,6 +160,74 @@ TEST_F(AppThemeTest, TextButtonsStandOnTheirSurfaceAndReadAtThreeToOne)
     const test::DrawnColours lateDrawn = test::drawnColours(late);
     EXPECT_EQ(lateDrawn.background, AppTheme::kSurface);
     EXPECT_LT(test::contrastRatio(lateDrawn.ink, AppTheme::kError), 1.1);
+}
+
+// Wider than their content, buttons with an icon still read as one label: icon and text side by side in the
+// middle, the icon at the reading start. Measured on the ink drawn on a shown page, in both directions, with
+// the application's direction as Qt's Arabic translation sets it.
+TEST_F(AppThemeTest, IconAndTextOfAWideButtonStayTogetherCentred)
+{
+    struct Case {
+        const char *name;
+        Qt::LayoutDirection direction;
+        QString text;
+        std::function<void(QPushButton *)> look;
+        std::optional<Qt::LayoutDirection> program = std::nullopt; // none: the button's direction
+    };
+    const std::vector<Case> cases{
+        {"outlined, Arabic", Qt::RightToLeft, QStringLiteral("فتح على الشاشة الثانية"), AppTheme::markOutlined},
+        {"outlined, English", Qt::LeftToRight, QStringLiteral("Open on the second screen"), AppTheme::markOutlined},
+        {"text button, Arabic", Qt::RightToLeft, QStringLiteral("معاينة داخل التطبيق"), [](QPushButton *) {}},
+        {"text button, English", Qt::LeftToRight, QStringLiteral("Preview in the app"), [](QPushButton *) {}},
+        {"segment with its own sheet, Arabic", Qt::RightToLeft, QStringLiteral("ورق A4"),
+         [](QPushButton *b) {
+             b->setCheckable(true);
+             b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #111827; border: 1px solid "
+                                             "#D1D5DB; border-radius: 10px; padding: 8px; }"));
+         }},
+        {"Arabic-only page in the English program", Qt::RightToLeft, QStringLiteral("فتح على الشاشة الثانية"),
+         AppTheme::markOutlined, Qt::LeftToRight},
+    };
+    constexpr int kIcon = 16; // the style's icon size
+    for (const Case &c : cases) {
+        const test::ApplicationDirectionScope direction(c.program.value_or(c.direction));
+        QWidget page;
+        page.setLayoutDirection(c.direction);
+        QPalette white = page.palette();
+        white.setColor(QPalette::Window, AppTheme::kSurface);
+        page.setPalette(white);
+        page.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&page);
+        auto *button = new QPushButton(c.text);
+        button->setIcon(appIcon(AppIcon::Monitor, AppTheme::kOutlinedText, 20));
+        c.look(button);
+        layout->addWidget(button);
+        page.resize(640, 80);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page)) << c.name;
+
+        // Inside the border and its rounded corners only the icon and the text are ink.
+        const QImage picture = test::grabInPlace(button);
+        const QRect inside = QRect(QPoint(), button->size()).adjusted(14, 4, -14, -4);
+        const test::InkMap ink = test::inkOf(picture.copy(inside), AppTheme::kSurface);
+        const QRect drawn = test::inkBounds(ink, 0.3f);
+        ASSERT_FALSE(drawn.isEmpty()) << c.name << ": nothing drawn";
+        EXPECT_LE(std::abs(drawn.left() - (ink.width - 1 - drawn.right())), 6) << c.name << ": not centred";
+        const int textWidth = button->fontMetrics().horizontalAdvance(c.text);
+        EXPECT_LE(drawn.width(), kIcon + 4 + textWidth + 8) << c.name << ": icon and text stand apart";
+
+        const test::InkMap textAlone = test::textInk(c.text, button->font());
+        const test::InkMatch text = test::findInk(ink, textAlone);
+        EXPECT_LT(text.score, test::kSameInk) << c.name << ": the text is not drawn whole";
+        if (text.score >= test::kSameInk)
+            continue;
+        const int textLeft = text.at.x();
+        const int textRight = textLeft + textAlone.width - 1;
+        if (c.direction == Qt::RightToLeft)
+            EXPECT_GE(drawn.right() - textRight, kIcon - 2) << c.name << ": the icon is not at the right";
+        else
+            EXPECT_GE(textLeft - drawn.left(), kIcon - 2) << c.name << ": the icon is not at the left";
+    }
 }
 
 } // namespace
