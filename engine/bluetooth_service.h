@@ -1,5 +1,6 @@
 #pragma once
 // Bluetooth for thermal printers: availability, paired (classic) devices and a Low Energy scan.
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -14,7 +15,7 @@ struct BluetoothDevice {
     QString name;
 };
 
-class BluetoothService : public QObject
+class TAMRIK_ENGINE_EXPORT BluetoothService : public QObject
 {
     Q_OBJECT
 public:

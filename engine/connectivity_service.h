@@ -1,5 +1,6 @@
 #pragma once
 // Platform network-connectivity watcher: the current connection kinds and a stream of changes.
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
@@ -14,7 +15,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class ConnectivityService : public QObject
+class TAMRIK_ENGINE_EXPORT ConnectivityService : public QObject
 {
     Q_OBJECT
 public:

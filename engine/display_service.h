@@ -1,6 +1,7 @@
 #pragma once
 // Display enumeration: every connected display and which one is primary. Positions and sizes are in
 // logical pixels; scaleFactor turns them into physical ones.
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -29,7 +30,7 @@ struct DisplayInfo {
     bool primary = false;
 };
 
-class DisplayService : public QObject
+class TAMRIK_ENGINE_EXPORT DisplayService : public QObject
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // One engine per top-level window: the entry arguments, the platform plugins lent to the app,
 // the method-channel messenger, and the root view that the app hands over with runApp().
+#include "engine/engine_export.h"
 #include "engine/messenger.h"
 #include "engine/plugin_registry.h"
 
@@ -11,7 +12,7 @@
 
 namespace tamrik {
 
-class Engine : public QObject
+class TAMRIK_ENGINE_EXPORT Engine : public QObject
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // The message transport of one engine: byte messages under channel names, each delivered to the handler
 // set for its channel on a later turn of the event loop, and answered the same way. MethodChannel puts
 // method calls on top of it. Calls still queued when the messenger is destroyed are dropped.
+#include "engine/engine_export.h"
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -11,7 +12,7 @@
 
 namespace tamrik {
 
-class Messenger : public QObject
+class TAMRIK_ENGINE_EXPORT Messenger : public QObject
 {
     Q_OBJECT
 public:

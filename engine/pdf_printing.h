@@ -2,6 +2,7 @@
 // Printing of ready PDF documents on system printers: the installed printers, a direct print, the system
 // print dialog, the printer picker, and saving or sharing the bytes. Pages are printed at their own size.
 // Operations throw PdfPrintingError when the platform cannot serve them at all.
+#include "engine/engine_export.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
@@ -25,7 +26,7 @@ struct InstalledPrinter {
     bool isDefault = false;
 };
 
-class PdfPrinting : public QObject
+class TAMRIK_ENGINE_EXPORT PdfPrinting : public QObject
 {
     Q_OBJECT
 public:

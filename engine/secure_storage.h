@@ -1,6 +1,7 @@
 #pragma once
 // Platform secure key-value store of text entries for the current user (the sign-in lives here).
 // Asynchronous so that a store can be slow or fail; a failed read throws SecureStorageError.
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -16,7 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class SecureStorage : public QObject
+class TAMRIK_ENGINE_EXPORT SecureStorage : public QObject
 {
     Q_OBJECT
 public:

@@ -1,12 +1,13 @@
 #pragma once
 // Hands a URL to another application (the browser, WhatsApp...).
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QUrl>
 
 namespace tamrik {
 
-class UrlOpener : public QObject
+class TAMRIK_ENGINE_EXPORT UrlOpener : public QObject
 {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 // the application library with the arguments "multi_window", the window id (decimal) and the creation
 // argument. Messages are named calls with one text argument; nothing is answered.
 // Every operation throws WindowServiceError when the platform refuses it.
+#include "engine/engine_export.h"
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -20,7 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class WindowService : public QObject
+class TAMRIK_ENGINE_EXPORT WindowService : public QObject
 {
     Q_OBJECT
 public:

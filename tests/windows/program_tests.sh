@@ -110,8 +110,9 @@ started=$(date +%s%N)
 run_wine first-run
 if window=$(wait_window "$TITLE" 120); then
   shot "$window" "$WORK/first-sight.png"
-  expect shown-after-first-frame "the window was blank when it appeared" \
-    test "$(distinct_colours "$WORK/first-sight.png")" -gt 1
+  # The view, not the frame wine draws around it.
+  expect shown-after-first-frame "the view was blank when the window appeared" \
+    test "$(distinct_colours "$WORK/first-sight.png" "1272x693+$WINE_VIEW_X+$WINE_VIEW_Y")" -gt 1
   expect window-geometry "at $(geometry "$window") instead of 10 10 1280 720" \
     test "$(geometry "$window")" = "10 10 1280 720"
   painted=""

@@ -4,8 +4,7 @@
 add_executable(tamrik_pos_harness WIN32 ${TAMRIK_RUNNER_ENTRY} ${CMAKE_CURRENT_LIST_DIR}/harness/stub_engine_host.cpp)
 target_include_directories(tamrik_pos_harness PRIVATE ${CMAKE_CURRENT_LIST_DIR}/harness)
 target_link_libraries(tamrik_pos_harness PRIVATE runner_win32 shcore)
-target_link_options(tamrik_pos_harness PRIVATE -municode)
-target_compile_options(tamrik_pos_harness PRIVATE -municode)
+tamrik_runner_program(tamrik_pos_harness)
 tamrik_windows_target(tamrik_pos_harness)
 
 # The portable pieces' tests that need no Qt, here compiled for Windows.

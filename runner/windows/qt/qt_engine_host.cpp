@@ -137,8 +137,8 @@ HWND QtEngineHost::createViewController(int width, int height, const EngineProje
     SetParent(qtWindow, _viewWindow);
     // Qt looks at its window's parent when the window moves in the Z order.
     SetWindowPos(qtWindow, HWND_TOP, 0, 0, width, height, SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    _view->setGeometry(0, 0, width, height);
     _view->show();
-    MoveWindow(qtWindow, 0, 0, width, height, TRUE);
     // The app starts once the runner has registered the plugins and opened its channel.
     QTimer::singleShot(0, _engine.get(), [this] { startApp(); });
     return _viewWindow;
@@ -175,8 +175,9 @@ LRESULT CALLBACK QtEngineHost::viewWindowProc(HWND window, UINT message, WPARAM 
     QWidget *view = self ? self->_view.get() : nullptr;
     switch (message) {
     case WM_SIZE:
+        // Through Qt, which otherwise keeps the size it last set on its window.
         if (view)
-            MoveWindow(nativeWindowOf(view), 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+            view->setGeometry(0, 0, LOWORD(lparam), HIWORD(lparam));
         return 0;
     case WM_SETFOCUS:
         if (view)

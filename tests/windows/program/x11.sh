@@ -36,8 +36,8 @@ bright_pixels() {
 # differing_pixels PICTURE PICTURE: how many pixels differ between two pictures of one size.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
 
-# distinct_colours PICTURE: 1 for a blank picture.
-distinct_colours() { convert "$1" -format '%k' info:; }
+# distinct_colours PICTURE [WxH+X+Y]: 1 for a blank picture (or region).
+distinct_colours() { convert "$1" ${2:+-crop "$2" +repage} -format '%k' info:; }
 
 # click WINDOW X Y: a tap at a point of the window.
 click() {

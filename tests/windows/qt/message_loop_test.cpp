@@ -59,9 +59,12 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, [] { mark("zero timer"); });
     QMetaObject::invokeMethod(
         &app, [] { mark("queued call"); }, Qt::QueuedConnection);
-    auto *doomed = new QObject;
-    QObject::connect(doomed, &QObject::destroyed, [] { mark("deferred delete"); });
-    doomed->deleteLater();
+    // Handed over inside a Qt event, as the program's objects are: Qt deletes it when that event returns.
+    QTimer::singleShot(0, [] {
+        auto *doomed = new QObject;
+        QObject::connect(doomed, &QObject::destroyed, [] { mark("deferred delete"); });
+        doomed->deleteLater();
+    });
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
