@@ -2,7 +2,9 @@
 # The real Windows program under wine, in the caller's X server, against the test back office on
 # loopback: its window and painted login, a sale through to the receipt on a file-port printer compared
 # with a Linux run of the same sale, the kept sign-in, the customer display and the exit codes.
-#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder>
+#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [start|all]
+# "start" (the default) runs the window, the painted login, the exit codes and the Qt test programs;
+# "all" adds the sale beside a Linux run, the customer display and the restart.
 # The program's folder is TamrikPOS in its build; the Qt test programs built beside it run from a copy of it.
 # Prints one PASS or FAIL line per test and "N passed, N failed"; pictures and logs stay in the work folder.
 set -uo pipefail
@@ -14,6 +16,7 @@ TOOLS=$(realpath "$3")
 rm -rf "$4"
 mkdir -p "$4"
 WORK=$(realpath "$4")
+SCOPE=${5:-start}
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
@@ -77,17 +80,18 @@ close_window() {
   key alt+F4
 }
 
-# wait_exit PID SECONDS: prints the exit code; 124 when it did not end in time.
+# wait_exit PID SECONDS: sets EXIT_CODE, 124 when it did not end in time. Not in a subshell: only this
+# shell can wait for its own child.
 wait_exit() {
   local deadline=$((SECONDS + $2))
   while kill -0 "$1" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
   if kill -0 "$1" 2>/dev/null; then
     kill "$1"
-    echo 124
+    EXIT_CODE=124
     return
   fi
   wait "$1"
-  echo $?
+  EXIT_CODE=$?
 }
 
 login_painted() { (($(bright_pixels "$1" "$LOGIN_TITLE_REGION") > 500)); }
@@ -113,6 +117,8 @@ if window=$(wait_window "$TITLE" 120); then
   # The view, not the frame wine draws around it.
   expect shown-after-first-frame "the view was blank when the window appeared" \
     test "$(distinct_colours "$WORK/first-sight.png" "1272x693+$WINE_VIEW_X+$WINE_VIEW_Y")" -gt 1
+  # wine may map the window before it has moved and sized it.
+  for _ in $(seq 1 50); do [ "$(geometry "$window")" = "10 10 1280 720" ] && break; sleep 0.1; done
   expect window-geometry "at $(geometry "$window") instead of 10 10 1280 720" \
     test "$(geometry "$window")" = "10 10 1280 720"
   painted=""
@@ -131,70 +137,78 @@ else
   fail window "no window titled $TITLE"
 fi
 
-# --- the same sale on wine and on Linux, through to the receipt ---
-start_linux_display || fail linux-display "no second X server for the Linux run"
-start_backoffice backoffice-linux || fail linux-backoffice "the second back office did not start"
-mkdir -p "$WORK/linux-spool" "$WORK/linux-home"
-DISPLAY=$LINUX_DISPLAY HOME=$WORK/linux-home XDG_CONFIG_HOME=$WORK/linux-home/.config \
-  XDG_DATA_HOME=$WORK/linux-home/.local/share XDG_RUNTIME_DIR=$WORK/linux-home QT_QPA_PLATFORM=xcb \
-  ASAN_OPTIONS=detect_leaks=0 TAMRIK_RAW_SPOOL_DIR=$WORK/linux-spool TAMRIK_API_BASE_URL=$URL \
-  "$LINUX/tamrik_pos" >"$WORK/linux.out" 2>&1 </dev/null &
-LINUX_PROGRAM=$!
-linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
-  DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
-CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
-TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
-sell_one_product "$WORK/sale"
-for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
-linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)
-if [ -s "$PRINTER_FILE" ]; then
-  pass receipt-spooled
-  decoded=$(QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$PRINTER_FILE" "$WORK/wine-receipt.png" 2>&1)
-  expect receipt-drawer-pulse "decoded: $decoded" grep -q "drawer pulse yes" <<<"$decoded"
-else
-  fail receipt-spooled "nothing reached $PRINTER_FILE (see $WORK/sale-*-wine.png)"
-fi
-if [ -n "$linux_job" ] && QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$linux_job" "$WORK/linux-receipt.png" >"$WORK/linux-decoded.txt"; then
-  expect linux-drawer-pulse "decoded: $(cat "$WORK/linux-decoded.txt")" grep -q "drawer pulse yes" "$WORK/linux-decoded.txt"
-  [ -s "$PRINTER_FILE" ] && compare_receipts "$WORK/wine-receipt.png" "$WORK/linux-receipt.png" "$WORK/receipt-difference.png"
-else
-  fail same-receipt-as-linux "the Linux run printed nothing (see $WORK/sale-*-linux.png)"
-fi
-kill "$LINUX_PROGRAM" 2>/dev/null
+if [ "$SCOPE" = all ]; then
+  # --- the same sale on wine and on Linux, through to the receipt ---
+  start_linux_display || fail linux-display "no second X server for the Linux run"
+  start_backoffice backoffice-linux || fail linux-backoffice "the second back office did not start"
+  mkdir -p "$WORK/linux-spool" "$WORK/linux-home"
+  DISPLAY=$LINUX_DISPLAY HOME=$WORK/linux-home XDG_CONFIG_HOME=$WORK/linux-home/.config \
+    XDG_DATA_HOME=$WORK/linux-home/.local/share XDG_RUNTIME_DIR=$WORK/linux-home QT_QPA_PLATFORM=xcb \
+    ASAN_OPTIONS=detect_leaks=0 TAMRIK_RAW_SPOOL_DIR=$WORK/linux-spool TAMRIK_API_BASE_URL=$URL \
+    "$LINUX/tamrik_pos" >"$WORK/linux.out" 2>&1 </dev/null &
+  LINUX_PROGRAM=$!
+  linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
+    DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
+  CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
+  TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
+  sell_one_product "$WORK/sale"
+  for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
+  linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)
+  if [ -s "$PRINTER_FILE" ]; then
+    pass receipt-spooled
+    decoded=$(QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$PRINTER_FILE" "$WORK/wine-receipt.png" 2>&1)
+    expect receipt-drawer-pulse "decoded: $decoded" grep -q "drawer pulse yes" <<<"$decoded"
+  else
+    fail receipt-spooled "nothing reached $PRINTER_FILE (see $WORK/sale-*-wine.png)"
+  fi
+  if [ -n "$linux_job" ] && QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$linux_job" "$WORK/linux-receipt.png" >"$WORK/linux-decoded.txt"; then
+    expect linux-drawer-pulse "decoded: $(cat "$WORK/linux-decoded.txt")" grep -q "drawer pulse yes" "$WORK/linux-decoded.txt"
+    [ -s "$PRINTER_FILE" ] && compare_receipts "$WORK/wine-receipt.png" "$WORK/linux-receipt.png" "$WORK/receipt-difference.png"
+  else
+    fail same-receipt-as-linux "the Linux run printed nothing (see $WORK/sale-*-linux.png)"
+  fi
+  kill "$LINUX_PROGRAM" 2>/dev/null
 
-# --- the customer display, a second top-level window showing the order ---
-if [ -n "$window" ]; then
-  check_customer_display "$window" "$WORK/display"
-else
-  fail customer-display-window "no program window"
+  # --- the customer display, a second top-level window showing the order ---
+  if [ -n "$window" ]; then
+    check_customer_display "$window" "$WORK/display"
+  else
+    fail customer-display-window "no program window"
+  fi
+
 fi
 
-# --- closed and started again: still signed in, the token sealed ---
+# --- closed: exit code 0 ---
 close_window "$window"
-expect exit-zero-after-close "exit code $(wait_exit "$PROGRAM" 60 | tee "$WORK/exit-code")" \
-  test "$(cat "$WORK/exit-code")" = 0
-logins_before=$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")
-run_wine second-run
-if window=$(wait_window "$TITLE" 120); then
-  # The selling screen, not the login screen: most of the window differs from the login's picture.
-  for _ in $(seq 1 120); do
-    shot "$window" "$WORK/second-run.png"
-    (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000)) && break
-    sleep 0.5
-  done
-  expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
-    test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
-    "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
-  close_window "$window"
-  wait_exit "$PROGRAM" 60 >/dev/null
-else
-  fail still-signed-in "no window on the second start"
+wait_exit "$PROGRAM" 60
+expect exit-zero-after-close "exit code $EXIT_CODE" test "$EXIT_CODE" = 0
+
+# --- started again: still signed in, the token sealed ---
+if [ "$SCOPE" = all ]; then
+  logins_before=$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")
+  run_wine second-run
+  if window=$(wait_window "$TITLE" 120); then
+    # The selling screen, not the login screen: most of the window differs from the login's picture.
+    for _ in $(seq 1 120); do
+      shot "$window" "$WORK/second-run.png"
+      (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000)) && break
+      sleep 0.5
+    done
+    expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
+      test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
+      "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
+    close_window "$window"
+    wait_exit "$PROGRAM" 60
+  else
+    fail still-signed-in "no window on the second start"
+  fi
+  store=$(find "$WINEPREFIX/drive_c/users" -name secure_store.dat | head -1)
+  expect store-written "no secure_store.dat in the prefix" test -s "$store"
+  expect no-plain-token "a token stands in plain text under the user's folder" \
+    bash -c "! grep -rlaE 'access-|refresh-' '$WINEPREFIX/drive_c/users' && \
+      ! grep -rlaP 'a\x00c\x00c\x00e\x00s\x00s\x00-|r\x00e\x00f\x00r\x00e\x00s\x00h\x00-' '$WINEPREFIX/drive_c/users'"
+
 fi
-store=$(find "$WINEPREFIX/drive_c/users" -name secure_store.dat | head -1)
-expect store-written "no secure_store.dat in the prefix" test -s "$store"
-expect no-plain-token "a token stands in plain text under the user's folder" \
-  bash -c "! grep -rlaE 'access-|refresh-' '$WINEPREFIX/drive_c/users' && \
-    ! grep -rlaP 'a\x00c\x00c\x00e\x00s\x00s\x00-|r\x00e\x00f\x00r\x00e\x00s\x00h\x00-' '$WINEPREFIX/drive_c/users'"
 
 # --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
 mkdir -p "$WORK/qt-tests"
@@ -215,7 +229,8 @@ mkdir -p "$WORK/broken"
 cp -r "$FOLDER"/. "$WORK/broken/"
 rm "$WORK/broken/data/app.dll"
 run_wine broken "$WORK/broken"
-rc=$(wait_exit "$PROGRAM" 60)
+wait_exit "$PROGRAM" 60
+rc=$EXIT_CODE
 expect missing-app-exit-one "exit code $rc" test "$rc" = 1
 expect missing-app-one-line "it wrote: $(head -c 300 "$WORK/broken.out")" \
   test "$(grep -c . "$WORK/broken.out")" = 1 -a "$(grep -ci "app.dll" "$WORK/broken.out")" = 1
