@@ -10,13 +10,18 @@
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 PROGRAM_BUILD=$(realpath "$1")
-FOLDER=$PROGRAM_BUILD/TamrikPOS
 LINUX=$(realpath "$2")
 TOOLS=$(realpath "$3")
 rm -rf "$4"
 mkdir -p "$4"
 WORK=$(realpath "$4")
 SCOPE=${5:-start}
+# The program's folder as it ships, but for Qt's Windows network-information backend: wine 8's Network List
+# Manager never ends an enumeration of the networks (IEnumNetworks::Next), which holds the program from the
+# first connectivity probe, after the sign-in, on. Without the backend the program takes itself as online.
+FOLDER=$WORK/TamrikPOS
+cp -r "$PROGRAM_BUILD/TamrikPOS" "$FOLDER"
+rm -r "$FOLDER/plugins/networkinformation"
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
@@ -149,6 +154,14 @@ if [ "$SCOPE" = all ]; then
   LINUX_PROGRAM=$!
   linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
     DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
+  # The taps go to both programs at once: the Linux one must show its login first too. Its window is the
+  # view alone, without the frame wine draws.
+  for _ in $(seq 1 600); do
+    DISPLAY=$LINUX_DISPLAY shot "${linux_window:-0}" "$WORK/linux-login.png" 2>/dev/null &&
+      (($(bright_pixels "$WORK/linux-login.png" "160x70+$((560 - WINE_VIEW_X))+$((240 - WINE_VIEW_Y))") > 500)) &&
+      break
+    sleep 0.1
+  done
   CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
   TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
   sell_one_product "$WORK/sale"
