@@ -23,6 +23,7 @@ namespace {
 constexpr int kTickMs = 20;
 constexpr int kDefaultTimeoutMs = 300000;
 constexpr int kWantedLines = 10;
+constexpr int kRetryMs = 500;
 
 // VmHWM of this process in kB, or -1.
 long long peakResidentKb()
@@ -78,10 +79,13 @@ public:
     }
 
 private:
-    enum class Step { SignIn, OpenSelling, Search, Tap, Pay, Issue, Printed };
+    enum class Step { SignIn, OpenSelling, Search, Tap, Pay, Issue, ShiftOpened, Printed };
 
     void advance(Step next)
     {
+        if (qEnvironmentVariableIsSet("TAMRIK_PROBE_TRACE"))
+            std::fprintf(stderr, "probe step %d peak-kb %lld widgets %lld\n", int(next), peakResidentKb(),
+                         (long long)QApplication::allWidgets().size());
         _step = next;
         _stepClock.restart();
     }
@@ -103,6 +107,8 @@ private:
             return pay();
         case Step::Issue:
             return issue();
+        case Step::ShiftOpened:
+            return awaitShift();
         case Step::Printed:
             return awaitReceipt();
         }
@@ -153,22 +159,39 @@ private:
 
     void pay()
     {
+        if (_stepClock.elapsed() < kRetryMs && _shiftAsked)
+            return;
         if (auto *button = shown<QAbstractButton>(QStringLiteral("paymentButton")); button && button->isEnabled()) {
             button->click();
             advance(Step::Issue);
         }
     }
 
-    // Paying with no shift open asks for one first; then the payment is asked for again.
+    // Paying with no shift open asks for one first; once it is open, the payment is asked for again.
     void issue()
     {
         if (auto *open = shown<QAbstractButton>(QStringLiteral("openShiftConfirm")); open && open->isEnabled()) {
             open->click();
-            return advance(Step::Pay);
+            _shiftAsked = true;
+            return advance(Step::ShiftOpened);
         }
         if (auto *button = shown<QAbstractButton>(QStringLiteral("issueButton")); button && button->isEnabled()) {
             button->click();
             advance(Step::Printed);
+        }
+    }
+
+    // While the program is still starting it may not know yet of the shift a past session opened, and the
+    // back office refuses a second one: the dialog is left and the payment asked for again a little later.
+    void awaitShift()
+    {
+        auto *open = shown<QAbstractButton>(QStringLiteral("openShiftConfirm"));
+        if (!open)
+            return advance(Step::Pay);
+        auto *cancel = shown<QAbstractButton>(QStringLiteral("openShiftCancel"));
+        if (open->isEnabled() && cancel && _stepClock.elapsed() > kRetryMs) {
+            cancel->click();
+            advance(Step::Pay);
         }
     }
 
@@ -197,6 +220,7 @@ private:
     Step _step = Step::SignIn;
     QDir _spool;
     int _timeoutMs = kDefaultTimeoutMs;
+    bool _shiftAsked = false;
 };
 
 void installProbe()
