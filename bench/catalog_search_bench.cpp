@@ -73,21 +73,30 @@ struct FramesSeen : QObject {
     QString firstShown;
 };
 
-// The first product a search for query shows, by a plain scan: the first match in stock, else the first match.
-QString firstMatch(const PosController &pos, const QString &query)
+// The positions of the products a search for query shows, by a plain scan, in catalog order.
+QList<qsizetype> matchesOf(const PosController &pos, const QString &query)
 {
     const QString q = foldArabic(query);
-    std::optional<QString> soldOut;
-    for (const Product &p : pos.products()) {
-        if (!foldArabic(p.name).contains(q) && !foldArabic(p.sku).contains(q) &&
-            !foldArabic(p.barcode.value_or(QString())).contains(q))
-            continue;
-        if (!pos.soldOut(p))
-            return p.id;
-        if (!soldOut)
-            soldOut = p.id;
+    QList<qsizetype> out;
+    const QList<Product> &products = pos.products();
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const Product &p = products.at(i);
+        if (foldArabic(p.name).contains(q) || foldArabic(p.sku).contains(q) ||
+            foldArabic(p.barcode.value_or(QString())).contains(q))
+            out.append(i);
     }
-    return soldOut.value_or(QString());
+    return out;
+}
+
+// The first product a search for query shows: the first match in stock, else the first match.
+QString firstMatch(const PosController &pos, const QString &query)
+{
+    const QList<qsizetype> matches = matchesOf(pos, query);
+    for (const qsizetype i : matches) {
+        if (!pos.soldOut(pos.products().at(i)))
+            return pos.products().at(i).id;
+    }
+    return matches.isEmpty() ? QString() : pos.products().at(matches.first()).id;
 }
 
 // The selling screen's products tab over a shop's catalog, shown, its search field focused.
@@ -108,12 +117,13 @@ struct SearchPane {
         frames = std::make_unique<FramesSeen>(grid);
     }
     // Delivers what the event loop would after a change of the field, the update request last, and
-    // checks that the grid painted a frame showing first.
-    bool painted(const QString &first)
+    // checks that the grid painted a frame showing first; a grid whose answer did not change (sameAnswer)
+    // need not paint again.
+    bool painted(const QString &first, bool sameAnswer = false)
     {
         const int before = frames->count;
         QCoreApplication::sendPostedEvents();
-        return frames->count > before && frames->firstShown == first;
+        return (frames->count > before || sameAnswer) && frames->firstShown == first;
     }
 
     CatalogPane pane;
@@ -141,9 +151,15 @@ void BM_SearchKeystrokeToFrame(benchmark::State &state)
         return;
     SearchPane view(*shop);
     const QStringList texts = typedTexts();
+    // A letter that leaves the answer as it was (a second letter that only the same names hold) paints
+    // no new frame of the grid.
     QStringList firsts;
-    for (const QString &text : texts)
-        firsts.append(firstMatch(*shop->pos, text));
+    QList<bool> sameAnswer;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        firsts.append(firstMatch(*shop->pos, texts.at(i)));
+        const QString &before = texts.at((i + texts.size() - 1) % texts.size());
+        sameAnswer.append(matchesOf(*shop->pos, texts.at(i)) == matchesOf(*shop->pos, before));
+    }
     qsizetype next = 0;
     qsizetype shown = 0;
     for (auto _ : state) {
@@ -151,7 +167,7 @@ void BM_SearchKeystrokeToFrame(benchmark::State &state)
         QKeyEvent press(QEvent::KeyPress, typing ? Qt::Key_unknown : Qt::Key_Backspace, Qt::NoModifier,
                         typing ? texts.at(next).right(1) : QString());
         QCoreApplication::sendEvent(view.search, &press);
-        if (view.search->text() != texts.at(next) || !view.painted(firsts.at(next))) {
+        if (view.search->text() != texts.at(next) || !view.painted(firsts.at(next), sameAnswer.at(next))) {
             state.SkipWithError("a keystroke did not paint a frame showing its answer");
             break;
         }

@@ -88,11 +88,18 @@ QCoro::Task<void> CatalogService::removeCustomer(QString id)
 
 QCoro::Task<QList<QJsonObject>> CatalogService::stock(std::optional<QString> warehouseId)
 {
+    QList<QJsonObject> out;
+    co_await forEachStockPage(std::move(warehouseId), [&out](const QList<QJsonObject> &rows) { out.append(rows); });
+    co_return out;
+}
+
+QCoro::Task<void> CatalogService::forEachStockPage(std::optional<QString> warehouseId, StockPageReader onRows)
+{
     ApiQuery query;
     if (warehouseId)
         query.insert(QStringLiteral("warehouseId"), *warehouseId);
-    const QJsonArray items = co_await _api.getAll(QStringLiteral("/inventory"), query);
-    co_return answers::objects(items, "stock");
+    ApiClient::PageReader readPage = [&onRows](const QJsonArray &items) { onRows(answers::objects(items, "stock")); };
+    co_await _api.forEachPage(QStringLiteral("/inventory"), std::move(query), std::move(readPage));
 }
 
 QCoro::Task<QMap<QString, bool>> CatalogService::modules()

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QMap>
 
+#include <functional>
 #include <optional>
 
 namespace tamrik {
@@ -35,6 +36,9 @@ public:
     QCoro::Task<void> removeCustomer(QString id);
     // Stock rows ("productId", "currentQuantity", ...) of one branch, or of every branch.
     QCoro::Task<QList<QJsonObject>> stock(std::optional<QString> warehouseId = std::nullopt);
+    // The same rows handed over a page at a time, so a shop's whole inventory is never held as JSON.
+    using StockPageReader = std::function<void(const QList<QJsonObject> &rows)>;
+    QCoro::Task<void> forEachStockPage(std::optional<QString> warehouseId, StockPageReader onRows);
     QCoro::Task<QMap<QString, bool>> modules();
     QCoro::Task<std::optional<DashboardSummary>> dashboardSummary();
     QCoro::Task<std::optional<Product>> productDetail(QString id); // none on every failure

@@ -339,8 +339,11 @@ QCoro::Task<void> PosController::refresh()
             std::optional<QString> branchId;
             if (dw)
                 branchId = dw->id;
-            const auto rows = co_await _catalog->stock(branchId);
-            _stock = sumStockRows(rows);
+            // Summed page by page: the rows of a shop's whole inventory are several times the size of the map.
+            QHash<QString, double> stock;
+            co_await _catalog->forEachStockPage(
+                branchId, [&stock](const QList<QJsonObject> &rows) { addStockRows(stock, rows); });
+            _stock = std::move(stock);
             ++_soldOutRevision;
             co_await _reapplyPendingStock();
             co_await _store->saveStock(_stock);

@@ -17,6 +17,12 @@ QHash<QString, double> sumStockRows(const QList<QJsonObject> &rows)
 {
     QHash<QString, double> stock;
     stock.reserve(rows.size());
+    addStockRows(stock, rows);
+    return stock;
+}
+
+void addStockRows(QHash<QString, double> &stock, const QList<QJsonObject> &rows)
+{
     for (const QJsonObject &row : rows) {
         const QJsonValue id = row.value(QLatin1String("productId"));
         if (id.isUndefined() || id.isNull())
@@ -29,7 +35,6 @@ QHash<QString, double> sumStockRows(const QList<QJsonObject> &rows)
             q = qty.toString().trimmed().toDouble();
         stock[idText(id)] += q;
     }
-    return stock;
 }
 
 void subtractQueuedSales(QHash<QString, double> &stock, const QList<PendingSale> &queue, const QList<Product> &products,

@@ -13,6 +13,8 @@ namespace tamrik {
 
 // "currentQuantity" summed per "productId" (its text form); rows without a product id are skipped.
 QHash<QString, double> sumStockRows(const QList<QJsonObject> &rows);
+// The same, adding rows to what earlier pages summed.
+void addStockRows(QHash<QString, double> &stock, const QList<QJsonObject> &rows);
 
 // Subtracts the quantities of the queued sales of the given branch from the stock of the products that
 // track inventory and have an entry. Sales of other branches never touch this branch's stock.

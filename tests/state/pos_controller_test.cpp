@@ -122,6 +122,37 @@ TEST_F(PosControllerTest, RefreshLoadsCatalogStockAndCacheThenALaterOfflineStart
     EXPECT_EQ(pos->stock().value(QStringLiteral("prd-003")), 5);
 }
 
+// The inventory is summed as its pages come: one product's rows on two pages add up, and a page that
+// fails keeps the stock of the last whole answer rather than the pages read so far.
+TEST_F(PosControllerTest, StockAddsRowsAcrossPagesAndAFailedPageKeepsTheLastWholeStock)
+{
+    auto row = [](const QString &id, double qty) {
+        return QJsonObject{{QStringLiteral("productId"), id},
+                           {QStringLiteral("warehouseId"), QStringLiteral("wh-main")},
+                           {QStringLiteral("currentQuantity"), qty}};
+    };
+    QJsonArray rows{row(QStringLiteral("prd-003"), 3)};
+    for (int i = 0; i < kPageLimit; ++i)
+        rows.append(row(QStringLiteral("filler-%1").arg(i), 1));
+    rows.append(row(QStringLiteral("prd-003"), 4)); // on the second page
+    bool secondPageFails = false;
+    office.router().get(QStringLiteral("/inventory"), [rows, &secondPageFails](BackOfficeRequest &req) {
+        if (secondPageFails && req.query(QStringLiteral("page")) == QStringLiteral("2"))
+            return BackOfficeReply::error(500, QStringLiteral("down"));
+        return req.office.paged(req, rows);
+    });
+
+    await(pos->init());
+    ASSERT_TRUE(pos->catalogLoaded());
+    ASSERT_EQ(office.requests("GET", QStringLiteral("/inventory")).size(), 2);
+    EXPECT_EQ(pos->stock().value(QStringLiteral("prd-003")), 7);
+    EXPECT_EQ(pos->stock().value(QStringLiteral("filler-99")), 1);
+
+    secondPageFails = true;
+    await(pos->refresh());
+    EXPECT_EQ(pos->stock().value(QStringLiteral("prd-003")), 7);
+}
+
 TEST_F(PosControllerTest, RefreshKeepsFetchedModifiersAndTheOldLogo)
 {
     QJsonObject settings = office.settings();

@@ -1,0 +1,233 @@
+// Preloaded (LD_PRELOAD) into the real program by the memory benchmark: it sells as a cashier would,
+// through the program's own widgets, found by name. It signs in with TAMRIK_PROBE_USER and
+// TAMRIK_PROBE_PASSWORD when the login screen shows, opens the selling screen, types a whole word into
+// the search, taps ten products in stock, pays in cash (opening a shift when asked) and issues the sale. Once the
+// receipt's raw job lands in TAMRIK_RAW_SPOOL_DIR it prints the peak resident size as "peak-kb <n>" and ends the
+// program at once; "probe-stuck -<step>" (counted from 1) when a step does not come within TAMRIK_PROBE_TIMEOUT_MS.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTickMs = 20;
+constexpr int kDefaultTimeoutMs = 300000;
+constexpr int kWantedLines = 10;
+constexpr int kRetryMs = 500;
+
+// VmHWM of this process in kB, or -1.
+long long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s*(\\d+) kB"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = hwm.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+[[noreturn]] void finish(const char *line, long long value)
+{
+    std::printf("%s %lld\n", line, value);
+    std::fflush(stdout);
+    std::_Exit(value < 0 ? 3 : 0);
+}
+
+template <typename T = QWidget> T *shown(const QString &name)
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            if (auto *t = qobject_cast<T *>(w))
+                return t;
+    }
+    return nullptr;
+}
+
+void tap(QWidget *w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+class SellingProbe : public QObject
+{
+public:
+    SellingProbe()
+    {
+        _spool = QDir(qEnvironmentVariable("TAMRIK_RAW_SPOOL_DIR"));
+        bool ok = false;
+        _timeoutMs = qEnvironmentVariableIntValue("TAMRIK_PROBE_TIMEOUT_MS", &ok);
+        if (!ok || _timeoutMs <= 0)
+            _timeoutMs = kDefaultTimeoutMs;
+        _stepClock.start();
+        connect(&_timer, &QTimer::timeout, this, &SellingProbe::tick);
+        _timer.start(kTickMs);
+    }
+
+private:
+    enum class Step { SignIn, OpenSelling, Search, Tap, Pay, Issue, ShiftOpened, Printed };
+
+    void advance(Step next)
+    {
+        if (qEnvironmentVariableIsSet("TAMRIK_PROBE_TRACE"))
+            std::fprintf(stderr, "probe step %d peak-kb %lld widgets %lld\n", int(next), peakResidentKb(),
+                         (long long)QApplication::allWidgets().size());
+        _step = next;
+        _stepClock.restart();
+    }
+
+    void tick()
+    {
+        if (_stepClock.elapsed() > _timeoutMs)
+            finish("probe-stuck", -1 - int(_step));
+        switch (_step) {
+        case Step::SignIn:
+            return signIn();
+        case Step::OpenSelling:
+            return openSelling();
+        case Step::Search:
+            return search();
+        case Step::Tap:
+            return tapProducts();
+        case Step::Pay:
+            return pay();
+        case Step::Issue:
+            return issue();
+        case Step::ShiftOpened:
+            return awaitShift();
+        case Step::Printed:
+            return awaitReceipt();
+        }
+    }
+
+    // A remembered cashier starts on the home screen without the login screen.
+    void signIn()
+    {
+        if (shown(QStringLiteral("homeScreen")) || shown(QStringLiteral("posScreen")))
+            return advance(Step::OpenSelling);
+        auto *user = shown<QLineEdit>(QStringLiteral("loginIdentifier"));
+        auto *password = shown<QLineEdit>(QStringLiteral("loginPassword"));
+        auto *submit = shown<QAbstractButton>(QStringLiteral("loginSubmit"));
+        if (!user || !password || !submit || !submit->isEnabled())
+            return;
+        user->setText(qEnvironmentVariable("TAMRIK_PROBE_USER"));
+        password->setText(qEnvironmentVariable("TAMRIK_PROBE_PASSWORD"));
+        submit->click();
+        advance(Step::OpenSelling);
+    }
+
+    void openSelling()
+    {
+        if (shown(QStringLiteral("posScreen")))
+            return advance(Step::Search);
+        if (auto *pos = shown<QAbstractButton>(QStringLiteral("hubPos")); pos && pos->isEnabled())
+            pos->click();
+    }
+
+    void search()
+    {
+        auto *field = shown<QLineEdit>(QStringLiteral("productSearch"));
+        if (!field || stockedCards().isEmpty())
+            return;
+        field->setText(QStringLiteral("حليب"));
+        advance(Step::Tap);
+    }
+
+    void tapProducts()
+    {
+        const QList<QWidget *> cards = stockedCards();
+        if (cards.isEmpty())
+            return;
+        for (qsizetype i = 0; i < kWantedLines; ++i)
+            tap(cards.at(i % cards.size()));
+        advance(Step::Pay);
+    }
+
+    void pay()
+    {
+        if (_stepClock.elapsed() < kRetryMs && _shiftAsked)
+            return;
+        if (auto *button = shown<QAbstractButton>(QStringLiteral("paymentButton")); button && button->isEnabled()) {
+            button->click();
+            advance(Step::Issue);
+        }
+    }
+
+    // Paying with no shift open asks for one first; once it is open, the payment is asked for again.
+    void issue()
+    {
+        if (auto *open = shown<QAbstractButton>(QStringLiteral("openShiftConfirm")); open && open->isEnabled()) {
+            open->click();
+            _shiftAsked = true;
+            return advance(Step::ShiftOpened);
+        }
+        if (auto *button = shown<QAbstractButton>(QStringLiteral("issueButton")); button && button->isEnabled()) {
+            button->click();
+            advance(Step::Printed);
+        }
+    }
+
+    // While the program is still starting it may not know yet of the shift a past session opened, and the
+    // back office refuses a second one: the dialog is left and the payment asked for again a little later.
+    void awaitShift()
+    {
+        auto *open = shown<QAbstractButton>(QStringLiteral("openShiftConfirm"));
+        if (!open)
+            return advance(Step::Pay);
+        auto *cancel = shown<QAbstractButton>(QStringLiteral("openShiftCancel"));
+        if (open->isEnabled() && cancel && _stepClock.elapsed() > kRetryMs) {
+            cancel->click();
+            advance(Step::Pay);
+        }
+    }
+
+    void awaitReceipt()
+    {
+        if (!_spool.entryList(QDir::Files).isEmpty())
+            finish("peak-kb", peakResidentKb());
+    }
+
+    // The generated products on show in the grid that are not sold out.
+    static QList<QWidget *> stockedCards()
+    {
+        QList<QWidget *> cards;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (!w->isVisible() || !w->objectName().startsWith(QLatin1String("productCard_bulk-")))
+                continue;
+            const auto *badge = w->findChild<QWidget *>(QStringLiteral("outBadge"));
+            if (!badge || !badge->isVisible())
+                cards.append(w);
+        }
+        return cards;
+    }
+
+    QTimer _timer;
+    QElapsedTimer _stepClock;
+    Step _step = Step::SignIn;
+    QDir _spool;
+    int _timeoutMs = kDefaultTimeoutMs;
+    bool _shiftAsked = false;
+};
+
+void installProbe()
+{
+    new SellingProbe;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)
