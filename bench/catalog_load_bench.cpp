@@ -42,11 +42,36 @@ void firstSignInSizes(benchmark::internal::Benchmark *b)
 #endif
 }
 
+// TAMRIK_BENCH_BACK_OFFICE, when set, is the base URL of a tamrik_backoffice started apart with
+// "--products N" (N as the benchmark's argument), so that each side can be profiled on its own; the
+// first sign-in then signs in as its demo cashier.
+QString outsideBackOffice()
+{
+    return qEnvironmentVariable("TAMRIK_BENCH_BACK_OFFICE");
+}
+
+std::unique_ptr<bench::Shop> newShop(int products, bool cached)
+{
+    if (cached || outsideBackOffice().isEmpty())
+        return std::make_unique<bench::Shop>(products);
+    auto shop = std::make_unique<bench::Shop>(outsideBackOffice(), QString());
+    try {
+        AuthService signIn(*shop->api, shop->tokens);
+        const AuthResult user = test::await(signIn.login(QString(TestBackOffice::kDemoCashierIdentifier),
+                                                         QString(TestBackOffice::kDemoCashierPassword)));
+        shop->tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
+    } catch (...) {
+        shop->started = false;
+    }
+    return shop;
+}
+
 // A cached shop's store holds the catalog and stock of one online start, and its back office then goes
 // away; an online one has nothing cached and its back office stays.
 struct TillShop {
     TillShop(int products, bool cached)
-        : shop(products), watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
+        : shopOwned(newShop(products, cached)), shop(*shopOwned),
+          watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
     {
         if (cached) {
             loaded = shop.init();
@@ -64,7 +89,8 @@ struct TillShop {
             {shop.catalog.get(), &connectivity, &shop.printer, shop.sales.get(), shop.shifts.get(), &store});
     }
 
-    bench::Shop shop;
+    std::unique_ptr<bench::Shop> shopOwned;
+    bench::Shop &shop;
     bool loaded = false;
     bench::OfflineWatcher offline;
     bench::OnlineWatcher online;

@@ -114,6 +114,37 @@ TEST_F(BackOfficeTest, InventoryRowsCarryTheirProductAndBranch)
     EXPECT_FALSE(served[2].toObject().contains("warehouse"));
 }
 
+TEST_F(BackOfficeTest, InventoryPagesFollowEveryChangeOfTheRecords)
+{
+    const QString query = QStringLiteral("/inventory?warehouseId=wh-main&limit=100");
+    const auto served = [&] { return call("GET", query).data().toArray(); };
+    const QJsonObject first = served().at(0).toObject();
+    const QString productId = first.value("productId").toString();
+    qsizetype at = 0;
+    while (office.collection(TestBackOffice::kInventory).at(at).toObject().value("id") != first.value("id"))
+        ++at;
+
+    // Each change reaches the very next page of the same query.
+    ASSERT_TRUE(office.updateRecord(TestBackOffice::kProducts, productId, {{"name", "اسم جديد"}}));
+    EXPECT_EQ(served().at(0).toObject().value("product").toObject().value("name").toString(),
+              QStringLiteral("اسم جديد"));
+
+    QJsonArray &rows = office.editCollection(TestBackOffice::kInventory);
+    QJsonObject row = rows.at(at).toObject();
+    row.insert("currentQuantity", 12345);
+    rows.replace(at, row);
+    EXPECT_EQ(served().at(0).toObject().value("currentQuantity").toInt(), 12345);
+
+    const qsizetype before = served().size();
+    office.addRecord(TestBackOffice::kInventory,
+                     {{"productId", productId}, {"warehouseId", "wh-main"}, {"currentQuantity", 1}});
+    EXPECT_EQ(served().size(), before + 1);
+    // Another branch's query is its own.
+    for (const QJsonValue &r :
+         call("GET", QStringLiteral("/inventory?warehouseId=wh-north&limit=100")).data().toArray())
+        EXPECT_EQ(r.toObject().value("warehouseId").toString(), QStringLiteral("wh-north"));
+}
+
 TEST_F(BackOfficeTest, PagesWithAndWithoutMeta)
 {
     const Answer p2 = call("GET", QStringLiteral("/products?page=2&limit=4"));

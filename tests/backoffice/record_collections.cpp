@@ -11,18 +11,21 @@ void RecordCollections::insert(const QString &name, const QJsonArray &items)
 {
     _items.insert(name, items);
     _lookups.remove(name);
+    ++_revision;
 }
 
 void RecordCollections::clear()
 {
     _items.clear();
     _lookups.clear();
+    ++_revision;
 }
 
 void RecordCollections::append(const QString &name, const QJsonObject &record)
 {
     QJsonArray &items = _items[name];
     items.append(record);
+    ++_revision;
     const auto lookups = _lookups.find(name);
     if (lookups == _lookups.end())
         return;
@@ -38,6 +41,7 @@ void RecordCollections::replace(const QString &name, qsizetype at, const QJsonOb
     QJsonArray &items = _items[name];
     const QJsonObject old = items.at(at).toObject();
     items.replace(at, record);
+    ++_revision;
     const auto lookups = _lookups.constFind(name);
     if (lookups == _lookups.constEnd())
         return;
@@ -57,6 +61,7 @@ void RecordCollections::removeAt(const QString &name, qsizetype at)
 QJsonArray &RecordCollections::edit(const QString &name)
 {
     _lookups.remove(name);
+    ++_revision;
     return _items[name];
 }
 

@@ -28,10 +28,15 @@ public:
     // Position of the first record whose field has that key, or -1.
     qsizetype find(const QString &name, const QString &field, const QString &key) const;
 
+    // Moves on at every change of any collection (edit() counts as one), so a route may keep what it
+    // made from the records until then.
+    quint64 revision() const { return _revision; }
+
 private:
     using Lookup = QHash<QString, qsizetype>; // key -> first position
     QHash<QString, QJsonArray> _items;
     mutable QHash<QString, QHash<QString, Lookup>> _lookups; // collection -> field -> lookup
+    quint64 _revision = 0;
 };
 
 } // namespace tamrik

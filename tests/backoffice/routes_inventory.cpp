@@ -5,32 +5,23 @@
 
 #include <QHash>
 
+#include <memory>
+
 using namespace tamrik;
 using namespace tamrik::routes;
 
 namespace {
 
-// A hash, not a QJsonObject: that keeps its keys sorted, one insert at a time, per page asked for.
-using RecordsById = QHash<QString, QJsonObject>;
-
-RecordsById byId(const QJsonArray &records)
-{
-    RecordsById map;
-    map.reserve(records.size());
-    for (const QJsonValue &v : records)
-        map.insert(text(v.toObject().value(QStringLiteral("id"))), v.toObject());
-    return map;
-}
-
-QJsonObject served(QJsonObject row, const RecordsById &products, const RecordsById &warehouses)
+QJsonObject served(QJsonObject row, const TestBackOffice &office)
 {
     const QJsonValue reorderPoint = row.value(QStringLiteral("reorderPoint"));
-    const QJsonObject product = products.value(text(row.value(QStringLiteral("productId"))));
-    if (!row.value(QStringLiteral("product")).isObject() && !product.isEmpty())
+    const std::optional<QJsonObject> product =
+        office.record(TestBackOffice::kProducts, text(row.value(QStringLiteral("productId"))));
+    if (!row.value(QStringLiteral("product")).isObject() && product && !product->isEmpty())
         row.insert(QStringLiteral("product"),
-                   QJsonObject{{QStringLiteral("id"), product.value(QStringLiteral("id"))},
-                               {QStringLiteral("name"), product.value(QStringLiteral("name"))},
-                               {QStringLiteral("sku"), product.value(QStringLiteral("sku"))}});
+                   QJsonObject{{QStringLiteral("id"), product->value(QStringLiteral("id"))},
+                               {QStringLiteral("name"), product->value(QStringLiteral("name"))},
+                               {QStringLiteral("sku"), product->value(QStringLiteral("sku"))}});
     if (row.value(QStringLiteral("product")).isObject() && !reorderPoint.isUndefined()) {
         QJsonObject embedded = row.value(QStringLiteral("product")).toObject();
         if (!embedded.contains(QStringLiteral("reorderPoint"))) {
@@ -38,31 +29,48 @@ QJsonObject served(QJsonObject row, const RecordsById &products, const RecordsBy
             row.insert(QStringLiteral("product"), embedded);
         }
     }
-    const QJsonObject warehouse = warehouses.value(text(row.value(QStringLiteral("warehouseId"))));
-    if (!row.value(QStringLiteral("warehouse")).isObject() && !warehouse.isEmpty())
+    const std::optional<QJsonObject> warehouse =
+        office.record(TestBackOffice::kWarehouses, text(row.value(QStringLiteral("warehouseId"))));
+    if (!row.value(QStringLiteral("warehouse")).isObject() && warehouse && !warehouse->isEmpty())
         row.insert(QStringLiteral("warehouse"),
-                   QJsonObject{{QStringLiteral("id"), warehouse.value(QStringLiteral("id"))},
-                               {QStringLiteral("name"), warehouse.value(QStringLiteral("name"))}});
+                   QJsonObject{{QStringLiteral("id"), warehouse->value(QStringLiteral("id"))},
+                               {QStringLiteral("name"), warehouse->value(QStringLiteral("name"))}});
     return publicView(row);
 }
+
+QJsonArray servedRows(const TestBackOffice &office, const std::optional<QString> &warehouse)
+{
+    QJsonArray rows;
+    for (const QJsonValue &v : office.collection(TestBackOffice::kInventory)) {
+        const QJsonObject row = v.toObject();
+        if (warehouse && text(row.value(QStringLiteral("warehouseId"))) != *warehouse)
+            continue;
+        rows.append(served(row, office));
+    }
+    return rows;
+}
+
+// The served rows of each branch asked for, kept until a record changes: a shop's stock is read a page
+// at a time, and every page would otherwise walk the whole inventory again.
+struct KeptRows {
+    quint64 revision = 0;
+    QHash<QString, QJsonArray> byBranch; // "=" + branch id; "" for every branch
+};
 
 } // namespace
 
 TAMRIK_BACKOFFICE_ROUTES(inventory)
 {
-    router.get(QStringLiteral("/inventory"), [](BackOfficeRequest &req) {
-        const auto warehouse = req.query(QStringLiteral("warehouseId"));
-        QJsonArray rows;
-        for (const QJsonValue &v : req.office.collection(TestBackOffice::kInventory)) {
-            const QJsonObject row = v.toObject();
-            if (warehouse && text(row.value(QStringLiteral("warehouseId"))) != *warehouse)
-                continue;
-            rows.append(row);
+    router.get(QStringLiteral("/inventory"), [kept = std::make_shared<KeptRows>()](BackOfficeRequest &req) {
+        if (kept->revision != req.office.recordsRevision()) {
+            kept->byBranch.clear();
+            kept->revision = req.office.recordsRevision();
         }
-        const RecordsById products = byId(req.office.collection(TestBackOffice::kProducts));
-        const RecordsById warehouses = byId(req.office.collection(TestBackOffice::kWarehouses));
-        return req.office.paged(req, rows, [&](const QJsonValue &row) -> QJsonValue {
-            return served(row.toObject(), products, warehouses);
-        });
+        const auto warehouse = req.query(QStringLiteral("warehouseId"));
+        const QString key = warehouse ? QLatin1Char('=') + *warehouse : QString();
+        auto rows = kept->byBranch.find(key);
+        if (rows == kept->byBranch.end())
+            rows = kept->byBranch.insert(key, servedRows(req.office, warehouse));
+        return req.office.paged(req, *rows);
     });
 }

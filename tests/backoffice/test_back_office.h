@@ -94,6 +94,8 @@ public:
     // Appends the record; gives it an "id" (prefix-N) when it has none. Returns the stored record.
     QJsonObject addRecord(const QString &name, QJsonObject record, const QString &idPrefix = {});
     std::optional<QJsonObject> record(const QString &name, const QString &id) const;
+    // Moves on at every change of the records, so a route may keep what it made from them until then.
+    quint64 recordsRevision() const { return _collections.revision(); }
     // The first record whose field has that value (numbers compared as record() compares ids).
     std::optional<QJsonObject> recordWhere(const QString &name, const QString &field, const QString &value) const;
     // Merges the fields of patch into the record; false when there is none with that id.
