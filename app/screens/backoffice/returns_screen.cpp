@@ -4,6 +4,7 @@
 #include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
+#include "core/request_outcome.h"
 #include "core/search_text.h"
 #include "models/iso_date_time.h"
 #include "models/json_values.h"
@@ -55,22 +56,17 @@ QString ReturnsScreen::_date(const QJsonObject &record)
 QCoro::Task<void> ReturnsScreen::load()
 {
     QPointer<ReturnsScreen> self(this);
-    PosController *controller = _scope.controller;
-    try {
-        QList<QJsonObject> records = co_await controller->returnsList();
-        if (!self)
-            co_return;
+    RequestOutcome<QList<QJsonObject>> outcome = co_await outcomeOf(_scope.controller->returnsList());
+    if (!self)
+        co_return;
+    if (outcome.answer) {
         _keys.clear();
-        for (const QJsonObject &record : std::as_const(records))
+        for (const QJsonObject &record : std::as_const(*outcome.answer))
             _keys.append(
                 {searchKey(jsonTextForm(record.value(QStringLiteral("returnNumber")))), searchKey(_doc(record))});
-        _records = std::move(records);
-        _error.reset();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = exceptionText(std::current_exception());
+        _records = std::move(*outcome.answer);
     }
+    _error = outcome.error;
     _loading = false;
     rebuild();
 }

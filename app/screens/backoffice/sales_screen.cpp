@@ -3,6 +3,7 @@
 #include "components/records_table.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
+#include "core/request_outcome.h"
 #include "core/search_text.h"
 #include "l10n/app_localizations.h"
 #include "screens/cashier/pos_navigation.h"
@@ -75,18 +76,12 @@ SalesScreen::SalesScreen(PosScope scope, QWidget *parent)
 QCoro::Task<void> SalesScreen::load()
 {
     QPointer<SalesScreen> self(this);
-    PosController *controller = _scope.controller;
-    try {
-        QList<Sale> sales = co_await controller->recentSales();
-        if (!self)
-            co_return;
-        _sales.setSales(std::move(sales), uiTexts(this));
-        _error.reset();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = exceptionText(std::current_exception());
-    }
+    RequestOutcome<QList<Sale>> outcome = co_await outcomeOf(_scope.controller->recentSales());
+    if (!self)
+        co_return;
+    if (outcome.answer)
+        _sales.setSales(std::move(*outcome.answer), uiTexts(this));
+    _error = outcome.error;
     _loading = false;
     rebuild();
 }

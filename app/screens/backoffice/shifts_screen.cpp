@@ -7,6 +7,7 @@
 #include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/money.h"
+#include "core/request_outcome.h"
 #include "l10n/app_localizations.h"
 #include "state/pos_controller.h"
 
@@ -70,21 +71,14 @@ void ShiftsScreen::_reload()
 QCoro::Task<void> ShiftsScreen::load(int generation)
 {
     QPointer<ShiftsScreen> self(this);
-    PosController *controller = _scope.controller;
-    std::optional<QString> error;
-    QList<PosShift> shifts;
-    try {
-        shifts = co_await controller->shiftsHistory();
-    } catch (...) {
-        error = exceptionText(std::current_exception());
-    }
+    RequestOutcome<QList<PosShift>> outcome = co_await outcomeOf(_scope.controller->shiftsHistory());
     // A page left meanwhile, or a newer load, drops this answer.
     if (!self || generation != _generation)
         co_return;
     _loading = false;
-    _error = error;
-    if (!error)
-        _shifts = std::move(shifts);
+    _error = outcome.error;
+    if (outcome.answer)
+        _shifts = std::move(*outcome.answer);
     relabel();
 }
 
