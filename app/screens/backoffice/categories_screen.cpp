@@ -1,22 +1,18 @@
 #include "screens/backoffice/categories_screen.h"
 
+#include "components/records_page.h"
 #include "components/records_table.h"
 #include "components/ui_text.h"
 #include "core/search_text.h"
 #include "screens/cashier/pos_colors.h"
 #include "state/pos_controller.h"
 
-#include <QVBoxLayout>
-
 namespace tamrik {
 
 CategoriesScreen::CategoriesScreen(PosScope scope, QWidget *parent)
-    : QWidget(parent), _scope(scope), _table(new RecordsTable(this, this))
+    : QWidget(parent), _scope(scope), _table(fillWithRecordsTable(this))
 {
     setObjectName(QStringLiteral("categoriesScreen"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(_table);
     if (_scope.controller)
         connect(_scope.controller, &ChangeNotifier::changed, this, &CategoriesScreen::apply);
     apply();

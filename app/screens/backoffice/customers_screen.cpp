@@ -3,6 +3,7 @@
 #include "components/app_icons.h"
 #include "components/app_toast.h"
 #include "components/confirm_dialog.h"
+#include "components/records_page.h"
 #include "components/records_table.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
@@ -18,17 +19,13 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tamrik {
 
 CustomersScreen::CustomersScreen(PosScope scope, QWidget *parent)
-    : QWidget(parent), _scope(scope), _table(new RecordsTable(this, this))
+    : QWidget(parent), _scope(scope), _table(fillWithRecordsTable(this))
 {
     setObjectName(QStringLiteral("customersScreen"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(_table);
     if (_scope.controller)
         connect(_scope.controller, &ChangeNotifier::changed, this, &CustomersScreen::apply);
     if (_scope.auth)

@@ -1,8 +1,10 @@
 #include "screens/backoffice/inventory_screen.h"
 
+#include "components/records_page.h"
 #include "components/records_table.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
+#include "core/request_outcome.h"
 #include "core/search_text.h"
 #include "models/json_values.h"
 #include "screens/backoffice/quantity_text.h"
@@ -10,39 +12,29 @@
 #include "state/pos_controller.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace tamrik {
 
 struct InventoryScreen::Load {
     static QCoro::Task<void> run(std::shared_ptr<PosController> controller, QPointer<InventoryScreen> screen)
     {
-        std::optional<QList<QJsonObject>> rows;
-        QString failure;
-        try {
-            rows = co_await controller->stockLevels();
-        } catch (...) {
-            failure = exceptionText(std::current_exception());
-        }
+        RequestOutcome<QList<QJsonObject>> outcome = co_await outcomeOf(controller->stockLevels());
         if (!screen)
             co_return;
-        if (rows) {
-            screen->applyRows(*rows);
+        if (outcome.answer) {
+            screen->applyRows(*outcome.answer);
             co_return;
         }
-        screen->_error = failure;
+        screen->_error = outcome.error;
         screen->_loading = false;
         screen->apply();
     }
 };
 
 InventoryScreen::InventoryScreen(PosScope scope, QWidget *parent)
-    : QWidget(parent), _scope(scope), _table(new RecordsTable(this, this))
+    : QWidget(parent), _scope(scope), _table(fillWithRecordsTable(this))
 {
     setObjectName(QStringLiteral("inventoryScreen"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(_table);
     apply();
     if (!_scope.controller)
         return;

@@ -1,5 +1,6 @@
 #include "screens/backoffice/products_screen.h"
 
+#include "components/records_page.h"
 #include "components/records_table.h"
 #include "components/ui_text.h"
 #include "core/money.h"
@@ -8,19 +9,14 @@
 #include "screens/cashier/pos_colors.h"
 #include "state/pos_controller.h"
 
-#include <QVBoxLayout>
-
 #include <cmath>
 
 namespace tamrik {
 
 ProductsScreen::ProductsScreen(PosScope scope, QWidget *parent)
-    : QWidget(parent), _scope(scope), _table(new RecordsTable(this, this))
+    : QWidget(parent), _scope(scope), _table(fillWithRecordsTable(this))
 {
     setObjectName(QStringLiteral("productsScreen"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(_table);
     if (_scope.controller)
         connect(_scope.controller, &ChangeNotifier::changed, this, &ProductsScreen::reload);
     reload();
