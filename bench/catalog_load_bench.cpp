@@ -21,7 +21,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 
 using namespace tamrik;
 
@@ -78,11 +77,8 @@ struct TillShop {
 
 TillShop &shopOf(int products, bool cached)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<TillShop>> shops;
-    auto &shop = shops[{products, cached}];
-    if (!shop)
-        shop = std::make_unique<TillShop>(products, cached);
-    return *shop;
+    return bench::keptForRun<TillShop>(std::pair{products, cached},
+                                       [=] { return std::make_unique<TillShop>(products, cached); });
 }
 
 QCoro::Task<void> start(std::shared_ptr<PosController> pos, bool &done)

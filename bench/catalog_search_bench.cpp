@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <map>
 
 using namespace tamrik;
 
@@ -48,13 +47,11 @@ void catalogSizes(benchmark::internal::Benchmark *b)
 
 bench::Shop &shopOf(int products)
 {
-    static std::map<int, std::unique_ptr<bench::Shop>> shops;
-    auto &shop = shops[products];
-    if (!shop) {
-        shop = std::make_unique<bench::Shop>(products);
+    return bench::keptForRun<bench::Shop>(products, [products] {
+        auto shop = std::make_unique<bench::Shop>(products);
         shop->init();
-    }
-    return *shop;
+        return shop;
+    });
 }
 
 // Counts the paints of a grid and remembers the first product each one showed.

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 using namespace tamrik;
 
@@ -25,13 +24,11 @@ namespace {
 
 bench::PrintingShop &shopOf(int products)
 {
-    static std::map<int, std::unique_ptr<bench::PrintingShop>> shops;
-    auto &shop = shops[products];
-    if (!shop) {
-        shop = std::make_unique<bench::PrintingShop>(products);
+    return bench::keptForRun<bench::PrintingShop>(products, [products] {
+        auto shop = std::make_unique<bench::PrintingShop>(products);
         shop->shop.init();
-    }
-    return *shop;
+        return shop;
+    });
 }
 
 // A cart of distinct products in stock, a different run of them for each sale so stock never runs out.

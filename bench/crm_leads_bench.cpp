@@ -86,7 +86,8 @@ void BM_LeadsKeystroke10kManager(benchmark::State &state)
         return;
     }
     QLineEdit *search = leads.screen->table()->searchField();
-    // Typing and erasing the last letter of a query every lead matches: each keystroke rebuilds every row.
+    // Typing and erasing the last letter of a query every lead matches: each keystroke shows every kept row
+    // again.
     const QString texts[] = {QStringLiteral("عميل"), QStringLiteral("عمي")};
     int i = 0;
     for (auto _ : state) {

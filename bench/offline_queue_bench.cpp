@@ -45,9 +45,8 @@ void syncLengths(benchmark::internal::Benchmark *b)
 // The shop with its loopback printer.
 bench::PrintingShop &till()
 {
-    static std::unique_ptr<bench::PrintingShop> till;
-    if (!till) {
-        till = std::make_unique<bench::PrintingShop>(kProducts);
+    return bench::keptForRun<bench::PrintingShop>(kProducts, [] {
+        auto till = std::make_unique<bench::PrintingShop>(kProducts);
         bench::Shop *shop = &till->shop;
         shop->init();
         // Every batch accepted as it arrives, without the test back office's own bookkeeping of each sale.
@@ -58,8 +57,8 @@ bench::PrintingShop &till()
                                            {QStringLiteral("status"), QStringLiteral("synced")}});
             return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
         });
-    }
-    return *till;
+        return till;
+    });
 }
 
 bench::Shop &shop()

@@ -16,6 +16,7 @@
 #include "state/pos_printing.h"
 #include "support/async.h"
 #include "support/fake_secure_storage.h"
+#include "support/wait.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -65,7 +66,12 @@ struct Shop {
         started = true;
         connectTo(baseUrl, nullptr);
     }
-    ~Shop() { pos->dispose(); }
+    ~Shop()
+    {
+        pos->dispose();
+        // Detached work (the prefetch, syncs) holds the controller: let it end before the parts go.
+        test::waitUntil([this] { return pos.use_count() == 1; }, 10000);
+    }
 
     // Runs the controller's start as the selling screen does; false when the catalog did not load.
     bool init()

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tamrik {
 
@@ -49,13 +50,25 @@ RecordsGrid::RecordsGrid(QWidget *parent)
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         const auto onRowTap = _onRowTap; // the tap may set a new one
         if (onRowTap && index.isValid())
-            onRowTap(index.row());
+            onRowTap(_model->keptRow(index.row()));
     });
 }
 
-void RecordsGrid::setRows(QStringList columns, QList<RecordRow> rows)
+void RecordsGrid::setRows(QStringList columns, QList<RecordRow> rows, std::optional<QList<int>> shown)
 {
-    _model->reset(std::move(columns), std::move(rows));
+    if (!shown) {
+        shown.emplace(rows.size());
+        std::iota(shown->begin(), shown->end(), 0);
+    }
+    _cellWidths = QList<QList<int>>(rows.size());
+    _model->reset(std::move(columns), std::move(rows), std::move(*shown));
+    measureColumns();
+    fitColumns();
+}
+
+void RecordsGrid::showRows(QList<int> shown)
+{
+    _model->show(std::move(shown));
     measureColumns();
     fitColumns();
 }
@@ -73,12 +86,18 @@ void RecordsGrid::measureColumns()
     QFont headingFont = horizontalHeader()->font();
     headingFont.setWeight(QFont::ExtraBold);
     const QFontMetrics heading(headingFont);
+    for (int c = 0; c < columns; ++c)
+        _naturalWidths[c] = heading.horizontalAdvance(_model->columns().at(c)) + RecordCellDelegate::kColumnGap;
     const int rows = std::min(_model->rowCount(), kMeasuredRows);
-    for (int c = 0; c < columns; ++c) {
-        int width = heading.horizontalAdvance(_model->columns().at(c)) + RecordCellDelegate::kColumnGap;
-        for (int r = 0; r < rows; ++r)
-            width = std::max(width, RecordCellDelegate::cellWidth(_model->cell(r, c), font()));
-        _naturalWidths[c] = width;
+    for (int r = 0; r < rows; ++r) {
+        QList<int> &widths = _cellWidths[_model->keptRow(r)];
+        if (widths.isEmpty()) {
+            widths.resize(columns);
+            for (int c = 0; c < columns; ++c)
+                widths[c] = RecordCellDelegate::cellWidth(_model->cell(r, c), font());
+        }
+        for (int c = 0; c < columns; ++c)
+            _naturalWidths[c] = std::max(_naturalWidths.at(c), widths.at(c));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace tamrik {
 
@@ -21,8 +22,11 @@ class RecordsGrid : public QTableView
 public:
     explicit RecordsGrid(QWidget *parent = nullptr);
 
-    void setRows(QStringList columns, QList<RecordRow> rows);
-    // None: rows do not react to taps.
+    // Keeps rows and shows those at the indices of shown, in that order; none: every row.
+    void setRows(QStringList columns, QList<RecordRow> rows, std::optional<QList<int>> shown = std::nullopt);
+    // Shows other kept rows, building none.
+    void showRows(QList<int> shown);
+    // None: rows do not react to taps. A tap passes the index of its row among the kept rows.
     void setRowTap(std::function<void(int)> onRowTap);
     const RecordsModel *records() const { return _model; }
     // Where the i-th control of a cell lies, in the viewport.
@@ -45,6 +49,9 @@ private:
     RecordCellDelegate *_delegate;
     std::function<void(int)> _onRowTap;
     QList<int> _naturalWidths;
+    // The width of each cell of a kept row, measured when the row first counts for the columns; empty
+    // until then.
+    QList<QList<int>> _cellWidths;
 };
 
 } // namespace tamrik

@@ -2,26 +2,35 @@
 
 namespace tamrik {
 
-void RecordsModel::reset(QStringList columns, QList<RecordRow> rows)
+void RecordsModel::reset(QStringList columns, QList<RecordRow> rows, QList<int> shown)
 {
     beginResetModel();
     _columns = std::move(columns);
     _rows = std::move(rows);
+    _shown = std::move(shown);
+    endResetModel();
+}
+
+void RecordsModel::show(QList<int> shown)
+{
+    beginResetModel();
+    _shown = std::move(shown);
     endResetModel();
 }
 
 const RecordCell &RecordsModel::cell(int row, int column) const
 {
     static const RecordCell kEmpty;
-    if (row < 0 || row >= _rows.size())
+    const int kept = keptRow(row);
+    if (kept < 0 || kept >= _rows.size())
         return kEmpty;
-    const RecordRow &cells = _rows.at(row);
+    const RecordRow &cells = _rows.at(kept);
     return column >= 0 && column < cells.size() ? cells.at(column) : kEmpty;
 }
 
 int RecordsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_rows.size());
+    return parent.isValid() ? 0 : int(_shown.size());
 }
 
 int RecordsModel::columnCount(const QModelIndex &parent) const

@@ -7,6 +7,7 @@
 #include "components/records_model.h"
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
+#include "core/search_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,6 +30,10 @@ RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
                                           "border-radius: 12px; padding: 6px 8px; }"));
     attachFormatter(_search, std::make_shared<AsciiDigitsFormatter>());
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (std::optional<QList<int>> rows = found(int(_table->records()->rows().size()))) {
+            _table->showRows(std::move(*rows));
+            showBody();
+        }
         // A copy: the owner applies new params, and with them a new callback, from inside this call.
         const auto onSearch = _params.onSearch;
         if (onSearch)
@@ -68,10 +73,27 @@ void RecordsTable::apply(Params params)
     }
     _filterArea->setVisible(_filterBar != nullptr);
     _table->setRowTap(params.onRowTap);
-    _table->setRows(params.columns, std::move(params.rows));
-    params.rows.clear();
     _params = std::move(params);
+    QList<RecordRow> rows = std::move(_params.rows);
+    _params.rows.clear();
+    std::optional<QList<int>> shown = found(int(rows.size()));
+    _table->setRows(_params.columns, std::move(rows), std::move(shown));
     showBody();
+}
+
+std::optional<QList<int>> RecordsTable::found(int kept) const
+{
+    const QStringList &keys = _params.searchKeys;
+    if (keys.isEmpty())
+        return std::nullopt;
+    const QString query = searchQuery(_search->text());
+    QList<int> rows;
+    rows.reserve(kept);
+    for (int i = 0; i < kept; ++i) {
+        if (matchesQuery(keys.value(i), query))
+            rows.append(i);
+    }
+    return rows;
 }
 
 const RecordsModel *RecordsTable::model() const

@@ -1,9 +1,10 @@
 #pragma once
 // The shell of a full-page list: a title bar with the page's actions, a search field, an optional filter
-// bar and a body that is a loading sign, "Loading failed\n<error>", the rows or the empty text. It keeps
-// no records and filters nothing: the owning page filters its records, builds one row of cells per record
-// and applies a whole new Params on every change. The search field is made once, so what the user typed
-// stays across applies.
+// bar and a body that is a loading sign, "Loading failed\n<error>", the rows or the empty text. The owning
+// page builds one row of cells per record and applies a whole new Params on every change of its records.
+// Either the page filters its records on every search (onSearch), or it gives every row a search key and
+// the table keeps the rows and shows those the search finds, so that a keystroke builds no row. The search
+// field is made once, so what the user typed stays across applies.
 #include "components/record_cell.h"
 #include "components/records_grid.h"
 
@@ -33,8 +34,11 @@ public:
         QList<RecordRow> rows;                         // in display order, one cell per column
         std::function<void(int)> onRowTap;             // the index in rows; none: rows do not react
         std::function<void(const QString &)> onSearch; // the whole text after every change
-        std::optional<QString> searchHint;             // none: "Search…"
-        QWidget *filterBar = nullptr;                  // owned once applied; replaced by the next one passed
+        // One key per row (searchKey of the fields a search looks in): only the rows whose key holds the
+        // typed query (searchQuery) show, in their order. Empty: every row shows.
+        QStringList searchKeys;
+        std::optional<QString> searchHint; // none: "Search…"
+        QWidget *filterBar = nullptr;      // owned once applied; replaced by the next one passed
         bool loading = false;
         std::optional<QString> error;     // the error's text form
         std::optional<QString> emptyText; // none: "No data"
@@ -64,6 +68,8 @@ protected:
 
 private:
     void showBody();
+    // The indices, among kept rows, of those the search finds; none when the rows carry no keys.
+    std::optional<QList<int>> found(int kept) const;
 
     PageTitleBar *_titleBar;
     QLineEdit *_search;

@@ -6,8 +6,10 @@
 #include "engine/waits.h"
 #include "support/contrast.h"
 #include "support/png_bytes.h"
+#include "support/scroll_bar_place.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -97,6 +99,21 @@ TEST(ProductGrid, ColumnsFollowTheWidthAndOnlyVisibleCardsExist)
     g.grid->verticalScrollBar()->setValue(g.grid->verticalScrollBar()->maximum());
     EXPECT_FALSE(g.card(QStringLiteral("p0")));
     EXPECT_TRUE(g.card(QStringLiteral("p4999")));
+}
+
+TEST(ProductGrid, TheBarShowsAtTheEndSideOnlyWhenTheCardsScroll)
+{
+    // Five columns of 200 px cards; three rows fit in 700 px, four do not.
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        for (const int products : {15, 16}) {
+            SCOPED_TRACE(testing::Message() << direction << " " << products);
+            Grid g(1000, direction);
+            g.grid->setProducts(catalog(products));
+            QApplication::processEvents();
+            const QString side = direction == Qt::RightToLeft ? QStringLiteral("left") : QStringLiteral("right");
+            EXPECT_EQ(test::verticalBarPlace(g.grid), products == 16 ? side : QStringLiteral("none"));
+        }
+    }
 }
 
 TEST(ProductGrid, SoldOutCardsAreDimmedWithTheBadgeTopRightInBothDirections)

@@ -92,10 +92,10 @@ TEST_F(RecordsTableTest, BodyShowsLoadingThenErrorThenRowsThenEmptyText)
         p.emptyText = c.emptyText;
         table->apply(p);
         QWidget *body = table->currentBody();
-        QString shown = table->showsLoading()                ? QStringLiteral("spinner")
-                        : body == table->tableView()          ? QStringLiteral("table")
-                        : body == table->messageLabel()       ? table->messageLabel()->text()
-                                                              : QStringLiteral("?");
+        QString shown = table->showsLoading()           ? QStringLiteral("spinner")
+                        : body == table->tableView()    ? QStringLiteral("table")
+                        : body == table->messageLabel() ? table->messageLabel()->text()
+                                                        : QStringLiteral("?");
         EXPECT_EQ(shown, c.shown) << c.name;
     }
 }
@@ -168,6 +168,15 @@ TEST_F(RecordsTableTest, ARowTapGivesItsIndexAndAControlRunsOnlyItself)
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(taps, QList<int>({2}));
     EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Edit"));
+
+    // The table's own search: the one row found is the third, and a tap on it gives the third's index.
+    p.searchKeys = {QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2")};
+    table->apply(p);
+    table->searchField()->setText(QStringLiteral(" R2"));
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    test::clickWindowAt(&window, cellCentre(0, 0));
+    EXPECT_EQ(taps, QList<int>({2, 2}));
+    table->searchField()->clear();
 }
 
 TEST_F(RecordsTableTest, NarrowColumnsFillTheWidthAndWideOnesScrollSideways)
@@ -183,6 +192,22 @@ TEST_F(RecordsTableTest, NarrowColumnsFillTheWidthAndWideOnesScrollSideways)
     ASSERT_TRUE(test::waitUntil([&] { return view->horizontalScrollBar()->isVisible(); }));
     EXPECT_GT(header->length(), view->viewport()->width());
     EXPECT_GE(header->sectionSize(0), QFontMetrics(view->font()).horizontalAdvance(QString(120, QLatin1Char('W'))));
+
+    // The table's own search sizes the columns to the rows it shows, the wide ones first measured or not.
+    wide.rows.prepend(rows(1, QStringLiteral("n")).first());
+    wide.searchKeys = {QStringLiteral("n"), QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")};
+    for (const QString &query : {QStringLiteral("n"), QString(), QStringLiteral("n")}) {
+        SCOPED_TRACE(query.toStdString());
+        table->searchField()->setText(query);
+        table->apply(wide);
+        QApplication::processEvents();
+        const bool narrow = !query.isEmpty();
+        EXPECT_EQ(table->model()->rowCount(), narrow ? 1 : 4);
+        EXPECT_EQ(header->length() == view->viewport()->width(), narrow);
+    }
+    table->searchField()->clear();
+    QApplication::processEvents();
+    EXPECT_GT(header->length(), view->viewport()->width());
 }
 
 TEST_F(RecordsTableTest, TitleBarActionsEndEightPixelsFromTheEdgeAndStayWhilePassedAgain)

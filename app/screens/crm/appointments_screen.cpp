@@ -37,7 +37,7 @@ class AppointmentDialog final : public CrmDialog
 {
 public:
     AppointmentDialog(std::shared_ptr<PosController> controller, Pickers &pickers, bool english)
-        : CrmDialog(QStringLiteral("appointmentDialog"), kAppointmentDialogWidth, english), _controller(controller),
+        : CrmDialog(QStringLiteral("appointmentDialog"), kAppointmentDialogWidth, english, controller),
           _pickers(pickers), _start(minuteOf(QDateTime::currentDateTime()))
     {
         setTexts({t(u"New appointment", u"موعد جديد"), t(u"Save", u"حفظ"), t(u"Saving…", u"جارٍ الحفظ…")});
@@ -56,16 +56,11 @@ public:
 
     void _save() override
     {
-        if (saving())
-            return;
         const QString title = _title->text().trimmed();
         if (title.isEmpty()) {
             setError(t(u"Title is required", u"العنوان مطلوب"));
             return;
         }
-        const std::shared_ptr<PosController> controller = _controller.lock();
-        if (!controller)
-            return;
         const QVariant customer = _customer->currentData();
         QJsonObject body{
             {QStringLiteral("title"), title},
@@ -75,7 +70,7 @@ public:
         const QString notes = _notes->toPlainText().trimmed();
         if (!notes.isEmpty())
             body.insert(QStringLiteral("notes"), notes);
-        submit([controller, body] { return controller->createAppointment(body); });
+        submit([body](PosController &pos) { return pos.createAppointment(body); });
     }
 
 private:
@@ -112,7 +107,6 @@ private:
                               isolated(_start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     }
 
-    std::weak_ptr<PosController> _controller;
     Pickers &_pickers;
     QDateTime _start;
     QLineEdit *_title = nullptr;
@@ -168,12 +162,10 @@ void AppointmentsScreen::redraw()
     params.columns = {t(u"Title", u"العنوان"), t(u"Customer", u"العميل"), t(u"Start time", u"وقت البدء"),
                       t(u"Status", u"الحالة")};
     params.emptyText = t(u"No appointments — add the first one.", u"لا توجد مواعيد — أضف الأول.");
-    const QString query = searchQuery(search());
     for (const QJsonObject &record : records()) {
         const QString title = jsonTextForm(record.value(QStringLiteral("title")));
         const QString customer = customerName(record);
-        if (!matchesQuery(searchKey(title + QLatin1Char(' ') + customer), query))
-            continue;
+        params.searchKeys.append(searchKey(title + QLatin1Char(' ') + customer));
         const QString status = jsonTextForm(record.value(QStringLiteral("status")));
         params.rows.append({RecordCell::bold(orDash(title)), RecordCell::plain(orDash(customer)),
                             RecordCell::plain(_dt(record.value(QStringLiteral("startTime")))),

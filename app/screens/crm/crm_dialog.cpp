@@ -28,8 +28,9 @@ constexpr int kFieldGap = 12;
 
 } // namespace
 
-CrmDialog::CrmDialog(const QString &objectName, int contentWidth, bool english, QWidget *parent)
-    : QDialog(parent), _english(english), _contentWidth(contentWidth)
+CrmDialog::CrmDialog(const QString &objectName, int contentWidth, bool english,
+                     std::shared_ptr<PosController> controller, QWidget *parent)
+    : QDialog(parent), _english(english), _controller(controller), _contentWidth(contentWidth)
 {
     setObjectName(objectName);
     setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
@@ -80,7 +81,10 @@ CrmDialog::CrmDialog(const QString &objectName, int contentWidth, bool english, 
     _confirm->setAutoDefault(false);
     _confirm->setMinimumHeight(40);
     AppTheme::markFilled(_confirm);
-    connect(_confirm, &QPushButton::clicked, this, [this] { _save(); });
+    connect(_confirm, &QPushButton::clicked, this, [this] {
+        if (!_saving)
+            _save();
+    });
     actions->addWidget(_confirm);
     outer->addLayout(actions);
 }
@@ -214,15 +218,18 @@ void CrmDialog::setSaving(bool saving)
     _confirm->setText(saving ? _texts.busy : _texts.confirm);
 }
 
-void CrmDialog::submit(std::function<QCoro::Task<void>()> request)
+void CrmDialog::submit(std::function<QCoro::Task<void>(PosController &)> request)
 {
-    if (_saving)
+    const std::shared_ptr<PosController> controller = _controller.lock();
+    if (_saving || !controller)
         return;
     setError(std::nullopt);
     setSaving(true);
     // Named arguments: g++ 12 destroys a class temporary passed to a coroutine twice.
     const QPointer<CrmDialog> self(this);
-    const std::function<QCoro::Task<void>()> send = std::move(request);
+    const std::function<QCoro::Task<void>()> send = [controller, request = std::move(request)] {
+        return request(*controller);
+    };
     startDetached(run(self, send), QStringLiteral("[crm]"));
 }
 

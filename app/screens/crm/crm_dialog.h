@@ -1,8 +1,8 @@
 #pragma once
 // The frame that every customer-relations form shares: a title, a scrolling column of a fixed width
-// headed by the error line, Cancel and a confirming button, and the saving flag. A form adds its fields
-// to fields(), validates in _save() and hands its request to submit(); showCrmDialog opens it in a window
-// and tells how it ended.
+// headed by the error line, Cancel and a confirming button, the saving flag and the controller its request
+// goes to. A form adds its fields to fields(), validates in _save() and hands its request to submit();
+// showCrmDialog opens it in a window and tells how it ended.
 #include <QCoroTask>
 #include <QDate>
 #include <QDialog>
@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -24,6 +25,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace tamrik {
+
+class PosController;
 
 // The days the forms' date pickers offer.
 inline const QDate kFirstPickableDate{2020, 1, 1};
@@ -42,14 +45,15 @@ public:
         QString busy;    // the same while saving
     };
 
-    CrmDialog(const QString &objectName, int contentWidth, bool english, QWidget *parent = nullptr);
+    // The dialog holds the controller weakly: a sign-out meanwhile sends nothing.
+    CrmDialog(const QString &objectName, int contentWidth, bool english, std::shared_ptr<PosController> controller,
+              QWidget *parent = nullptr);
 
-    bool saving() const { return _saving; }
     std::optional<QString> error() const;
     QPushButton *confirmButton() const { return _confirm; }
     QPushButton *cancelButton() const { return _cancel; }
 
-    // Validates and sends; does nothing while a request runs.
+    // Validates and sends; the confirming button calls it only while no request runs.
     virtual void _save() = 0;
 
 protected:
@@ -75,10 +79,10 @@ protected:
 
     // A validation failure: only the error line changes.
     void setError(const std::optional<QString> &text);
-    // Clears the error line, sets the saving flag and runs the request. Success closes the dialog as saved;
-    // a failure shows its text (without the first "Exception: ") and lets the user try again. A dialog
-    // dismissed meanwhile is left alone.
-    void submit(std::function<QCoro::Task<void>()> request);
+    // Clears the error line, sets the saving flag and runs the request on the controller; nothing once the
+    // controller is gone. Success closes the dialog as saved; a failure shows its text (without the first
+    // "Exception: ") and lets the user try again. A dialog dismissed meanwhile is left alone.
+    void submit(std::function<QCoro::Task<void>(PosController &)> request);
     // The content changed its height: the dialog shows it whole up to a limit, then scrolls.
     void fitContent();
 
@@ -87,6 +91,7 @@ private:
     static QCoro::Task<void> run(QPointer<CrmDialog> self, std::function<QCoro::Task<void>()> request);
 
     bool _english;
+    std::weak_ptr<PosController> _controller;
     int _contentWidth;
     bool _saving = false;
     Texts _texts;

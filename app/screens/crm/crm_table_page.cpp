@@ -21,10 +21,6 @@ RecordsTable::Params CrmTablePage::baseParams()
     RecordsTable::Params params;
     params.loading = loading();
     params.error = loadError();
-    params.onSearch = [this](const QString &text) {
-        _search = text;
-        redraw();
-    };
     return params;
 }
 

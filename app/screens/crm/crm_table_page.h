@@ -1,7 +1,8 @@
 #pragma once
 // A customer-relations list shown as a records table (leads, appointments, memberships): the table
-// filling the page, the search text it reports and the page's add button. Row controls are cell values
-// the table draws (text buttons, drop-downs), so a long answer makes no widget per row.
+// filling the page and the page's add button. Row controls are cell values the table draws (text buttons,
+// drop-downs), so a long answer makes no widget per row. The page builds a row and a search key for every
+// record; the table keeps them and a keystroke only shows other rows.
 #include "components/records_table.h"
 #include "screens/crm/crm_list_page.h"
 
@@ -18,9 +19,7 @@ public:
 protected:
     CrmTablePage(PosScope scope, Pickers &pickers, QString kind, QWidget *parent);
 
-    // The search text as typed; the table reports every change and the page redraws.
-    const QString &search() const { return _search; }
-    // The table's params with the state of the list filled in: loading, error, search.
+    // The table's params with the state of the list filled in: loading and error.
     RecordsTable::Params baseParams();
     // The filled add button that runs _openCreate, when the role may create; otherwise none (the title bar drops the
     // old one).
@@ -29,7 +28,6 @@ protected:
 
 private:
     RecordsTable *_table;
-    QString _search;
     QPointer<QPushButton> _add;
 };
 

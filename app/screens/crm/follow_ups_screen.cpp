@@ -72,7 +72,7 @@ class FollowUpDialog final : public CrmDialog
 {
 public:
     FollowUpDialog(std::shared_ptr<PosController> controller, Pickers &pickers, bool english)
-        : CrmDialog(QStringLiteral("followUpDialog"), kDialogWidth, english), _controller(controller), _pickers(pickers)
+        : CrmDialog(QStringLiteral("followUpDialog"), kDialogWidth, english, controller), _pickers(pickers)
     {
         setTexts({t(u"New follow-up", u"متابعة جديدة"), t(u"Save", u"حفظ"), t(u"Saving…", u"جارٍ الحفظ…")});
 
@@ -100,11 +100,6 @@ public:
 
     void _save() override
     {
-        if (saving())
-            return;
-        const std::shared_ptr<PosController> controller = _controller.lock();
-        if (!controller)
-            return;
         QJsonObject body;
         body.insert(QStringLiteral("type"), _type->currentData().toString());
         const QVariant customer = _customer->currentData();
@@ -113,7 +108,7 @@ public:
         const QString notes = _notes->toPlainText().trimmed();
         if (!notes.isEmpty())
             body.insert(QStringLiteral("notes"), notes);
-        submit([controller, body] { return controller->createFollowUp(body); });
+        submit([body](PosController &pos) { return pos.createFollowUp(body); });
     }
 
 private:
@@ -141,7 +136,6 @@ private:
                                : t(u"Due date (optional)", u"تاريخ الاستحقاق (اختياري)"));
     }
 
-    std::weak_ptr<PosController> _controller;
     Pickers &_pickers;
     std::optional<QDate> _dueDate;
     QComboBox *_type = nullptr;

@@ -55,7 +55,7 @@ class LeadDialog final : public CrmDialog
 {
 public:
     LeadDialog(std::shared_ptr<PosController> controller, bool english)
-        : CrmDialog(QStringLiteral("leadDialog"), kLeadDialogWidth, english), _controller(controller)
+        : CrmDialog(QStringLiteral("leadDialog"), kLeadDialogWidth, english, controller)
     {
         setTexts({t(u"New lead", u"عميل محتمل جديد"), t(u"Save", u"حفظ"), t(u"Saving…", u"جارٍ الحفظ…")});
         _name = lineField(QStringLiteral("leadName"));
@@ -81,16 +81,11 @@ public:
 
     void _save() override
     {
-        if (saving())
-            return;
         const QString name = _name->text().trimmed();
         if (name.isEmpty()) {
             setError(t(u"Name is required", u"الاسم مطلوب"));
             return;
         }
-        const std::shared_ptr<PosController> controller = _controller.lock();
-        if (!controller)
-            return;
         QJsonObject body{{QStringLiteral("name"), name},
                          {QStringLiteral("status"), QStringLiteral("new")},
                          {QStringLiteral("estimatedValue"), amountOf(_value)}};
@@ -103,11 +98,10 @@ public:
         put("company", _company->text());
         put("source", _source->text());
         put("notes", _notes->toPlainText());
-        submit([controller, body] { return controller->createLead(body); });
+        submit([body](PosController &pos) { return pos.createLead(body); });
     }
 
 private:
-    std::weak_ptr<PosController> _controller;
     QLineEdit *_name = nullptr;
     QLineEdit *_phone = nullptr;
     QLineEdit *_email = nullptr;
@@ -189,15 +183,12 @@ void LeadsScreen::redraw()
                       t(u"Convert", u"تحويل")};
     params.emptyText = t(u"No leads — add the first one.", u"لا يوجد عملاء محتملون — أضف الأول.");
 
-    const QString query = searchQuery(search());
     const bool mayEdit = canEdit();
     const QList<RecordChoice> choices = statusChoices(); // shared by every row
     const QString convertText = t(u"Convert to customer", u"تحويل لعميل");
     for (const QJsonObject &lead : records()) {
-        const QString key =
-            field(lead, "name") + QLatin1Char(' ') + field(lead, "phone") + QLatin1Char(' ') + field(lead, "company");
-        if (!matchesQuery(searchKey(key), query))
-            continue;
+        params.searchKeys.append(searchKey(field(lead, "name") + QLatin1Char(' ') + field(lead, "phone") +
+                                           QLatin1Char(' ') + field(lead, "company")));
         const QString status = field(lead, "status");
         const bool done = converted(lead);
         const std::optional<QString> id = idOf(lead);

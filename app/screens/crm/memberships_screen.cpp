@@ -45,8 +45,8 @@ class MembershipDialog final : public CrmDialog
 {
 public:
     MembershipDialog(std::shared_ptr<PosController> controller, Pickers &pickers, bool english)
-        : CrmDialog(QStringLiteral("membershipDialog"), kMembershipDialogWidth, english), _controller(controller),
-          _pickers(pickers), _start(QDate::currentDate()), _end(QDate::currentDate())
+        : CrmDialog(QStringLiteral("membershipDialog"), kMembershipDialogWidth, english, controller), _pickers(pickers),
+          _start(QDate::currentDate()), _end(QDate::currentDate())
     {
         setTexts({t(u"New membership", u"عضوية جديدة"), t(u"Save", u"حفظ"), t(u"Saving…", u"جارٍ الحفظ…")});
         _customer = customerChoice(QStringLiteral("memCustomer"), controller->customers(), false);
@@ -101,17 +101,12 @@ public:
 
     void _save() override
     {
-        if (saving())
-            return;
         const QString name = _name->text().trimmed();
         const QVariant customer = _customer->currentData();
         if (!customer.isValid() || name.isEmpty()) {
             setError(t(u"Select the customer and package name", u"اختر العميل واسم الباقة"));
             return;
         }
-        const std::shared_ptr<PosController> controller = _controller.lock();
-        if (!controller)
-            return;
         const QString renewal = _renewal->currentData().toString();
         QJsonValue categories; // null: the whole catalog
         if (_restrict->isChecked() && !_chosen.isEmpty())
@@ -125,7 +120,7 @@ public:
             {QStringLiteral("paidAmount"), amountOf(_paid)},
             {QStringLiteral("walletBalance"), amountOf(_granted)},
             {QStringLiteral("categoryIds"), categories}};
-        submit([controller, body] { return controller->createMembership(body); });
+        submit([body](PosController &pos) { return pos.createMembership(body); });
     }
 
 private:
@@ -155,7 +150,6 @@ private:
         _endButton->setText(t(u"End: ", u"الانتهاء: ") + isolated(_fmt(_end)));
     }
 
-    std::weak_ptr<PosController> _controller;
     Pickers &_pickers;
     QDate _start;
     QDate _end;
@@ -176,8 +170,7 @@ class TopupDialog final : public CrmDialog
 {
 public:
     TopupDialog(std::shared_ptr<PosController> controller, QString id, const QString &customerName, bool english)
-        : CrmDialog(QStringLiteral("topupDialog"), kTopupDialogWidth, english), _controller(controller),
-          _id(std::move(id))
+        : CrmDialog(QStringLiteral("topupDialog"), kTopupDialogWidth, english, controller), _id(std::move(id))
     {
         setTexts({t(u"Top up balance — ", u"شحن رصيد — ") + isolated(customerName), t(u"Top up balance", u"شحن رصيد"),
                   t(u"Processing…", u"جارٍ…")});
@@ -190,23 +183,17 @@ public:
 
     void _save() override
     {
-        if (saving())
-            return;
         const double credited = amountOf(_granted);
         if (!(credited > 0)) {
             setError(t(u"Invalid top-up amount", u"قيمة الشحن غير صالحة"));
             return;
         }
-        const std::shared_ptr<PosController> controller = _controller.lock();
-        if (!controller)
-            return;
         const double paid = amountOf(_paid);
         const QString id = _id;
-        submit([controller, id, credited, paid] { return controller->topupMembership(id, credited, paid); });
+        submit([id, credited, paid](PosController &pos) { return pos.topupMembership(id, credited, paid); });
     }
 
 private:
-    std::weak_ptr<PosController> _controller;
     QString _id;
     QLineEdit *_paid = nullptr;
     QLineEdit *_granted = nullptr;
@@ -285,14 +272,12 @@ void MembershipsScreen::redraw()
         for (const Category &category : scope().controller->categories())
             categoryNames.insert(category.id, category.name);
     }
-    const QString query = searchQuery(search());
     const bool mayEdit = canEdit();
     const QString topupText = t(u"Top up balance", u"شحن رصيد");
     for (const QJsonObject &record : records()) {
         const QString customer = customerName(record);
         const QString package = jsonTextForm(record.value(QStringLiteral("name")));
-        if (!matchesQuery(searchKey(customer + QLatin1Char(' ') + package), query))
-            continue;
+        params.searchKeys.append(searchKey(customer + QLatin1Char(' ') + package));
         const QString status = jsonTextForm(record.value(QStringLiteral("status")));
         RecordRow cells{RecordCell::bold(customer.isEmpty() ? QStringLiteral("—") : customer),
                         RecordCell::plain(package.isEmpty() ? QStringLiteral("—") : package),

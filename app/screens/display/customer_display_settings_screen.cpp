@@ -392,6 +392,7 @@ void CustomerDisplaySettingsScreen::build()
     page->addStretch(1);
 
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("displaySettingsScroll"));
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

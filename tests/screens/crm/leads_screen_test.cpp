@@ -229,6 +229,57 @@ TEST_F(LeadsScreenTest, SearchLooksInNamePhoneAndCompanyOnly)
     }
 }
 
+TEST_F(LeadsScreenTest, ASearchShowsTheRowsOfTheLastLoadAndTheirControlsActOnTheirOwnLead)
+{
+    holdRole(QStringLiteral("manager"));
+    auto *page = openPage<LeadsScreen>();
+    const auto names = [&] {
+        QStringList out;
+        for (const QStringList &row : shownRows(page))
+            out.append(row[0] + QLatin1Char('/') + row[6]);
+        return out;
+    };
+    // Narrowing, widening again, clearing and typing anew.
+    const std::vector<std::pair<QString, QStringList>> steps = {
+        {"re", {"Reem/Convert to customer"}},
+        {"r", {"Omar/Convert to customer", "Reem/Convert to customer", "Noura/Converted"}},
+        {"", {"Omar/Convert to customer", "Reem/Convert to customer", "Noura/Converted", "No id/—"}},
+        {"no", {"Noura/Converted", "No id/—"}}};
+    for (const auto &[query, shown] : steps) {
+        typeSearch(page, query);
+        EXPECT_EQ(names(), shown) << query.toStdString();
+    }
+
+    // The one row found is Reem's: its drop-down and its button send for Reem.
+    typeSearch(page, QStringLiteral("reem"));
+    QComboBox *list = openChoice(page, 0, 5);
+    ASSERT_NE(list, nullptr);
+    choose(list, int(LeadsScreen::statuses().indexOf("won")));
+    ASSERT_TRUE(requestsSettled());
+    ASSERT_TRUE(tapControl(page, 0, 6));
+    ASSERT_TRUE(requestsSettled());
+    EXPECT_EQ(bodies("PATCH", QStringLiteral("/crm/leads/l-2")), (QList<QJsonObject>{{{"status", "won"}}}));
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/crm/leads/l-2/convert")), 1);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/crm/leads/l-1/convert")), 0);
+    EXPECT_EQ(names(), QStringList{"Reem/Converted"});
+
+    // The back office renames Reem and has Kareem in Omar's place, as many leads as before: the reload
+    // shows the new rows, none kept from the last load.
+    QJsonObject renamed = lead(QStringLiteral("l-2"), QStringLiteral("Reem Saleh"), QStringLiteral("won"));
+    renamed.insert(QStringLiteral("convertedCustomerId"), QStringLiteral("cus-002"));
+    QJsonObject noura = lead(QStringLiteral("l-3"), QStringLiteral("Noura"), QStringLiteral("won"), 800);
+    noura.insert(QStringLiteral("convertedCustomerId"), QStringLiteral("cus-001"));
+    office.setCollection(TestBackOffice::kLeads,
+                         {lead(QString(), QStringLiteral("No id"), QStringLiteral("new")), noura, renamed,
+                          lead(QStringLiteral("l-5"), QStringLiteral("Kareem"), QStringLiteral("new"))});
+    page->_load();
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, kSlowMachineMs));
+    EXPECT_EQ(names(), (QStringList{"Kareem/Convert to customer", "Reem Saleh/Converted"}));
+    typeSearch(page, QString());
+    EXPECT_EQ(names(),
+              (QStringList{"Kareem/Convert to customer", "Reem Saleh/Converted", "Noura/Converted", "No id/—"}));
+}
+
 TEST_F(LeadsScreenTest, TheFormSendsANumberAndOnlyTheFieldsFilledIn)
 {
     auto *page = openPage<LeadsScreen>();

@@ -17,6 +17,7 @@
 #include "support/contrast.h"
 #include "support/display_window_starter.h"
 #include "support/log_capture.h"
+#include "support/scroll_bar_place.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -363,6 +365,20 @@ TEST_F(DisplaySettingsScreenTest, ThePreviewsCloseButtonIsNamedAndCoversNothingT
     }
     click("previewClose");
     display.bind(nullptr, std::nullopt);
+}
+
+TEST_F(DisplaySettingsScreenTest, ThePageShowsItsBarOnTheLeftOnlyWhenItScrolls)
+{
+    // Far taller than the page, then far shorter; the page reads right to left in either language.
+    for (const int height : {3000, 400}) {
+        SCOPED_TRACE(height);
+        openPage();
+        stack->resize(900, height);
+        QApplication::processEvents();
+        auto *scroll = find<QScrollArea>("displaySettingsScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(test::verticalBarPlace(scroll), height == 400 ? QStringLiteral("left") : QStringLiteral("none"));
+    }
 }
 
 TEST_F(DisplaySettingsScreenTest, LogoAndSlidesComeFromPickedFilesAndCancelChangesNothing)

@@ -10,11 +10,13 @@
 #include "printing/template_cache.h"
 #include "services/zatca.h"
 #include "support/accessibility.h"
+#include "support/application_direction.h"
 #include "support/async.h"
 #include "support/contrast.h"
 #include "support/fake_pdf_printing.h"
 #include "support/log_capture.h"
 #include "support/pos_controller_fixture.h"
+#include "support/scroll_bar_place.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +238,25 @@ TEST_F(PrinterSettingsScreenTest, TheAddressFieldsAreNamedByTheirLabels)
         EXPECT_EQ(test::accessibleName(find(QStringLiteral("portField"))), port);
         EXPECT_EQ(test::accessibleName(find(QStringLiteral("kitchenHostField"))), host);
         EXPECT_EQ(test::accessibleName(find(QStringLiteral("kitchenPortField"))), port);
+    }
+}
+
+TEST_F(PrinterSettingsScreenTest, ThePageShowsItsBarAtTheEndSideOnlyWhenItScrolls)
+{
+    for (const bool english : {false, true}) {
+        const test::LanguageScope language(english ? QStringLiteral("en") : QStringLiteral("ar"));
+        const test::ApplicationDirectionScope direction(english ? Qt::LeftToRight : Qt::RightToLeft);
+        // Far taller than the page, then far shorter.
+        for (const int height : {3000, 400}) {
+            SCOPED_TRACE(testing::Message() << english << " " << height);
+            open(networkAt(9100));
+            window->resize(800, height);
+            settle();
+            auto *scroll = find<QScrollArea>(QStringLiteral("printerSettingsScroll"));
+            ASSERT_NE(scroll, nullptr);
+            const QString side = english ? QStringLiteral("right") : QStringLiteral("left");
+            EXPECT_EQ(test::verticalBarPlace(scroll), height == 400 ? side : QStringLiteral("none"));
+        }
     }
 }
 
