@@ -117,17 +117,8 @@ void InventoryScreen::apply()
                       t(u"Available", u"المتاحة"), t(u"Status", u"الحالة")};
     params.loading = _loading;
     params.error = _error;
-    if (_query.isEmpty()) {
-        params.rows = _cells;
-    } else {
-        for (qsizetype i = 0; i < _cells.size(); ++i)
-            if (matchesQuery(_keys.at(i), _query))
-                params.rows.append(_cells.at(i));
-    }
-    params.onSearch = [this](const QString &typed) {
-        _query = searchQuery(typed);
-        apply();
-    };
+    params.rows = _cells;
+    params.searchKeys = _keys;
     _table->apply(std::move(params));
 }
 

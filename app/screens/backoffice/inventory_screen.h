@@ -46,7 +46,6 @@ private:
     QStringList _keys;
     std::optional<QString> _error;
     bool _loading = true;
-    QString _query;
 };
 
 } // namespace tamrik

@@ -27,12 +27,6 @@ QString ProductsScreen::reorderLevelText(double level)
     return isWholeQuantity(level) ? quantityText(level) : formatMoney(level);
 }
 
-void ProductsScreen::search(const QString &typed)
-{
-    _query = searchQuery(typed);
-    apply();
-}
-
 void ProductsScreen::reload()
 {
     const bool english = uiIsEnglish(this);
@@ -68,14 +62,8 @@ void ProductsScreen::apply()
                       t(u"Product name", u"اسم المنتج"),   t(u"Category", u"الفئة"),
                       t(u"Purchase price", u"سعر الشراء"), t(u"Selling price", u"سعر البيع"),
                       t(u"Reorder level", u"حد الطلب"),    t(u"Status", u"الحالة")};
-    if (_query.isEmpty()) {
-        params.rows = _rows;
-    } else {
-        for (qsizetype i = 0; i < _rows.size(); ++i)
-            if (matchesQuery(_keys.at(i), _query))
-                params.rows.append(_rows.at(i));
-    }
-    params.onSearch = [this](const QString &typed) { search(typed); };
+    params.rows = _rows;
+    params.searchKeys = _keys;
     _table->apply(std::move(params));
 }
 

@@ -21,8 +21,6 @@ public:
     // A whole reorder level without grouping ("1500"), any other as money ("1,234.50").
     static QString reorderLevelText(double level);
     RecordsTable *table() const { return _table; }
-    // What typing in the search field does.
-    void search(const QString &typed);
 
 private:
     void reload();
@@ -30,7 +28,6 @@ private:
 
     PosScope _scope;
     RecordsTable *_table;
-    QString _query;
     // One row and one search key per product, remade only when the catalog changes.
     QList<RecordRow> _rows;
     QStringList _keys;

@@ -24,11 +24,13 @@ protected:
         screen->show();
         return screen;
     }
+    // What the table shows in one column, top to bottom.
     static QStringList column(RecordsTable *table, int index)
     {
         QStringList texts;
-        for (const RecordRow &row : table->model()->rows())
-            texts.append(row.at(index).text);
+        const RecordsModel *model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->cell(row, index).text);
         return texts;
     }
     static void search(RecordsTable *table, const QString &text) { table->searchField()->setText(text); }
