@@ -6,7 +6,7 @@
 #include "components/product_grid.h"
 #include "core/detached_task.h"
 #include "qt_benchmark_main.h"
-#include "screens/pos_screen.h"
+#include "screens/cashier/pos_screen.h"
 #include "services/auth_service.h"
 #include "shop_fixture.h"
 #include "state/auth_state.h"

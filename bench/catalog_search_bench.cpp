@@ -6,7 +6,7 @@
 #include "components/product_grid.h"
 #include "core/arabic_digits.h"
 #include "qt_benchmark_main.h"
-#include "screens/catalog_pane.h"
+#include "screens/cashier/catalog_pane.h"
 #include "shop_fixture.h"
 #include "theme/app_theme.h"
 

@@ -6,7 +6,7 @@
 
 #include "components/records_model.h"
 #include "components/records_table.h"
-#include "screens/leads_screen.h"
+#include "screens/crm/leads_screen.h"
 #include "support/auth_state_probe.h"
 #include "support/wait.h"
 

@@ -3,7 +3,7 @@
 // paint of the order screen at 1920x1080 <= 50 ms, and a 4000x3000 photo downscaled to a stored JPEG <= 1 s.
 #include "customer_display/customer_display_view.h"
 #include "customer_display/display_view_detail.h"
-#include "screens/display_image_files.h"
+#include "screens/display/display_image_files.h"
 
 #include "qt_benchmark_main.h"
 

@@ -1,6 +1,6 @@
 // Target: one keystroke in a quantity field of a 200-line cart, through the cart and the pane's redraw,
 // under 5 ms.
-#include "screens/invoice_pane.h"
+#include "screens/cashier/invoice_pane.h"
 #include "state/cart_state.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "core/search_text.h"
 #include "l10n/app_localizations.h"
 #include "qt_benchmark_main.h"
-#include "screens/sales_rows.h"
+#include "screens/backoffice/sales_rows.h"
 
 #include <QApplication>
 

@@ -5,49 +5,39 @@
 #include "customer_display/display_status_mark.h"
 #include "customer_display/display_text.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tamrik {
 
 using namespace display_view;
 
-DisplayPaidView::DisplayPaidView(QWidget *parent) : DisplayScreen(parent)
+DisplayPaidView::DisplayPaidView(QWidget *parent) : DisplayCardScreen(72, 38, QMargins(32, 32, 32, 28), 8, parent)
 {
     setObjectName(QStringLiteral("PaidView"));
-    _card = new DisplayCard(this);
-    _mark = new DisplayStatusMark(72, 38, _card);
-    _thanks = new DisplayText(QStringLiteral("paidThanks"), displayFont(26, 600), _card);
+    _thanks = new DisplayText(QStringLiteral("paidThanks"), displayFont(26, 600), card());
     _thanks->setText(QStringLiteral("شكراً لزيارتكم"));
-    _comeBack = new DisplayText(QStringLiteral("paidComeBack"), displayFont(16, 400), _card);
+    _comeBack = new DisplayText(QStringLiteral("paidComeBack"), displayFont(16, 400), card());
     _comeBack->setText(QStringLiteral("نتشرّف بعودتكم دائماً"));
-    _amount = new DisplayText(QStringLiteral("paidAmount"), displayFont(24, 500), _card);
-    _number = new DisplayText(QStringLiteral("paidNumber"), displayFont(13.5, 400), _card);
-    _qr = new DisplayQr(_card);
-    _qrCaption = new DisplayText(QStringLiteral("paidQrCaption"), displayFont(12.5, 400), _card);
+    _amount = new DisplayText(QStringLiteral("paidAmount"), displayFont(24, 500), card());
+    _number = new DisplayText(QStringLiteral("paidNumber"), displayFont(13.5, 400), card());
+    _qr = new DisplayQr(card());
+    _qrCaption = new DisplayText(QStringLiteral("paidQrCaption"), displayFont(12.5, 400), card());
     _qrCaption->setText(QStringLiteral("امسح للفاتورة الإلكترونية"));
 
-    auto *column = new QVBoxLayout(_card);
-    column->setContentsMargins(32, 32, 32, 28);
-    column->setSpacing(8);
-    column->addWidget(_mark, 0, Qt::AlignHCenter);
-    column->addSpacing(6);
-    column->addWidget(_thanks);
-    column->addWidget(_comeBack);
-    column->addWidget(_amount);
-    column->addWidget(_number);
-    column->addSpacing(6);
-    column->addWidget(_qr, 0, Qt::AlignHCenter);
-    column->addWidget(_qrCaption);
-
-    centreCard(this, _card);
+    column()->addSpacing(6);
+    column()->addWidget(_thanks);
+    column()->addWidget(_comeBack);
+    column()->addWidget(_amount);
+    column()->addWidget(_number);
+    column()->addSpacing(6);
+    column()->addWidget(_qr, 0, Qt::AlignHCenter);
+    column()->addWidget(_qrCaption);
 }
 
 void DisplayPaidView::setSnapshot(const DisplaySnapshot &s, const Palette &p)
 {
-    _bg = p.bg;
-    _card->setColors(p.card, p.line);
-    _mark->setMark(DisplayStatusMark::Kind::check, QColor::fromRgba(kStatusGreen));
+    setCardPalette(p);
+    mark()->setMark(DisplayStatusMark::Kind::check, QColor::fromRgba(kStatusGreen));
     _thanks->setColor(p.text);
     _comeBack->setColor(p.muted);
     _amount->setVisible(s.total > 0);
@@ -63,12 +53,6 @@ void DisplayPaidView::setSnapshot(const DisplaySnapshot &s, const Palette &p)
     _qrCaption->setVisible(showQr);
     _qrCaption->setColor(p.faint);
     update();
-}
-
-void DisplayPaidView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), _bg);
 }
 
 } // namespace tamrik

@@ -4,38 +4,30 @@
 #include "customer_display/display_status_mark.h"
 #include "customer_display/display_text.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tamrik {
 
 using namespace display_view;
 
-DisplayPaymentView::DisplayPaymentView(QWidget *parent) : DisplayScreen(parent)
+DisplayPaymentView::DisplayPaymentView(QWidget *parent)
+    : DisplayCardScreen(96, 46, QMargins(32, 32, 32, 32), 10, parent)
 {
     setObjectName(QStringLiteral("PaymentView"));
-    _card = new DisplayCard(this);
-    _mark = new DisplayStatusMark(96, 46, _card);
-    _caption = new DisplayText(QStringLiteral("paymentCaption"), displayFont(15, 400), _card);
+    _caption = new DisplayText(QStringLiteral("paymentCaption"), displayFont(15, 400), card());
     _caption->setText(QStringLiteral("المبلغ المطلوب"));
     QFont amountFont = displayFont(40, 500);
     amountFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    _amount = new DisplayText(QStringLiteral("paymentAmount"), amountFont, _card);
-    _status = new DisplayText(QStringLiteral("paymentStatus"), displayFont(19, 600), _card);
+    _amount = new DisplayText(QStringLiteral("paymentAmount"), amountFont, card());
+    _status = new DisplayText(QStringLiteral("paymentStatus"), displayFont(19, 600), card());
     _status->setMaxLines(2);
-    _method = new DisplayText(QStringLiteral("paymentMethod"), displayFont(13.5, 400), _card);
+    _method = new DisplayText(QStringLiteral("paymentMethod"), displayFont(13.5, 400), card());
 
-    auto *column = new QVBoxLayout(_card);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(10);
-    column->addWidget(_mark, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-    column->addWidget(_caption);
-    column->addWidget(_amount);
-    column->addWidget(_status);
-    column->addWidget(_method);
-
-    centreCard(this, _card);
+    column()->addSpacing(8);
+    column()->addWidget(_caption);
+    column()->addWidget(_amount);
+    column()->addWidget(_status);
+    column()->addWidget(_method);
 }
 
 QColor DisplayPaymentView::statusColor(PaymentPhase phase, const Palette &palette)
@@ -55,15 +47,14 @@ QColor DisplayPaymentView::statusColor(PaymentPhase phase, const Palette &palett
 
 void DisplayPaymentView::setSnapshot(const DisplaySnapshot &s, const Palette &p)
 {
-    _bg = p.bg;
+    setCardPalette(p);
     const PaymentPhase phase = s.payment ? s.payment->phase : PaymentPhase::awaiting;
     const QColor status = statusColor(phase, p);
-    _card->setColors(p.card, p.line);
     using Kind = DisplayStatusMark::Kind;
     const Kind kind = phase == PaymentPhase::approved                                       ? Kind::check
                       : phase == PaymentPhase::declined || phase == PaymentPhase::cancelled ? Kind::cross
                                                                                             : Kind::waiting;
-    _mark->setMark(kind, status);
+    mark()->setMark(kind, status);
     _caption->setColor(p.muted);
     _amount->setText(amountText(s.payment ? s.payment->amount : s.total));
     _amount->setColor(p.text);
@@ -74,12 +65,6 @@ void DisplayPaymentView::setSnapshot(const DisplaySnapshot &s, const Palette &p)
     _method->setText(method ? *s.payment->methodLabel : QString());
     _method->setColor(p.faint);
     update();
-}
-
-void DisplayPaymentView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), _bg);
 }
 
 } // namespace tamrik

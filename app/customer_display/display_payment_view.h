@@ -1,15 +1,13 @@
 #pragma once
 // The payment screen of the customer display: the amount due and the state of a card payment. The
 // cashier side never sends this phase; the screen exists for the message format.
-#include "customer_display/display_screen.h"
+#include "customer_display/display_card_screen.h"
 
 namespace tamrik {
 
-class DisplayCard;
-class DisplayStatusMark;
 class DisplayText;
 
-class DisplayPaymentView : public DisplayScreen
+class DisplayPaymentView : public DisplayCardScreen
 {
 public:
     explicit DisplayPaymentView(QWidget *parent = nullptr);
@@ -17,13 +15,7 @@ public:
     // The colour of a payment phase: green approved, red declined or cancelled, else the accent.
     static QColor statusColor(PaymentPhase phase, const display_view::Palette &palette);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QColor _bg;
-    DisplayCard *_card;
-    DisplayStatusMark *_mark;
     DisplayText *_caption;
     DisplayText *_amount;
     DisplayText *_status;

@@ -2,7 +2,7 @@
 
 #include "components/page_stack.h"
 #include "core/detached_task.h"
-#include "screens/login_screen.h"
+#include "screens/cashier/login_screen.h"
 #include "startup/app_objects.h"
 #include "state/pos_controller.h"
 

@@ -3,7 +3,7 @@
 // selling screen (with the pages opened from it) over a controller made for that cashier. The same user
 // keeps the controller across notifications; every new sign-in gets a new one, and signing out disposes it.
 #include "components/page_stack.h"
-#include "screens/pos_scope.h"
+#include "screens/cashier/pos_scope.h"
 
 #include <QPointer>
 #include <QStackedWidget>

@@ -3,7 +3,7 @@
 #include "components/ui_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/qt_translations.h"
-#include "screens/splash_screen.h"
+#include "screens/cashier/splash_screen.h"
 #include "startup/signed_in_switch.h"
 
 #include <QApplication>

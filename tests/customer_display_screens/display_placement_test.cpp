@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "plugins/display/screen_display_service.h"
 #include "plugins/secondary_windows/widget_window_service.h"
-#include "screens/customer_display_settings_screen.h"
+#include "screens/display/customer_display_settings_screen.h"
 #include "startup/multi_window_args.h"
 
 #include "support/async.h"

@@ -2,21 +2,21 @@
 // accessibility event has the whole tree read again, from the application down, as an AT-SPI client does
 // while a page is built. A page that hands accessibility a widget already deleted fails here under the
 // address sanitizer.
-#include "pos_screen_fixture.h"
+#include "screens/cashier/pos_screen_fixture.h"
 
 #include "components/pickers.h"
-#include "screens/appointments_screen.h"
-#include "screens/customer_display_settings_screen.h"
-#include "screens/failed_sales_screen.h"
-#include "screens/follow_ups_screen.h"
-#include "screens/home_routes.h"
-#include "screens/home_screen.h"
-#include "screens/leads_screen.h"
-#include "screens/memberships_screen.h"
-#include "screens/printer_settings_screen.h"
-#include "screens/return_create_screen.h"
-#include "screens/sale_details_screen.h"
-#include "screens/shifts_screen.h"
+#include "screens/backoffice/failed_sales_screen.h"
+#include "screens/backoffice/return_create_screen.h"
+#include "screens/backoffice/sale_details_screen.h"
+#include "screens/backoffice/shifts_screen.h"
+#include "screens/cashier/home_routes.h"
+#include "screens/cashier/home_screen.h"
+#include "screens/crm/appointments_screen.h"
+#include "screens/crm/follow_ups_screen.h"
+#include "screens/crm/leads_screen.h"
+#include "screens/crm/memberships_screen.h"
+#include "screens/display/customer_display_settings_screen.h"
+#include "screens/printing/printer_settings_screen.h"
 #include "support/auth_state_probe.h"
 
 #include <QAccessible>

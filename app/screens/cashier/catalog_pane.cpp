@@ -1,0 +1,274 @@
+#include "screens/cashier/catalog_pane.h"
+
+#include "components/accessible_names.h"
+#include "components/app_icons.h"
+#include "components/app_toast.h"
+#include "components/modifier_picker.h"
+#include "components/product_grid.h"
+#include "components/ui_text.h"
+#include "core/detached_task.h"
+#include "core/digit_formatters.h"
+#include "screens/cashier/category_bar.h"
+#include "screens/cashier/pos_colors.h"
+#include "state/cart_state.h"
+#include "state/pos_controller.h"
+#include "theme/app_theme.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tamrik {
+
+namespace {
+
+const QString kArea = QStringLiteral("[pos]");
+
+} // namespace
+
+CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _scope(scope)
+{
+    setObjectName(QStringLiteral("catalogPane"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+
+    _search = new QLineEdit(this);
+    _search->setObjectName(QStringLiteral("productSearch"));
+    _search->setMinimumHeight(42);
+    _searchIcon = _search->addAction(appIcon(AppIcon::Search, QColor(kSecondaryGrey), 20), QLineEdit::LeadingPosition);
+    _clear = _search->addAction(appIcon(AppIcon::Close, QColor(kSecondaryGrey), 18), QLineEdit::TrailingPosition);
+    _clear->setObjectName(QStringLiteral("productSearchClear"));
+    _clear->setVisible(false);
+    connect(_clear, &QAction::triggered, this, [this] { _search->clear(); });
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _query = text;
+        _clear->setVisible(!_query.isEmpty());
+        updateGrid();
+    });
+    connect(_search, &QLineEdit::returnPressed, this, [this] { startDetached(_onScan(), kArea); });
+    column->addWidget(_search);
+
+    auto *manual = new QHBoxLayout;
+    manual->setSpacing(8);
+    _manualName = new QLineEdit(this);
+    _manualName->setObjectName(QStringLiteral("manualName"));
+    manual->addWidget(_manualName, 1);
+    _manualPrice = new QLineEdit(this);
+    _manualPrice->setObjectName(QStringLiteral("manualPrice"));
+    _manualPrice->setFixedWidth(140);
+    _manualPrice->setAlignment(Qt::AlignCenter);
+    _manualPrice->setLayoutDirection(Qt::LeftToRight);
+    _manualPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    attachFormatter(_manualPrice, std::make_shared<WesternDigitsFormatter>(true));
+    connect(_manualPrice, &QLineEdit::returnPressed, this, &CatalogPane::_addManual);
+    manual->addWidget(_manualPrice);
+    _manualAdd = new QPushButton(this);
+    _manualAdd->setObjectName(QStringLiteral("manualAdd"));
+    _manualAdd->setIcon(appIcon(AppIcon::Plus, AppTheme::kOutlinedText, 18));
+    _manualAdd->setCursor(Qt::PointingHandCursor);
+    AppTheme::markOutlined(_manualAdd);
+    _manualAdd->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; background: white; }"));
+    connect(_manualAdd, &QPushButton::clicked, this, &CatalogPane::_addManual);
+    manual->addWidget(_manualAdd);
+    column->addLayout(manual);
+
+    _categories = new CategoryBar(this);
+    connect(_categories, &CategoryBar::chosen, this, [this](const std::optional<QString> &id) {
+        _category = id;
+        refresh();
+    });
+    column->addWidget(_categories);
+
+    PosController *controller = _scope.controller;
+    _grid = new ProductGrid(
+        [controller](const QString &id, const std::optional<QString> &updatedAt) {
+            return controller->productImage(id, updatedAt);
+        },
+        [this](const Product &product) { onCardTap(product); },
+        [controller](const Product &product) { return controller->soldOut(product); }, this);
+    column->addWidget(_grid, 1);
+    relabel();
+    refresh();
+}
+
+void CatalogPane::setCart(CartState *cart)
+{
+    _cart = cart;
+}
+
+void CatalogPane::refresh()
+{
+    PosController *controller = _scope.controller;
+    const QList<Category> &categories = controller->categories();
+    _categories->setVisible(!categories.isEmpty());
+    _categories->setCategories(categories, _category);
+    _filter.setProducts(controller->products());
+    _filter.markSoldOut([controller](const Product &p) { return controller->soldOut(p); },
+                        controller->soldOutRevision());
+    updateGrid();
+}
+
+void CatalogPane::updateGrid()
+{
+    QList<qsizetype> shown = _filter.visible(_category, _query);
+    // The screen refreshes the pane on every change of the cart or the controller; most change nothing here.
+    const quint64 revision = _scope.controller->soldOutRevision();
+    if (_gridRevision == revision && _gridShows == shown && _gridCatalog.constData() == _filter.products().constData())
+        return;
+    _gridRevision = revision;
+    _gridShows = shown;
+    _gridCatalog = _filter.products();
+    _grid->setProducts(_filter.products(), std::move(shown));
+}
+
+QList<Product> CatalogPane::_visible() const
+{
+    QList<Product> out;
+    for (const qsizetype i : _filter.visible(_category, _query))
+        out.append(_filter.products().at(i));
+    return out;
+}
+
+void CatalogPane::focusSearch()
+{
+    _search->setFocus(Qt::OtherFocusReason);
+}
+
+void CatalogPane::onCardTap(const Product &product)
+{
+    if (_scope.controller->soldOut(product)) {
+        showAppToast(this, uiText(this, QStringLiteral("Out of stock"), QStringLiteral("نفذ من المخزون")), true);
+        return;
+    }
+    startDetached(_tapProduct(product), kArea);
+}
+
+QCoro::Task<void> CatalogPane::_tapProduct(Product product)
+{
+    QPointer<CatalogPane> self(this);
+    QPointer<CartState> cart(_cart);
+    PosController *controller = _scope.controller;
+    if (!cart)
+        co_return;
+    const double cap = controller->sellableCap(product);
+    if (controller->soldOut(product) || (std::isfinite(cap) && cart->qtyInCart(product.id) >= cap)) {
+        showAppToast(
+            this,
+            uiText(this, QStringLiteral("This product is out of stock"), QStringLiteral("هذا المنتج نفذ من المخزون")),
+            true);
+        co_return;
+    }
+    if (!product.hasModifiers) {
+        cart->add(product);
+        co_return;
+    }
+    const bool ready = co_await controller->ensureModifiers(product);
+    if (!self || !cart)
+        co_return;
+    if (!ready) {
+        if (controller->online())
+            cart->add(product);
+        else
+            showAppToast(self,
+                         uiText(self,
+                                QStringLiteral("Couldn't load this product's options — connect to the internet once "
+                                               "to enable them"),
+                                QStringLiteral("تعذّر تحميل خيارات هذا المنتج — اتصل بالإنترنت مرة واحدة لتفعيلها")),
+                         true);
+        co_return;
+    }
+    // The controller keeps the loaded options on its own copy of the product.
+    Product withOptions = product;
+    if (withOptions.modifierGroups.isEmpty()) {
+        for (const Product &held : controller->products()) {
+            if (held.id == product.id) {
+                withOptions = held;
+                break;
+            }
+        }
+    }
+    const std::optional<ModifierChoice> choice = co_await showModifierPicker(self, withOptions);
+    if (!self || !cart || !choice)
+        co_return;
+    cart->addModified(product, choice->label, choice->unitPrice);
+}
+
+QCoro::Task<void> CatalogPane::_onScan()
+{
+    QPointer<CatalogPane> self(this);
+    PosController *controller = _scope.controller;
+    const QString code = _query.trimmed();
+    if (code.isEmpty())
+        co_return;
+    std::optional<Product> found;
+    for (const Product &p : controller->products()) {
+        if ((p.barcode && *p.barcode == code) || p.sku == code) {
+            found = p;
+            break;
+        }
+    }
+    if (!found) {
+        try {
+            found = co_await controller->lookupProduct(code);
+        } catch (...) {
+            found.reset(); // a failed lookup is a code nobody knows
+        }
+    }
+    if (!found || !self)
+        co_return;
+    if (controller->soldOut(*found)) {
+        showAppToast(
+            self,
+            uiText(self, QStringLiteral("This product is out of stock"), QStringLiteral("هذا المنتج نفذ من المخزون")),
+            true);
+        co_return;
+    }
+    co_await self->_tapProduct(*found);
+    if (!self)
+        co_return;
+    self->_search->clear();
+}
+
+void CatalogPane::_addManual()
+{
+    const QString name = _manualName->text().trimmed();
+    if (name.isEmpty() || !_cart)
+        return;
+    bool ok = false;
+    double price = _manualPrice->text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(price))
+        price = 0;
+    _cart->addManual(name, price);
+    _manualName->clear();
+    _manualPrice->clear();
+}
+
+void CatalogPane::relabel()
+{
+    _search->setPlaceholderText(uiText(this, QStringLiteral("Search for a product or scan the barcode…"),
+                                       QStringLiteral("ابحث عن منتج أو امسح الباركود…")));
+    _manualName->setPlaceholderText(
+        uiText(this, QStringLiteral("Manual product (unregistered)…"), QStringLiteral("منتج يدوي (غير مسجّل)…")));
+    _manualPrice->setPlaceholderText(uiText(this, QStringLiteral("Price (ر.س)"), QStringLiteral("السعر (ر.س)")));
+    for (QLineEdit *field : {_search, _manualName, _manualPrice})
+        field->setAccessibleName(field->placeholderText());
+    nameFieldAction(_search, _searchIcon, _search->placeholderText());
+    nameFieldAction(_search, _clear, uiText(this, QStringLiteral("Clear"), QStringLiteral("مسح")));
+    _manualAdd->setText(uiText(this, QStringLiteral("Add"), QStringLiteral("أضف")));
+    _grid->relabel();
+}
+
+void CatalogPane::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        relabel();
+    QWidget::changeEvent(event);
+}
+
+} // namespace tamrik

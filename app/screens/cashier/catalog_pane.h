@@ -1,0 +1,75 @@
+#pragma once
+// The products tab of the selling screen: the search and scan field, the manual-product row, the category
+// strip and the product grid. It adds to the ticket that the screen makes current (setCart) and keeps the
+// query and the selected category for as long as the screen lives, across ticket switches.
+#include "components/catalog_filter.h"
+#include "models/product.h"
+#include "screens/cashier/pos_scope.h"
+#include "state/cart_state.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+
+namespace tamrik {
+
+class CartState;
+class CategoryBar;
+class ProductGrid;
+
+class CatalogPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CatalogPane(PosScope scope, QWidget *parent = nullptr);
+
+    void setCart(CartState *cart);
+    // Reads the controller again: catalog, stock, categories.
+    void refresh();
+    // The scanner types into the search field: it takes the focus when the catalog shows.
+    void focusSearch();
+
+    QString productQuery() const { return _query; }
+    const std::optional<QString> &selectedCategory() const { return _category; }
+    QList<Product> _visible() const;
+
+    // Enter in the search field: the first exact barcode or SKU of the catalog, else the service's lookup.
+    QCoro::Task<void> _onScan();
+    void _addManual();
+    // Puts the product on the ticket current now, through the modifier picker when it has options.
+    QCoro::Task<void> _tapProduct(Product product);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void onCardTap(const Product &product);
+    void updateGrid();
+    void relabel();
+
+    PosScope _scope;
+    QPointer<CartState> _cart;
+    QString _query;
+    std::optional<QString> _category;
+    CatalogFilter _filter;
+    // What the grid was last given, so an unchanged result is not laid out again.
+    QList<Product> _gridCatalog;
+    QList<qsizetype> _gridShows;
+    std::optional<quint64> _gridRevision;
+    QLineEdit *_search;
+    QAction *_searchIcon = nullptr;
+    QAction *_clear;
+    QLineEdit *_manualName;
+    QLineEdit *_manualPrice;
+    QPushButton *_manualAdd;
+    CategoryBar *_categories;
+    ProductGrid *_grid;
+};
+
+} // namespace tamrik

@@ -1,0 +1,260 @@
+#include "screens/cashier/pos_screen_fixture.h"
+
+#include "components/product_grid.h"
+#include "components/window_overlay.h"
+#include "screens/cashier/catalog_pane.h"
+#include "state/cart_state.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+
+using namespace tamrik;
+using namespace tamrik::test;
+
+namespace {
+
+class CatalogPaneTest : public PosScreenTest
+{
+protected:
+    QLineEdit *search() const { return find<QLineEdit>(QStringLiteral("productSearch")); }
+    CartState *cart() const { return screen->currentCart(); }
+    QStringList visibleIds() const
+    {
+        QStringList ids;
+        for (const Product &p : screen->catalog()->_visible())
+            ids.append(p.id);
+        return ids;
+    }
+    QStringList cartProducts() const
+    {
+        QStringList ids;
+        for (const CartLine &l : cart()->lines())
+            ids.append(l.product ? l.product->id : QStringLiteral("manual:") + l.name);
+        return ids;
+    }
+    void setStock(const QString &productId, double qty)
+    {
+        QJsonArray stock = office.collection(TestBackOffice::kInventory);
+        for (int i = 0; i < stock.size(); ++i) {
+            QJsonObject row = stock.at(i).toObject();
+            if (row.value(QStringLiteral("productId")).toString() == productId &&
+                row.value(QStringLiteral("warehouseId")).toString() == QLatin1String("wh-main")) {
+                row.insert(QStringLiteral("currentQuantity"), qty);
+                stock.replace(i, row);
+            }
+        }
+        office.setCollection(TestBackOffice::kInventory, stock);
+    }
+    QDialog *dialog() const
+    {
+        const QList<QDialog *> open = WindowOverlay::of(window.get())->openDialogs();
+        return open.isEmpty() ? nullptr : open.last();
+    }
+};
+
+} // namespace
+
+TEST_F(CatalogPaneTest, SearchIsFocusedWhenTheCatalogShowsAndWhenTheProductsTabReturns)
+{
+    open();
+    EXPECT_EQ(QApplication::focusWidget(), search());
+    click(QStringLiteral("tabCustomer"));
+    find(QStringLiteral("tabInvoices"))->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), search());
+    click(QStringLiteral("tabProducts"));
+    EXPECT_EQ(QApplication::focusWidget(), search());
+}
+
+TEST_F(CatalogPaneTest, FilterFoldsDigitsAndCaseAndPutsSoldOutLastInCatalogOrder)
+{
+    setStock(QStringLiteral("prd-002"), 0);
+    open();
+    const QStringList all = visibleIds();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.last(), QStringLiteral("prd-002")) << "sold out goes last";
+    EXPECT_EQ(all.first(), QStringLiteral("prd-001"));
+
+    search()->setText(QStringLiteral("BAK-٠٠١")); // Arabic-Indic digits, capitals
+    EXPECT_EQ(visibleIds(), QStringList{QStringLiteral("prd-005")});
+    search()->setText(QStringLiteral("CROISSANT"));
+    EXPECT_EQ(visibleIds(), QStringList{QStringLiteral("prd-005")});
+    EXPECT_TRUE(find<QAction>(QStringLiteral("productSearchClear"))->isVisible());
+    find<QAction>(QStringLiteral("productSearchClear"))->trigger();
+    EXPECT_EQ(search()->text(), QString());
+    EXPECT_EQ(visibleIds(), all);
+
+    // A category narrows it; "All" brings every category back and the text filter stays.
+    search()->setText(QStringLiteral("a"));
+    const QStringList withText = visibleIds();
+    click(QStringLiteral("categoryChip_cat-bakery"));
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("categoryChip_cat-bakery"))->property("selected").toBool());
+    for (const QString &id : visibleIds())
+        EXPECT_EQ(product(id).categoryId, QStringLiteral("cat-bakery"));
+    click(QStringLiteral("categoryChip_all"));
+    EXPECT_EQ(visibleIds(), withText);
+    EXPECT_EQ(search()->text(), QStringLiteral("a"));
+}
+
+TEST_F(CatalogPaneTest, ScanAddsTheExactBarcodeOrSkuAndEmptiesTheField)
+{
+    open();
+    office.clearRequests();
+    scan(QStringLiteral("  6281000000059 "));
+    ASSERT_TRUE(waitUntil([&] { return cartProducts() == QStringList{QStringLiteral("prd-005")}; }, kSlowMachineMs));
+    EXPECT_EQ(search()->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), search()) << "the next scan goes to the same field";
+    scan(QStringLiteral("DRK-003"));
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 2; }, kSlowMachineMs));
+    EXPECT_TRUE(office.requests("GET", QStringLiteral("/products/lookup")).isEmpty()) << "known codes stay local";
+}
+
+TEST_F(CatalogPaneTest, TheFirstOfTwoProductsWithTheSameSkuIsTaken)
+{
+    QJsonArray products = office.collection(TestBackOffice::kProducts);
+    QJsonObject twin = products.at(3).toObject(); // prd-004
+    twin.insert(QStringLiteral("sku"), QStringLiteral("DRK-003"));
+    products.replace(3, twin);
+    office.setCollection(TestBackOffice::kProducts, products);
+    open();
+    scan(QStringLiteral("DRK-003"));
+    ASSERT_TRUE(waitUntil([&] { return cartProducts() == QStringList{QStringLiteral("prd-003")}; }, kSlowMachineMs));
+}
+
+TEST_F(CatalogPaneTest, AnUnknownCodeAsksTheServiceOnceAndLeavesTheText)
+{
+    open();
+    office.clearRequests();
+    scan(QStringLiteral("999"));
+    ASSERT_TRUE(waitUntil([&] { return office.requests("GET", QStringLiteral("/products/lookup")).size() == 1; },
+                          kSlowMachineMs));
+    spinFor(100);
+    EXPECT_TRUE(cart()->isEmpty());
+    EXPECT_EQ(search()->text(), QStringLiteral("999"));
+    EXPECT_TRUE(toastTexts().isEmpty());
+}
+
+TEST_F(CatalogPaneTest, SoldOutScansAndTapsAreRefusedWithTheirToasts)
+{
+    setStock(QStringLiteral("prd-003"), 0);
+    open();
+    scan(QStringLiteral("6281000000035"));
+    ASSERT_TRUE(
+        waitUntil([&] { return toastTexts().contains(QStringLiteral("هذا المنتج نفذ من المخزون")); }, kSlowMachineMs));
+    EXPECT_EQ(search()->text(), QStringLiteral("6281000000035"));
+    EXPECT_TRUE(cart()->isEmpty());
+
+    search()->setText(QStringLiteral("DRK-003")); // the card alone in view
+    auto *card = find(QStringLiteral("productCard_prd-003"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->property("soldOut").toBool());
+    clickWidget(card);
+    ASSERT_TRUE(waitUntil([&] { return toastTexts().contains(QStringLiteral("نفذ من المخزون")); }, kSlowMachineMs));
+    EXPECT_TRUE(cart()->isEmpty());
+}
+
+TEST_F(CatalogPaneTest, TheFourthTapOnAStockOfThreeIsRefusedWhileAnUnlimitedProductIsNot)
+{
+    open({1280, 720}, QStringLiteral("en"));
+    const Product kunafa = product(QStringLiteral("prd-009")); // three in stock
+    for (int i = 0; i < 4; ++i)
+        await(screen->catalog()->_tapProduct(kunafa));
+    EXPECT_EQ(cart()->qtyInCart(QStringLiteral("prd-009")), 3);
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("This product is out of stock")});
+
+    const Product delivery = product(QStringLiteral("prd-010")); // not tracked
+    for (int i = 0; i < 5; ++i)
+        await(screen->catalog()->_tapProduct(delivery));
+    EXPECT_EQ(cart()->qtyInCart(QStringLiteral("prd-010")), 5);
+    EXPECT_EQ(toastTexts().size(), 1);
+}
+
+TEST_F(CatalogPaneTest, OptionsThatCannotLoadSellPlainOnlineAndAreRefusedOffline)
+{
+    open({1280, 720}, QStringLiteral("en"));
+    Product coffee = product(QStringLiteral("prd-001")); // its options come from its details
+    coffee.modifierGroups.clear();
+    office.setFault(QStringLiteral("/products/prd-001"), BackOfficeFault::withStatus(500));
+
+    await(screen->catalog()->_tapProduct(coffee));
+    EXPECT_EQ(cartProducts(), QStringList{QStringLiteral("prd-001")});
+    EXPECT_TRUE(cart()->lines().first().notes.isEmpty());
+
+    watcher.change({QStringLiteral("none")});
+    ASSERT_TRUE(waitUntil([&] { return !pos->online(); }, kSlowMachineMs));
+    await(screen->catalog()->_tapProduct(coffee));
+    EXPECT_EQ(cart()->lines().size(), 1);
+    EXPECT_EQ(cart()->lines().first().quantity, 1);
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral(
+                                "Couldn't load this product's options — connect to the internet once to enable them")});
+}
+
+TEST_F(CatalogPaneTest, AProductWithOptionsGoesThroughThePicker)
+{
+    open();
+    auto *card = find(QStringLiteral("productCard_prd-001"));
+    ASSERT_TRUE(card);
+    clickWidget(card);
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }, kSlowMachineMs));
+    settle();
+    click(QStringLiteral("modOption_grp-size_opt-large"));
+    click(QStringLiteral("modAdd"));
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 1; }, kSlowMachineMs));
+    EXPECT_EQ(cart()->lines().first().unitPrice, 16);
+    EXPECT_EQ(cart()->lines().first().notes, QStringLiteral("كبير"));
+
+    // A cancelled picker adds nothing.
+    clickWidget(card);
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }, kSlowMachineMs));
+    settle();
+    click(QStringLiteral("modCancel"));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }, kSlowMachineMs));
+    EXPECT_EQ(cart()->lines().size(), 1);
+}
+
+TEST_F(CatalogPaneTest, ManualProductNeedsANameAndReadsAnEmptyPriceAsZero)
+{
+    open();
+    auto *name = find<QLineEdit>(QStringLiteral("manualName"));
+    auto *price = find<QLineEdit>(QStringLiteral("manualPrice"));
+    name->setText(QStringLiteral("   "));
+    price->setText(QStringLiteral("5"));
+    click(QStringLiteral("manualAdd"));
+    EXPECT_TRUE(cart()->isEmpty());
+    EXPECT_EQ(name->text(), QStringLiteral("   "));
+    EXPECT_EQ(price->text(), QStringLiteral("5"));
+
+    name->setText(QStringLiteral(" Gift wrap "));
+    price->clear();
+    click(QStringLiteral("manualAdd"));
+    ASSERT_EQ(cart()->lines().size(), 1);
+    EXPECT_EQ(cart()->lines().first().name, QStringLiteral("Gift wrap"));
+    EXPECT_EQ(cart()->lines().first().unitPrice, 0);
+    EXPECT_FALSE(cart()->lines().first().product);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(price->text().isEmpty());
+
+    // Enter in the price field adds too.
+    name->setText(QStringLiteral("Bag"));
+    price->setFocus();
+    QTest::keyClicks(price, QStringLiteral("2.5"));
+    QTest::keyClick(price, Qt::Key_Return);
+    ASSERT_EQ(cart()->lines().size(), 2);
+    EXPECT_EQ(cart()->lines().last().unitPrice, 2.5);
+}
+
+TEST_F(CatalogPaneTest, ACodeOnlyTheServiceKnowsGoesOntoTheTicketButNotIntoTheCatalog)
+{
+    open();
+    const QString retired = QStringLiteral("6281000000103"); // not sold any more: not in the catalog
+    for (const Product &p : pos->products())
+        ASSERT_NE(p.barcode.value_or(QString()), retired);
+    office.clearRequests();
+    scan(retired);
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 1; }, kSlowMachineMs));
+    EXPECT_EQ(cartProducts(), QStringList{QStringLiteral("prd-011")});
+    EXPECT_EQ(office.requests("GET", QStringLiteral("/products/lookup")).size(), 1);
+    EXPECT_EQ(search()->text(), QString());
+    for (const Product &p : pos->products())
+        EXPECT_NE(p.id, QStringLiteral("prd-011"));
+}
