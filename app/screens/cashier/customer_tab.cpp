@@ -199,15 +199,7 @@ void CustomerTab::followCustomers()
 
 void CustomerTab::rebuildList()
 {
-    while (_rowsLayout->count() > 1) {
-        QLayoutItem *item = _rowsLayout->takeAt(0);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // out of the tree at once: its names belong to the new rows
-            w->deleteLater();      // a row may be the one whose tap got us here
-        }
-        delete item;
-    }
+    removeRows(_rowsLayout);
     _matches = _search.matching(_query->text());
     _shown = 0;
     appendRows();

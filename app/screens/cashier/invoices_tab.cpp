@@ -102,15 +102,7 @@ void InvoicesTab::showEvent(QShowEvent *event)
 
 void InvoicesTab::rebuild()
 {
-    while (_rowsLayout->count() > 1) {
-        QLayoutItem *item = _rowsLayout->takeAt(0);
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr); // out of the tree at once: its names belong to the new rows
-            w->deleteLater();      // a row may be the one whose tap got us here
-        }
-        delete item;
-    }
+    removeRows(_rowsLayout);
     _empty->setText(t(u"No invoices today yet", u"لا توجد فواتير اليوم بعد"));
     const bool waiting = !_sales || _loading;
     _spinner->setVisible(waiting);

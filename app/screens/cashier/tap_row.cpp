@@ -1,8 +1,22 @@
 #include "screens/cashier/tap_row.h"
 
+#include <QBoxLayout>
 #include <QMouseEvent>
 
 namespace tamrik {
+
+void removeRows(QBoxLayout *rows)
+{
+    while (rows->count() > 1) {
+        QLayoutItem *item = rows->takeAt(0);
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
 
 TapRow::TapRow(std::function<void()> onTap, QWidget *parent) : QFrame(parent), _onTap(std::move(onTap))
 {

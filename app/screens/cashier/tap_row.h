@@ -4,7 +4,14 @@
 
 #include <functional>
 
+class QBoxLayout;
+
 namespace tamrik {
+
+// Takes every row out of a list's column of rows, all but its last item (the stretch below them). Each row
+// leaves the widget tree at once, since its object names belong to the new rows, and is deleted later, since
+// it may be the row whose tap is being handled.
+void removeRows(QBoxLayout *rows);
 
 class TapRow : public QFrame
 {
