@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace tamrik;
 using namespace tamrik::test;
 
@@ -30,8 +32,11 @@ protected:
 
 TEST_F(DelegatesTest, RecentSalesMergeTheQueueWithoutDuplicates)
 {
-    const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    serviceSale(QStringLiteral("A"), QDateTime::currentDateTimeUtc().addSecs(-300).toString(Qt::ISODateWithMs));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString today = now.toString(Qt::ISODateWithMs);
+    // Before B, and still today also just after midnight: the list asks for today's sales only.
+    const QDateTime earlier = std::max(now.addSecs(-300), QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC());
+    serviceSale(QStringLiteral("A"), earlier.toString(Qt::ISODateWithMs));
     serviceSale(QStringLiteral("B"), today);
     PendingSale c = queued(QStringLiteral("C"));
     c.createdAt = QDateTime::currentDateTime().addSecs(60);
