@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Windows program under wine, in the caller's X server, against the test back office on
 # loopback: its window and painted login, a sale through to the receipt on a file-port printer compared
-# with a Linux run of the same sale, the kept sign-in, the customer display and the exit codes.
+# with a Linux run of the same sale, the kept sign-in, the customer display, the exit codes and that no run
+# crashed (a crash leaves wine's backtrace in that run's log).
 #   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [start|all]
 # "start" (the default) runs the window, the painted login, the exit codes and the Qt test programs;
 # "all" adds the sale beside a Linux run, the customer display and the restart.
@@ -111,6 +112,13 @@ mkdir -p "$WINEPREFIX"
 # manager wine draws the title bar and frame itself, so the X window is the whole Windows window.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+# A crash ends the program at once instead of waiting on a dialog box. The program has no console, so
+# winedbg would write its backtrace into a console window of its own: it goes to crashes.txt instead.
+CRASHES=$WORK/crashes.txt
+"$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+"$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+  /d "C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\winedbg.exe --auto %ld %ld >>$("$WINE" winepath -w "$CRASHES" 2>/dev/null)" \
+  >/dev/null 2>&1
 "$WINE" "$TOOLS/add_file_printer.exe" "Receipt Printer" "$PRINTER_FILE" || fail printer "add_file_printer failed"
 
 # --- the window, shown with its first frame, and the painted login ---
@@ -249,5 +257,9 @@ expect missing-app-one-line "it wrote: $(head -c 300 "$WORK/broken.out")" \
   test "$(grep -c . "$WORK/broken.out")" = 1 -a "$(grep -ci "app.dll" "$WORK/broken.out")" = 1
 expect missing-app-no-dialog "a window stayed open" test -z "$(xdotool search --onlyvisible --name . 2>/dev/null)"
 "$WINESERVER" -k 2>/dev/null
+
+# --- no run crashed: wine wrote no unhandled exception into any log ---
+crashed=$(grep -lE "^(wine: )?Unhandled " "$WORK"/*.out 2>/dev/null | xargs -r -n1 basename | tr '\n' ' ')
+expect no-crash "crashed: $crashed(backtraces in $CRASHES)" test -z "$crashed"
 
 summary

@@ -1,10 +1,13 @@
 # shellcheck shell=bash
 # check_customer_display WINDOW PICTURE_PREFIX: from the customer-display settings the display opens as a
-# second top-level window on the second monitor, and shows the order as the cashier adds to it.
+# second top-level window on the second monitor, and shows the order as the cashier adds to it. Starts
+# where the sale ended, with its receipt open.
 DISPLAY_TITLE="شاشة العميل — تمريك"
 
 check_customer_display() {
   local W=$1 OX=$WINE_VIEW_X OY=$WINE_VIEW_Y display changed x
+  tap 636 625 # "new sale": the open receipt would take the next tap
+  sleep 2
   tap 185 22 # the customer display's settings
   sleep 3
   tap 1228 95 # on

@@ -26,7 +26,8 @@ geometry() {
     /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-shot() { import -silent -window "$1" "$2"; }
+# A window whose program crashed can hold import for good: a shot gives up after a while.
+shot() { timeout 20 import -silent -window "$1" "$2"; }
 
 # bright_pixels PICTURE WxH+X+Y: how many pixels of the region are near white.
 bright_pixels() {
