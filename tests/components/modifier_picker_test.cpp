@@ -195,8 +195,9 @@ TEST(ModifierPicker, TheBarShowsOnlyWhenNeededAndTextInkKeepsClearOfIt)
             Picker few(burger(), direction);
             ASSERT_TRUE(few.dialog);
             auto *scroll = few.dialog->findChild<QScrollArea *>();
-            test::spinFor(100);
-            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << where << ": a bar with nothing to scroll";
+            // The list takes its height once laid out, later on a loaded machine; a bar that stays is the fault.
+            EXPECT_TRUE(test::waitUntil([&] { return !scroll->verticalScrollBar()->isVisible(); }, kSlowMachineMs))
+                << where << ": a bar with nothing to scroll";
         }
         Picker picker(manyGroups(), direction);
         ASSERT_TRUE(picker.dialog);
