@@ -88,10 +88,14 @@ void QtEngineHost::ensureApplication()
     // Before anything looks up the app-data folder, which is named after them.
     QCoreApplication::setOrganizationName(QStringLiteral("com.tamrik"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamrik POS"));
-    // Qt takes the real command line from Windows; the entry arguments travel in the project.
-    static int argc = 1;
+    // The entry arguments travel in the project. Text is drawn by FreeType, as on Linux: the receipt's
+    // raster is then the same dots on every till, and each Cairo face keeps the weight its file gives,
+    // which the system's font registration does not always keep.
     static char programName[] = "tamrik_pos";
-    static char *argv[] = {programName, nullptr};
+    static char platformOption[] = "-platform";
+    static char platform[] = "windows:fontengine=freetype";
+    static char *argv[] = {programName, platformOption, platform, nullptr};
+    static int argc = 3;
     _application = std::make_unique<QApplication>(argc, argv);
     // The runner's window and its message loop decide when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
