@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -132,7 +133,12 @@ qint64 WidgetWindowService::open(const QString &argument)
 
 QCoro::Task<void> WidgetWindowService::setFrame(qint64 windowId, QRect frame)
 {
-    existing(windowId).widget->setGeometry(toLogical(frame));
+    QWidget *widget = existing(windowId).widget.get();
+    // The frame is the whole window, title bar and borders included, so that it all lands on the display
+    // it was sized for. The platform tells their size once the native window exists (on X11 only once a
+    // window manager has framed it: none until then).
+    widget->winId();
+    widget->setGeometry(toLogical(frame) - widget->windowHandle()->frameMargins());
     co_return;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,10 @@ TEST(WidgetWindowServiceTest, OpensWindowsThatRunTheAppAndTakeCalls)
     await(service.show(first));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Customer display"));
-    EXPECT_EQ(window->geometry(), QRect(100, 50, 640, 480));
+    // The frame is the whole window, borders and title bar included (the offscreen platform draws borders).
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->frameGeometry(), QRect(100, 50, 640, 480));
+    EXPECT_LT(window->geometry().width(), 640);
     EXPECT_NE(window->findChild<QLabel *>(), nullptr);
 
     await(service.invokeMethod(first, QStringLiteral("update"), QStringLiteral("snap-1")));

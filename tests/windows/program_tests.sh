@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The real Windows program under wine, in the caller's X server, against the test back office on
-# loopback: its window and painted login, a sale through to the receipt on a file-port printer compared
-# with a Linux run of the same sale, the kept sign-in, the customer display, the exit codes and that no run
-# crashed (a crash leaves wine's backtrace in that run's log).
-#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [start|all]
-# "start" (the default) runs the window, the painted login, the exit codes and the Qt test programs;
-# "all" adds the sale beside a Linux run, the customer display and the restart.
+# The real Windows program under wine, in an X server of its own with two monitors, against the test
+# back office on loopback: its window and painted login, a sale through to the receipt on a file-port
+# printer compared with a Linux run of the same sale, the kept sign-in, the customer display, the exit
+# codes and that no run crashed (a crash leaves wine's backtrace in that run's log).
+#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [all|start]
+# "start" runs the window, the painted login, the exit codes and the Qt test programs; "all" (the
+# default) adds the sale beside a Linux run, the customer display and the restart.
 # The program's folder is TamrikPOS in its build; the Qt test programs built beside it run from a copy of it.
 # Prints one PASS or FAIL line per test and "N passed, N failed"; pictures and logs stay in the work folder.
 set -uo pipefail
@@ -16,7 +16,7 @@ TOOLS=$(realpath "$3")
 rm -rf "$4"
 mkdir -p "$4"
 WORK=$(realpath "$4")
-SCOPE=${5:-start}
+SCOPE=${5:-all}
 # The program's folder as it ships, but for Qt's Windows network-information backend: wine 8's Network List
 # Manager never ends an enumeration of the networks (IEnumNetworks::Next), which holds the program from the
 # first connectivity probe, after the sign-in, on. Without the backend the program takes itself as online.
@@ -28,6 +28,7 @@ rm -r "$FOLDER/plugins/networkinformation"
 . "$HERE/program/sale.sh"
 . "$HERE/program/receipts.sh"
 . "$HERE/program/customer_display.sh"
+. "$HERE/program/two_monitors.sh"
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -37,8 +38,10 @@ PRINTER_FILE=$WORK/wine-receipt.prn
 # Where the program's view starts in its window: the Win32 frame and title bar at 96 DPI.
 WINE_VIEW_X=4
 WINE_VIEW_Y=23
-# The login screen's title, "تمريك" in white, in the window.
-LOGIN_TITLE_REGION=160x70+560+240
+# A blank stretch of the login screen's white sign-in button, in the view: the splash before it shows the
+# same title and mark, but nothing there.
+SIGN_IN_BUTTON_X=500
+SIGN_IN_BUTTON_Y=530
 
 HELPERS=()
 cleanup() {
@@ -100,17 +103,21 @@ wait_exit() {
   EXIT_CODE=$?
 }
 
-login_painted() { (($(bright_pixels "$1" "$LOGIN_TITLE_REGION") > 500)); }
+# login_painted PICTURE VIEW_X VIEW_Y: the sign-in button is in the picture of a window whose view starts
+# at VIEW_X VIEW_Y.
+login_painted() {
+  (($(bright_pixels "$1" "60x20+$((SIGN_IN_BUTTON_X + $2))+$((SIGN_IN_BUTTON_Y + $3))") > 1000))
+}
 
+start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors (see $WORK/xorg.log)"; exit 1; }
 start_backoffice backoffice-wine || { echo "the test back office did not start"; exit 1; }
 WINE_CASHIER=$CASHIER WINE_PASSWORD=$PASSWORD
 WINE_URL=$URL
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
-# RandR shows Xvfb's two Xinerama screens as one monitor: wine is told to read Xinerama. With no window
-# manager wine draws the title bar and frame itself, so the X window is the whole Windows window.
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
+# With no window manager wine draws the title bar and frame itself, so the X window is the whole Windows
+# window.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 # A crash ends the program at once instead of waiting on a dialog box. The program has no console, so
 # winedbg would write its backtrace into a console window of its own: it goes to crashes.txt instead.
@@ -137,14 +144,14 @@ if window=$(wait_window "$TITLE" 120); then
   painted=""
   for _ in $(seq 1 600); do
     shot "$window" "$WORK/login.png"
-    login_painted "$WORK/login.png" && { painted=$(date +%s%N); break; }
+    login_painted "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" && { painted=$(date +%s%N); break; }
     sleep 0.1
   done
   if [ -n "$painted" ]; then
     pass login-painted
     echo "start-up to the painted login: $(((painted - started) / 1000000)) ms"
   else
-    fail login-painted "no ink where the title stands (see $WORK/login.png)"
+    fail login-painted "no sign-in button (see $WORK/login.png)"
   fi
 else
   fail window "no window titled $TITLE"
@@ -166,7 +173,7 @@ if [ "$SCOPE" = all ]; then
   # view alone, without the frame wine draws.
   for _ in $(seq 1 600); do
     DISPLAY=$LINUX_DISPLAY shot "${linux_window:-0}" "$WORK/linux-login.png" 2>/dev/null &&
-      (($(bright_pixels "$WORK/linux-login.png" "160x70+$((560 - WINE_VIEW_X))+$((240 - WINE_VIEW_Y))") > 500)) &&
+      login_painted "$WORK/linux-login.png" 0 0 &&
       break
     sleep 0.1
   done

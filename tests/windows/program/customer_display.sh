@@ -18,8 +18,11 @@ check_customer_display() {
     return
   fi
   pass customer-display-window
-  read -r x _ < <(geometry "$display")
-  expect customer-display-on-second-monitor "at x=$x" test "$x" -ge 1920
+  # The whole window fills the second monitor, title bar included. Qt places a window's visible frame: its
+  # side and bottom borders, invisible on Windows 10 and later, are those wine draws past the monitor.
+  local expected="$((1920 - WINE_VIEW_X)) 0 $((1024 + 2 * WINE_VIEW_X)) $((768 + WINE_VIEW_X))"
+  expect customer-display-on-second-monitor "at $(geometry "$display") instead of $expected" \
+    test "$(geometry "$display")" = "$expected"
   tap 1258 24 # back to selling
   sleep 3
   shot "$display" "$2-empty.png"
