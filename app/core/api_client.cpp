@@ -80,6 +80,12 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 enum class Redirects { SameOrigin, Manual, FollowWebOnly };
 
+// Errors of the connection itself, as against an HTTP status that Qt also reports as an error.
+bool cutShort(QNetworkReply::NetworkError error)
+{
+    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
 // One exchange over nam with the three time-outs. Completes with any answer that has a status;
 // throws TransportError when none came (refused, dropped, timed out, a redirect that was refused).
 QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
@@ -124,6 +130,7 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] { arm(timeouts.receive); });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &guard, [&] { arm(timeouts.receive); });
     bool redirectRefused = false;
+    bool redirectStopped = false; // the answer is the redirect itself
     QNetworkReply *r = reply.get();
     QObject::connect(r, &QNetworkReply::redirected, &guard, [&, r](const QUrl &target) {
         bool allowed = false;
@@ -138,6 +145,7 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
             emit r->redirectAllowed();
         } else {
             redirectRefused = redirects == Redirects::SameOrigin;
+            redirectStopped = true;
             r->abort();
         }
     });
@@ -148,14 +156,15 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (redirectRefused)
         throw TransportError(QNetworkReply::InsecureRedirectError, QStringLiteral("redirect to another origin"));
-    if (!status.isValid()) {
-        if (timedOut)
-            throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("request timed out"));
+    // A time-out or a dropped connection may come after the status line: the body is cut short then.
+    if (timedOut)
+        throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("request timed out"));
+    if (!status.isValid() || (!redirectStopped && cutShort(reply->error())))
         throw TransportError(reply->error(), reply->errorString());
-    }
     ApiAnswer answer;
     answer.status = status.toInt();
-    answer.bytes = reply->readAll();
+    if (reply->isOpen()) // a stopped redirect's body is closed, and not wanted
+        answer.bytes = reply->readAll();
     answer.location = reply->rawHeader("Location");
     answer.url = url;
     co_return answer;

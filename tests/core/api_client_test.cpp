@@ -253,6 +253,29 @@ TEST_F(ApiClientTest, NoAnswerIsNetworkExceptionInTheLanguageOfTheMoment)
     EXPECT_NO_THROW(await(api->getData(QStringLiteral("/settings"))));
 }
 
+TEST_F(ApiClientTest, AnAnswerCutShortAfterItsStatusIsANetworkFailureNotAnAnswer)
+{
+    // The status line and headers arrive, then the body stops: the receive time-out ends it, or the server
+    // closes the connection. Neither is a 200 with whatever part of the body came.
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "the server closes" : "the body stalls");
+        QTcpServer raw;
+        ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+        QObject::connect(&raw, &QTcpServer::newConnection, [&] {
+            QTcpSocket *s = raw.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, closes] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n{\"data\":");
+                s->flush();
+                if (closes)
+                    s->disconnectFromHost();
+            });
+        });
+        ApiClient rawApi(store, QStringLiteral("http://127.0.0.1:%1/api/v1").arg(raw.serverPort()), kTestTimeouts);
+        EXPECT_THROW(await(rawApi.getData(QStringLiteral("/settings"))), NetworkException);
+    }
+}
+
 QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
                                  const QJsonObject &body)
 {

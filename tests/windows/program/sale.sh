@@ -31,6 +31,40 @@ at_second_start() {
   while ((10#$(date +%N) > 50000000)); do sleep 0.01; done
 }
 
+# dark_pixels PICTURE WxH+X+Y: how many pixels of the region are near black.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
+# selling_shown: the target shows the selling screen, whose open-shift button's dark text stands at the
+# view's top left; the splash, the login, the loading spinner and the error view have none there.
+selling_shown() {
+  local picture
+  picture=$(mktemp --suffix=.png)
+  shot "$W" "$picture" && (($(dark_pixels "$picture" "120x24+$((45 + OX))+$((10 + OY))") > 100))
+  local shown=$?
+  rm -f "$picture"
+  return $shown
+}
+
+# wait_for_selling SECONDS: each target waits for its selling screen. Under wine a reply sometimes stalls
+# in the middle of its body until the request's time-out, and the catalog's first load then shows its error
+# view: a target still without the selling screen after SECONDS taps the view's retry button once, as a
+# cashier would, and says so.
+wait_for_selling() {
+  local deadline=$((SECONDS + $1)) retried=""
+  until selling_shown; do
+    if ((SECONDS >= deadline)); then
+      [ -n "$retried" ] && return 1
+      echo "note: $NAME had no selling screen $1 s after signing in (see its log); retrying the catalog's load"
+      tap 632 401
+      retried=yes
+      deadline=$((SECONDS + $1))
+    fi
+    sleep 0.5
+  done
+}
+
 # sell_one_product PICTURE_PREFIX: signs in as the demo cashier, opens a shift with an empty drawer,
 # turns the cash drawer on in the printer settings, puts one product in the cart by tapping its card
 # and issues the receipt. The receipt's time is the same second on every target.
@@ -40,7 +74,8 @@ sell_one_product() {
   each tap 636 426
   each write "$PASSWORD"
   each tap 636 525 # sign in
-  settle 8 "$1-signed-in"
+  each wait_for_selling 30
+  settle 2 "$1-signed-in"
   each tap 105 22 # open shift
   settle 3 "$1-shift-dialog"
   each tap 531 445
