@@ -31,11 +31,6 @@ at_second_start() {
   while ((10#$(date +%N) > 50000000)); do sleep 0.01; done
 }
 
-# dark_pixels PICTURE WxH+X+Y: how many pixels of the region are near black.
-dark_pixels() {
-  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:
-}
-
 # selling_shown: the target shows the selling screen, whose open-shift button's dark text stands at the
 # view's top left; the splash, the login, the loading spinner and the error view have none there.
 selling_shown() {

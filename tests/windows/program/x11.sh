@@ -34,6 +34,11 @@ bright_pixels() {
   convert "$1" -crop "$2" +repage -colorspace Gray -threshold 85% -format '%[fx:round(mean*w*h)]' info:
 }
 
+# dark_pixels PICTURE WxH+X+Y: how many pixels of the region are near black.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
 # differing_pixels PICTURE PICTURE: how many pixels differ between two pictures of one size.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
 
