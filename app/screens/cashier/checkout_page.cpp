@@ -436,6 +436,9 @@ QWidget *CheckoutPage::buildForm()
     _discountCapped->setObjectName(QStringLiteral("discountCapped"));
     _discountCapped->setWordWrap(true);
     _discountCapped->setStyleSheet(QStringLiteral("color: #B45309; font-size: 12px;"));
+    QSizePolicy keepPlace = _discountCapped->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the fields below stay where they are when it shows
+    _discountCapped->setSizePolicy(keepPlace);
     discountColumn->addWidget(_discountCapped);
     connect(_discount, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (_cart)
@@ -526,11 +529,10 @@ void CheckoutPage::rebuild()
     // The cart holds the discount to the items' subtotal: say so when it cut what was typed.
     const double applied = _cart->overallDiscount();
     const bool capped = CheckoutAmounts::readAmount(_discount->text()) > applied + 0.005;
+    _discountCapped->setText(uiText(this, QStringLiteral("The discount can't exceed the subtotal: %1 applied"),
+                                    QStringLiteral("لا يتجاوز الخصم المجموع: طُبّق %1"))
+                                 .arg(isolated(formatMoney(applied))));
     _discountCapped->setVisible(capped);
-    if (capped)
-        _discountCapped->setText(uiText(this, QStringLiteral("The discount can't exceed the subtotal: %1 applied"),
-                                        QStringLiteral("لا يتجاوز الخصم المجموع: طُبّق %1"))
-                                     .arg(isolated(formatMoney(applied))));
     _summary->showFigures(f);
     _issueButton->setEnabled(f.canIssue(_busy));
     _back->setEnabled(!_busy);

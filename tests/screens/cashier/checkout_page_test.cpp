@@ -676,6 +676,8 @@ TEST_F(CheckoutPageTest, ADiscountCutToTheSubtotalSaysSo)
     load();
     open();
     EXPECT_FALSE(shown(QStringLiteral("discountCapped")));
+    QWidget *below = get(QStringLiteral("saleField_reference")); // the demo's first sale field
+    const QRect belowAtStart = inWindow(below);
     struct Case {
         const char *typed;
         bool capped;
@@ -684,6 +686,8 @@ TEST_F(CheckoutPageTest, ADiscountCutToTheSubtotalSaysSo)
         clearField(QStringLiteral("discountField"));
         type(QStringLiteral("discountField"), QLatin1String(c.typed));
         ASSERT_EQ(shown(QStringLiteral("discountCapped")), c.capped) << c.typed;
+        spinFor(20);
+        EXPECT_EQ(inWindow(below), belowAtStart) << c.typed << ": the field below moved";
         if (c.capped) {
             EXPECT_DOUBLE_EQ(cart->overallDiscount(), 100) << c.typed;
             EXPECT_EQ(withoutBidiMarks(get<QLabel>(QStringLiteral("discountCapped"))->text()),
