@@ -12,9 +12,6 @@ SignedInSwitch::SignedInSwitch(AppObjects &objects, SellingPage sellingPage, QWi
     : QStackedWidget(parent), _objects(objects), _sellingPage(std::move(sellingPage))
 {
     setObjectName(QStringLiteral("signedInSwitch"));
-    // The login screen stays for the whole run: its sign-in may still be finishing when the switch moves on.
-    _login = new LoginScreen(*_objects.auth, *_objects.locale, this);
-    addWidget(_login);
     connect(_objects.auth.get(), &ChangeNotifier::changed, this, &SignedInSwitch::_rebuild);
     _rebuild();
 }
@@ -41,12 +38,32 @@ void SignedInSwitch::_signOutPage()
     _userId.clear();
 }
 
+void SignedInSwitch::_showLogin()
+{
+    // A form of its own for every sign-out, forced ones too: nothing the last cashier typed stays behind.
+    if (!_login) {
+        _login = new LoginScreen(*_objects.auth, *_objects.locale, this);
+        addWidget(_login);
+    }
+    setCurrentWidget(_login);
+}
+
+void SignedInSwitch::_dropLogin()
+{
+    if (!_login)
+        return;
+    removeWidget(_login);
+    // Later: its sign-in is what brought the switch here, and it is still returning.
+    _login->deleteLater();
+    _login = nullptr;
+}
+
 void SignedInSwitch::_rebuild()
 {
     const AuthState &auth = *_objects.auth;
     if (!auth.isLoggedIn() || !auth.user()) {
         _signOutPage();
-        setCurrentWidget(_login);
+        _showLogin();
         return;
     }
     const QString userId = auth.user()->id;
@@ -73,6 +90,7 @@ void SignedInSwitch::_rebuild()
     _pages = new PageStack(_sellingPage(scope), this);
     addWidget(_pages);
     setCurrentWidget(_pages);
+    _dropLogin();
 }
 
 } // namespace tamrik

@@ -29,11 +29,14 @@ public:
 
     PosController *controller() const { return _controller.get(); }
     PageStack *signedInPages() const { return _pages; }
+    // None while a cashier is signed in.
     LoginScreen *loginScreen() const { return _login; }
 
 private:
     void _rebuild();
     void _signOutPage();
+    void _showLogin();
+    void _dropLogin();
 
     AppObjects &_objects;
     SellingPage _sellingPage;

@@ -18,15 +18,19 @@
 #include "support/fake_pdf_printing.h"
 #include "support/fake_secure_storage.h"
 #include "support/log_capture.h"
+#include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <coroutine>
 
 #include <gtest/gtest.h>
@@ -339,6 +343,56 @@ TEST_F(SignInFlow, ARefusedTokenRefreshSignsTheCashierOut)
     EXPECT_FALSE(app->objects().auth->isLoggedIn());
     EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(signedIn()->loginScreen()));
     EXPECT_EQ(signedIn()->controller(), nullptr);
+}
+
+// Whatever the last cashier typed, and however the sign-out came, the next person finds an empty form
+// with the password hidden.
+TEST_F(SignInFlow, EverySignOutShowsAFreshEmptyLoginFormWithThePasswordHidden)
+{
+    root->resize(1280, 720);
+    root->show();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    const std::vector<std::pair<const char *, std::function<void()>>> signOuts = {
+        {"the cashier signs out", [&] { await(app->objects().auth->logout()); }},
+        {"a refused token refresh", [&] { app->objects().api->onUnauthorized(); }},
+    };
+    for (const auto &[how, signOut] : signOuts) {
+        LoginScreen *login = signedIn()->loginScreen();
+        ASSERT_NE(login, nullptr) << how;
+        auto *identifier = login->findChild<QLineEdit *>("loginIdentifier");
+        auto *password = login->findChild<QLineEdit *>("loginPassword");
+        test::clickWidget(identifier);
+        QTest::keyClicks(identifier, "cashier@tamrik.test");
+        test::clickWidget(password);
+        QTest::keyClicks(password, "cashier123");
+        // The eye shows the password in clear text.
+        auto *eye = login->findChild<QAction *>("loginObscure");
+        for (auto *button : password->findChildren<QToolButton *>())
+            if (button->defaultAction() == eye)
+                test::clickWidget(button);
+        ASSERT_EQ(password->echoMode(), QLineEdit::Normal) << how;
+        ++signIns;
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return signedIn()->controller() && signedIn()->controller()->catalogLoaded(); },
+                            test::kSlowMachineMs))
+            << how;
+
+        signOut();
+        ASSERT_FALSE(app->objects().auth->isLoggedIn()) << how;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LoginScreen *fresh = signedIn()->loginScreen();
+        ASSERT_NE(fresh, nullptr) << how;
+        EXPECT_EQ(signedIn()->currentWidget(), static_cast<QWidget *>(fresh)) << how;
+        EXPECT_EQ(fresh->findChild<QLineEdit *>("loginIdentifier")->text(), QString()) << how;
+        EXPECT_EQ(fresh->findChild<QLineEdit *>("loginPassword")->text(), QString()) << how;
+        EXPECT_EQ(fresh->findChild<QLineEdit *>("loginPassword")->echoMode(), QLineEdit::Password) << how;
+        EXPECT_TRUE(fresh->findChild<QCheckBox *>("loginRemember")->isChecked()) << how;
+        EXPECT_FALSE(fresh->findChild<QLabel *>("loginIdentifierError")->isVisibleTo(fresh)) << how;
+        // No earlier form is left anywhere in the window either.
+        EXPECT_EQ(root->findChildren<LoginScreen *>().size(), 1) << how;
+    }
 }
 
 TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)

@@ -6,6 +6,7 @@
 #include "components/modifier_picker.h"
 #include "components/product_grid.h"
 #include "components/ui_text.h"
+#include "core/arabic_digits.h"
 #include "core/detached_task.h"
 #include "core/digit_formatters.h"
 #include "screens/cashier/category_bar.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,6 +54,7 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
         updateGrid();
     });
     connect(_search, &QLineEdit::returnPressed, this, [this] { startDetached(_onScan(), kArea); });
+    _search->installEventFilter(this);
     column->addWidget(_search);
 
     auto *manual = new QHBoxLayout;
@@ -203,12 +206,13 @@ QCoro::Task<void> CatalogPane::_onScan()
 {
     QPointer<CatalogPane> self(this);
     PosController *controller = _scope.controller;
-    const QString code = _query.trimmed();
+    // An Arabic keyboard types the same code in other digits; case still counts.
+    const QString code = toAsciiDigits(_query).trimmed();
     if (code.isEmpty())
         co_return;
     std::optional<Product> found;
     for (const Product &p : controller->products()) {
-        if ((p.barcode && *p.barcode == code) || p.sku == code) {
+        if ((p.barcode && toAsciiDigits(*p.barcode) == code) || toAsciiDigits(p.sku) == code) {
             found = p;
             break;
         }
@@ -262,6 +266,21 @@ void CatalogPane::relabel()
     nameFieldAction(_search, _clear, uiText(this, QStringLiteral("Clear"), QStringLiteral("مسح")));
     _manualAdd->setText(uiText(this, QStringLiteral("Add"), QStringLiteral("أضف")));
     _grid->relabel();
+}
+
+bool CatalogPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the empty field pays; with a code in it, the field's own Enter scans it. A held key pays once:
+    // its repeats would reach the field again while the checkout opens.
+    if (watched == _search && event->type() == QEvent::KeyPress && _query.trimmed().isEmpty()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat())
+                emit payRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CatalogPane::changeEvent(QEvent *event)

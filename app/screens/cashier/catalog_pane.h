@@ -45,8 +45,13 @@ public:
     // Puts the product on the ticket current now, through the modifier picker when it has options.
     QCoro::Task<void> _tapProduct(Product product);
 
+signals:
+    // Enter in the empty search field: the cashier asks for payment.
+    void payRequested();
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onCardTap(const Product &product);

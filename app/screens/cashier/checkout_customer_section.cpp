@@ -5,6 +5,7 @@
 #include "core/detached_task.h"
 #include "core/screen_text.h"
 #include "engine/log.h"
+#include "screens/cashier/checkout_drop_down_style.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
 
@@ -19,8 +20,9 @@ namespace tamrik {
 
 namespace {
 
-const char kComboStyle[] = "QComboBox { background: white; border: 1px solid #D1D5DB; border-radius: 10px;"
-                           " padding: 6px 10px; min-height: 28px; }";
+const QString kComboStyle = QStringLiteral("QComboBox { background: white; border: 1px solid #D1D5DB;"
+                                           " border-radius: 10px; padding: 6px 10px; min-height: 28px; }") +
+                            QLatin1String(kDropDownListStyle);
 
 QString customerText(const Customer &c)
 {
@@ -69,7 +71,7 @@ CheckoutCustomerSection::CheckoutCustomerSection(PosController &controller, Cart
 
     _customerCombo = new QComboBox(this);
     _customerCombo->setObjectName(QStringLiteral("customerCombo"));
-    _customerCombo->setStyleSheet(QLatin1String(kComboStyle));
+    _customerCombo->setStyleSheet(kComboStyle);
     _customerCombo->addItem(uiText(this, QStringLiteral("Cash customer"), QStringLiteral("عميل نقدي")));
     _customers = controller.customers();
     if (_customer &&
@@ -94,7 +96,7 @@ CheckoutCustomerSection::CheckoutCustomerSection(PosController &controller, Cart
     if (branches.size() >= 2) {
         _branchCombo = new QComboBox(this);
         _branchCombo->setObjectName(QStringLiteral("branchCombo"));
-        _branchCombo->setStyleSheet(QLatin1String(kComboStyle));
+        _branchCombo->setStyleSheet(kComboStyle);
         for (const Warehouse &w : branches) {
             _branchCombo->addItem(w.name, w.id);
             if (_warehouseId == w.id)

@@ -70,9 +70,10 @@ void CheckoutKitchenSection::choose(const QString &type)
     _orderType = type;
     for (auto it = _buttons.cbegin(); it != _buttons.cend(); ++it)
         it.value()->setStyleSheet(QLatin1String(it.key() == type ? kChosen : kOther));
+    // Disabled, not hidden: the fields below must not move under a finger on its way to them.
     const bool dineIn = type == QStringLiteral("dine_in");
-    _tableLabel->setVisible(dineIn);
-    _table->setVisible(dineIn);
+    _tableLabel->setEnabled(dineIn);
+    _table->setEnabled(dineIn);
 }
 
 } // namespace tamrik

@@ -1,6 +1,6 @@
 #pragma once
 // The checkout's kitchen-order section, shown only when the seller has the kitchen display module: the order
-// type (dine-in, takeaway, delivery) and, for dine-in, the table number, whose text survives a type switch.
+// type (dine-in, takeaway, delivery) and the table number, taken for dine-in only; its text survives a type switch.
 #include <QHash>
 #include <QString>
 #include <QWidget>

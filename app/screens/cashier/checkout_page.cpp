@@ -7,6 +7,7 @@
 #include "components/spinner.h"
 #include "components/ui_text.h"
 #include "components/window_overlay.h"
+#include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/digit_formatters.h"
 #include "core/failure_text.h"
@@ -27,6 +28,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -93,6 +95,7 @@ public:
     CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QString cashierName);
 
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
     void done(int result) override;
     bool closed() const { return _closed; }
@@ -133,9 +136,11 @@ private:
     QLineEdit *_cash = nullptr;
     QLabel *_onCard = nullptr;
     QLineEdit *_discount = nullptr;
+    QLabel *_discountCapped = nullptr;
     CheckoutSaleFieldsSection *_saleFields = nullptr;
     QLabel *_customerNeeded = nullptr;
     CheckoutSummary *_summary = nullptr;
+    QWidget *_issueBox = nullptr;
     QPushButton *_issueButton = nullptr;
     QLabel *_issueText = nullptr;
     Spinner *_spinner = nullptr;
@@ -236,7 +241,19 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     _form = buildForm();
     _summary = new CheckoutSummary(this);
 
-    _issueButton = new QPushButton(this);
+    // The reason the button is greyed stands with the button, not at the foot of a long form.
+    _issueBox = new QWidget(this);
+    auto *issueColumn = new QVBoxLayout(_issueBox);
+    issueColumn->setContentsMargins(0, 0, 0, 0);
+    issueColumn->setSpacing(6);
+    _customerNeeded = new QLabel(uiText(this, QStringLiteral("Select a customer to record the remaining balance"),
+                                        QStringLiteral("اختر عميلاً لتسجيل المتبقي عليه")),
+                                 _issueBox);
+    _customerNeeded->setObjectName(QStringLiteral("customerNeeded"));
+    _customerNeeded->setWordWrap(true);
+    _customerNeeded->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kRed)));
+    issueColumn->addWidget(_customerNeeded);
+    _issueButton = new QPushButton(_issueBox);
     _issueButton->setObjectName(QStringLiteral("issueButton"));
     _issueButton->setMinimumHeight(52);
     _issueButton->setCursor(Qt::PointingHandCursor);
@@ -258,6 +275,7 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     issueRow->addWidget(_issueText);
     issueRow->addStretch(1);
     connect(_issueButton, &QPushButton::clicked, this, &CheckoutPage::issue);
+    issueColumn->addWidget(_issueButton);
 
     connect(&cart, &ChangeNotifier::changed, this, &CheckoutPage::rebuild);
     connect(&cart, &QObject::destroyed, this, [this] {
@@ -414,6 +432,14 @@ QWidget *CheckoutPage::buildForm()
                             uiText(this, QStringLiteral("Total discount"), QStringLiteral("الخصم الإجمالي")),
                             discountColumn, discountBox);
     _discount->setText(discountText(_cart->overallDiscount()));
+    _discountCapped = new QLabel(discountBox);
+    _discountCapped->setObjectName(QStringLiteral("discountCapped"));
+    _discountCapped->setWordWrap(true);
+    _discountCapped->setStyleSheet(QStringLiteral("color: #B45309; font-size: 12px;"));
+    QSizePolicy keepPlace = _discountCapped->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the fields below stay where they are when it shows
+    _discountCapped->setSizePolicy(keepPlace);
+    discountColumn->addWidget(_discountCapped);
     connect(_discount, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (_cart)
             _cart->setOverallDiscount(CheckoutAmounts::readAmount(text)); // the cart clamps and notifies
@@ -423,14 +449,6 @@ QWidget *CheckoutPage::buildForm()
 
     _saleFields = new CheckoutSaleFieldsSection(controller.saleFields(), _cashierName, form);
     v->addWidget(_saleFields);
-
-    _customerNeeded = new QLabel(uiText(this, QStringLiteral("Select a customer to record the remaining balance"),
-                                        QStringLiteral("اختر عميلاً لتسجيل المتبقي عليه")),
-                                 form);
-    _customerNeeded->setObjectName(QStringLiteral("customerNeeded"));
-    _customerNeeded->setWordWrap(true);
-    _customerNeeded->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kRed)));
-    v->addWidget(_customerNeeded);
     return form;
 }
 
@@ -442,7 +460,7 @@ void CheckoutPage::arrange(bool wide)
     // Slots end in a stretch: the moved part goes in front of it and keeps its natural height.
     (wide ? _wideFormSlot : _narrowFormSlot)->insertWidget(0, _form);
     (wide ? _sideSummarySlot : _narrowSummarySlot)->insertWidget(0, _summary);
-    (wide ? _sideButtonSlot : _narrowButtonSlot)->insertWidget(0, _issueButton);
+    (wide ? _sideButtonSlot : _narrowButtonSlot)->insertWidget(0, _issueBox);
     _arrangements->setCurrentWidget(wide ? _wideBox : static_cast<QWidget *>(_narrowScroll));
 }
 
@@ -450,6 +468,20 @@ void CheckoutPage::resizeEvent(QResizeEvent *event)
 {
     arrange(event->size().width() >= kTwoColumnsFrom);
     QDialog::resizeEvent(event);
+}
+
+void CheckoutPage::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter from a field or a method button issues as the button does; the repeats of a held key do not,
+    // nor does Enter on the focused Back button.
+    if (!enter || focusWidget() == _back) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat() && _issueButton->isEnabled())
+        issue();
 }
 
 void CheckoutPage::reject()
@@ -494,6 +526,13 @@ void CheckoutPage::rebuild()
     _paidFull->setVisible(_paidEdited);
     _paid->setTextMargins(0, 0, _paidEdited ? _paidFull->sizeHint().width() : 0, 0);
     _customerNeeded->setVisible(f.amounts.customerNeeded);
+    // The cart holds the discount to the items' subtotal: say so when it cut what was typed.
+    const double applied = _cart->overallDiscount();
+    const bool capped = CheckoutAmounts::readAmount(_discount->text()) > applied + 0.005;
+    _discountCapped->setText(uiText(this, QStringLiteral("The discount can't exceed the subtotal: %1 applied"),
+                                    QStringLiteral("لا يتجاوز الخصم المجموع: طُبّق %1"))
+                                 .arg(isolated(formatMoney(applied))));
+    _discountCapped->setVisible(capped);
     _summary->showFigures(f);
     _issueButton->setEnabled(f.canIssue(_busy));
     _back->setEnabled(!_busy);

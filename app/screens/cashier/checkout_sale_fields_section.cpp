@@ -2,6 +2,7 @@
 
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
+#include "screens/cashier/checkout_drop_down_style.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -56,7 +57,8 @@ QWidget *CheckoutSaleFieldsSection::input(const SaleField &field)
     if (field.type == QStringLiteral("select")) {
         auto *combo = new QComboBox(this);
         combo->setObjectName(name);
-        combo->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(QLatin1String(kFieldStyle)));
+        combo->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(QLatin1String(kFieldStyle)) +
+                             QLatin1String(kDropDownListStyle));
         combo->addItems(field.options);
         combo->setCurrentIndex(-1); // nothing chosen until the cashier picks
         connect(combo, &QComboBox::activated, this, [this, key, combo](int index) {

@@ -308,7 +308,18 @@ void InvoicePane::redrawOnce()
                  isolated(formatMoney(tax))));
     _total->setText(formatMoney(total));
     _mixed->setVisible(mixed);
-    _payment->setEnabled(hasLines && !mixed);
+    _payment->setEnabled(canPay());
+}
+
+bool InvoicePane::canPay() const
+{
+    return _cart && !_cart->lines().isEmpty() && !_cart->rateMixed();
+}
+
+void InvoicePane::payIfAllowed()
+{
+    if (canPay())
+        _pay();
 }
 
 void InvoicePane::paintActions()

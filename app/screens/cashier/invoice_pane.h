@@ -39,6 +39,10 @@ public:
 
     // Payment: the checkout with an open shift, else the open-shift dialog; neither is awaited.
     void _pay();
+    // What the Payment button allows: a ticket with lines of one tax rate.
+    bool canPay() const;
+    // Enter in the selling screen: the Payment button's path while it is enabled.
+    void payIfAllowed();
 
 protected:
     void changeEvent(QEvent *event) override;

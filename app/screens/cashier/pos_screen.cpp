@@ -70,6 +70,7 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _left = new QStackedWidget(_content);
     _left->setObjectName(QStringLiteral("leftPane"));
     _catalog = new CatalogPane(_scope, _left);
+    connect(_catalog, &CatalogPane::payRequested, _invoicePane, &InvoicePane::payIfAllowed);
     _left->addWidget(_catalog);
     _customerTab = new CustomerTab(_scope, _left);
     connect(_customerTab, &CustomerTab::attached, this, [this] { setTab(PosTab::products); });

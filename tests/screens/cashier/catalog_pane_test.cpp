@@ -4,6 +4,7 @@
 #include "components/window_overlay.h"
 #include "screens/cashier/catalog_pane.h"
 #include "state/cart_state.h"
+#include "support/window_keys.h"
 
 #include <QAction>
 #include <QDialog>
@@ -46,6 +47,14 @@ protected:
         }
         office.setCollection(TestBackOffice::kInventory, stock);
     }
+    // What a scanner or a cashier types reaches the window, which gives it to the focused field.
+    void typeAndEnter(const QString &text)
+    {
+        typeIntoWindow(window.get(), text);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+    }
+    qsizetype checkoutPages() const { return window->findChildren<QDialog *>(QStringLiteral("checkoutPage")).size(); }
     QDialog *dialog() const
     {
         const QList<QDialog *> open = WindowOverlay::of(window.get())->openDialogs();
@@ -107,6 +116,55 @@ TEST_F(CatalogPaneTest, ScanAddsTheExactBarcodeOrSkuAndEmptiesTheField)
     scan(QStringLiteral("DRK-003"));
     ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 2; }, kSlowMachineMs));
     EXPECT_TRUE(office.requests("GET", QStringLiteral("/products/lookup")).isEmpty()) << "known codes stay local";
+}
+
+// An Arabic keyboard layout types the same code in Arabic-Indic or Persian digits.
+TEST_F(CatalogPaneTest, ACodeInArabicDigitsIsTheSameCodeAtTheScan)
+{
+    open();
+    office.clearRequests();
+    const QStringList codes = {QString::fromUtf16(u"٦٢٨١٠٠٠٠٠٠٠٥٩"), QString::fromUtf16(u" ۶۲۸۱۰۰۰۰۰۰۰۵۹ "),
+                               QString::fromUtf16(u"BAK-٠٠١")};
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        typeAndEnter(codes.at(i));
+        ASSERT_TRUE(
+            waitUntil([&] { return cart()->qtyInCart(QStringLiteral("prd-005")) == double(i + 1); }, kSlowMachineMs))
+            << codes.at(i).toStdString();
+        EXPECT_EQ(search()->text(), QString()) << codes.at(i).toStdString();
+    }
+    EXPECT_TRUE(office.requests("GET", QStringLiteral("/products/lookup")).isEmpty()) << "known codes stay local";
+    EXPECT_EQ(cartProducts(), QStringList{QStringLiteral("prd-005")});
+}
+
+// The hint under the total says Enter pays: with the field empty it opens payment, once for a held key;
+// with a code in the field Enter still scans it.
+TEST_F(CatalogPaneTest, EnterInTheEmptySearchFieldPaysOnceAndACodeStillScans)
+{
+    open();
+    ASSERT_EQ(await(pos->openShift(100)), std::nullopt);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), search());
+
+    typeAndEnter(QString()); // an empty ticket has nothing to pay
+    EXPECT_EQ(checkoutPages(), 0);
+    EXPECT_EQ(dialog(), nullptr);
+
+    typeAndEnter(QStringLiteral("DRK-003"));
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 1; }, kSlowMachineMs));
+    EXPECT_EQ(checkoutPages(), 0) << "the scanner's Enter scans";
+    typeAndEnter(QStringLiteral("no-such-code"));
+    ASSERT_TRUE(waitUntil([&] { return office.requests("GET", QStringLiteral("/products/lookup")).size() == 1; },
+                          kSlowMachineMs));
+    EXPECT_EQ(checkoutPages(), 0) << "an unknown code is looked up, not paid";
+    find<QAction>(QStringLiteral("productSearchClear"))->trigger();
+    ASSERT_EQ(QApplication::focusWidget(), search());
+
+    holdKey(window.get(), Qt::Key_Return, 4);
+    settle();
+    EXPECT_EQ(checkoutPages(), 1);
+    spinFor(100);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 0) << "a held Enter does not issue as well";
+    EXPECT_EQ(cart()->lines().size(), 1);
 }
 
 TEST_F(CatalogPaneTest, TheFirstOfTwoProductsWithTheSameSkuIsTaken)

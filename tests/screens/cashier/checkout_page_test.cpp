@@ -14,6 +14,7 @@
 #include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
+#include "support/window_keys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -120,6 +121,19 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_EQ(combo->currentIndex(), index);
     }
+    // A press where the cashier's finger lands: the window decides which widget takes it.
+    void tap(const QString &name)
+    {
+        clickWidget(get(name));
+        spinFor(20); // the layout follows
+    }
+    void enableKitchen()
+    {
+        QJsonObject modules = office.modules();
+        modules.insert(QStringLiteral("kds"), true);
+        office.setModules(modules);
+    }
+    QRect inWindow(QWidget *w) const { return QRect(w->mapTo(window.get(), QPoint()), w->size()); }
     ReceiptDialog *receipt() const
     {
         auto *d = window->findChild<ReceiptDialog *>();
@@ -174,10 +188,6 @@ TEST_F(CheckoutPageTest, CashSaleWithChangeRunsTheWholeRoad)
     EXPECT_TRUE(shown(QStringLiteral("sumRow_change")));
     EXPECT_EQ(value(QStringLiteral("change")), QStringLiteral("5.00"));
     EXPECT_TRUE(shown(QStringLiteral("paidFull")));
-
-    QTest::keyClick(get(QStringLiteral("paidField")), Qt::Key_Return); // presses no button
-    EXPECT_NE(page(), nullptr);
-    EXPECT_EQ(value(QStringLiteral("paid")), QStringLiteral("120.00"));
 
     const int shiftLoads = office.requestCount("GET", QStringLiteral("/pos-shifts/current"));
     click(QStringLiteral("issueButton"));
@@ -446,7 +456,7 @@ TEST_F(CheckoutPageTest, CustomFieldsAndKitchenOrder)
     type(QStringLiteral("tableNumber"), QStringLiteral("7a"));
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("tableNumber"))->text(), QStringLiteral("7"));
     click(QStringLiteral("orderType_takeaway"));
-    EXPECT_FALSE(shown(QStringLiteral("tableNumber")));
+    EXPECT_FALSE(get(QStringLiteral("tableNumber"))->isEnabled());
     click(QStringLiteral("orderType_dine_in"));
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("tableNumber"))->text(), QStringLiteral("7"));
 
@@ -599,4 +609,147 @@ TEST_F(CheckoutPageTest, EveryControlHasAnAccessibleNameAndTheConfirmButtonItsLa
     EXPECT_EQ(unnamedControls(page()), "");
     EXPECT_EQ(accessibleName(get(QStringLiteral("issueButton"))), QStringLiteral("Issue and print receipt"));
     EXPECT_EQ(accessibleName(get(QStringLiteral("cashField"))), QStringLiteral("Cash amount"));
+}
+
+// Enter issues the sale as the button does: only while the button may be pressed, once per press.
+TEST_F(CheckoutPageTest, EnterIssuesAsTheButtonDoesOncePerPress)
+{
+    load();
+    office.setFault("POST", QStringLiteral("/sales"), BackOfficeFault::delayed(300));
+    open();
+    tap(QStringLiteral("method_credit")); // no customer: the button is greyed, and so is Enter
+    ASSERT_FALSE(get<QPushButton>(QStringLiteral("issueButton"))->isEnabled());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    spinFor(50);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 0);
+
+    tap(QStringLiteral("method_cash"));
+    get(QStringLiteral("checkoutBack"))->setFocus(); // Enter on the focused Back button issues nothing
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    spinFor(50);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 0);
+
+    tap(QStringLiteral("paidField"));
+    typeIntoWindow(window.get(), QStringLiteral("120"));
+    holdKey(window.get(), Qt::Key_Return, 3);                // the repeats of a held key
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return); // and a second press while issuing
+    ASSERT_TRUE(issuedAndClosed());
+    spinFor(100);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 1);
+    EXPECT_EQ(lastSale().value(QStringLiteral("paidAmount")).toDouble(), 120);
+    EXPECT_EQ(receipt()->change(), 5);
+}
+
+// Takeaway and delivery take no table: its field stays in its place, greyed, so nothing below it moves
+// under a finger on its way to the paid field.
+TEST_F(CheckoutPageTest, TheOrderTypeMovesNoFieldAndATapOnPaidLandsInPaid)
+{
+    enableKitchen();
+    load();
+    open();
+    tap(QStringLiteral("tableNumber"));
+    typeIntoWindow(window.get(), QStringLiteral("7"));
+    const QRect paid = inWindow(get(QStringLiteral("paidField")));
+    const QRect discount = inWindow(get(QStringLiteral("discountField")));
+    for (const char *type : {"orderType_takeaway", "orderType_delivery"}) {
+        tap(QLatin1String(type));
+        EXPECT_FALSE(get(QStringLiteral("tableNumber"))->isEnabled()) << type;
+        EXPECT_TRUE(shown(QStringLiteral("tableNumber"))) << type;
+        EXPECT_EQ(inWindow(get(QStringLiteral("paidField"))), paid) << type;
+        EXPECT_EQ(inWindow(get(QStringLiteral("discountField"))), discount) << type;
+    }
+    clickWindowAt(window.get(), paid.center());
+    EXPECT_EQ(QApplication::focusWidget(), get(QStringLiteral("paidField")));
+    typeIntoWindow(window.get(), QStringLiteral("50"));
+    EXPECT_EQ(get<QLineEdit>(QStringLiteral("paidField"))->text(), QStringLiteral("50"));
+    EXPECT_EQ(get<QLineEdit>(QStringLiteral("discountField"))->text(), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(cart->overallDiscount(), 0);
+
+    tap(QStringLiteral("orderType_dine_in"));
+    EXPECT_TRUE(get(QStringLiteral("tableNumber"))->isEnabled());
+    EXPECT_EQ(get<QLineEdit>(QStringLiteral("tableNumber"))->text(), QStringLiteral("7"));
+}
+
+// The cart holds the overall discount to the items' subtotal; the page says so when it cut the typed one.
+TEST_F(CheckoutPageTest, ADiscountCutToTheSubtotalSaysSo)
+{
+    load();
+    open();
+    EXPECT_FALSE(shown(QStringLiteral("discountCapped")));
+    QWidget *below = get(QStringLiteral("saleField_reference")); // the demo's first sale field
+    const QRect belowAtStart = inWindow(below);
+    struct Case {
+        const char *typed;
+        bool capped;
+    };
+    for (const Case &c : {Case{"999", true}, Case{"100", false}, Case{"100.5", true}, Case{"40", false}}) {
+        clearField(QStringLiteral("discountField"));
+        type(QStringLiteral("discountField"), QLatin1String(c.typed));
+        ASSERT_EQ(shown(QStringLiteral("discountCapped")), c.capped) << c.typed;
+        spinFor(20);
+        EXPECT_EQ(inWindow(below), belowAtStart) << c.typed << ": the field below moved";
+        if (c.capped) {
+            EXPECT_DOUBLE_EQ(cart->overallDiscount(), 100) << c.typed;
+            EXPECT_EQ(withoutBidiMarks(get<QLabel>(QStringLiteral("discountCapped"))->text()),
+                      QStringLiteral("The discount can't exceed the subtotal: 100.00 applied"))
+                << c.typed;
+        }
+    }
+}
+
+// With credit and no customer the greyed button's reason stands right above it, in view at 720 px.
+TEST_F(CheckoutPageTest, TheReasonForAGreyedButtonStandsWithTheButton)
+{
+    enableKitchen();
+    load();
+    for (const QSize size : {QSize(1280, 720), QSize(700, 720)}) {
+        window->resize(size);
+        open();
+        spinFor(20);
+        tap(QStringLiteral("method_credit"));
+        auto *button = get(QStringLiteral("issueButton"));
+        auto *reason = get(QStringLiteral("customerNeeded"));
+        ASSERT_FALSE(button->isEnabled());
+        ASSERT_TRUE(shown(QStringLiteral("customerNeeded")));
+        const QRect b = inWindow(button);
+        const QRect r = inWindow(reason);
+        EXPECT_LE(r.bottom(), b.top()) << size.width();
+        EXPECT_LE(b.top() - r.bottom(), 16) << size.width();
+        EXPECT_TRUE(r.left() < b.right() && b.left() < r.right()) << size.width();
+        if (size.width() >= 760) { // the side panel's foot never scrolls away
+            EXPECT_TRUE(window->rect().contains(r) && !reason->visibleRegion().isEmpty());
+        }
+        click(QStringLiteral("checkoutBack"));
+        ASSERT_TRUE(waitUntil([&] { return page() == nullptr; }));
+    }
+}
+
+// The highlighted row of the customer and branch lists reads as well as any other text.
+TEST_F(CheckoutPageTest, TheHighlightedRowOfEachDropDownIsReadable)
+{
+    const test::ThemeScope theme;
+    load();
+    open();
+    for (const char *name : {"customerCombo", "branchCombo"}) {
+        auto *combo = get<QComboBox>(QLatin1String(name));
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        ASSERT_EQ(view->currentIndex().row(), 0) << name;
+        QTest::keyClick(view->window()->windowHandle(), Qt::Key_Down); // the arrow key walks the list
+        ASSERT_TRUE(waitUntil([&] { return view->currentIndex().row() == 1; })) << name;
+        const QRect row = view->visualRect(view->currentIndex());
+        spinFor(20);
+        // Inside the row's edges, where its text stands.
+        const QImage picture =
+            view->viewport()->grab(row.adjusted(4, 4, -4, -4)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = commonestColour(picture);
+        double contrast = 1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                contrast = std::max(contrast, contrastRatio(QColor(picture.pixel(x, y)), background));
+        EXPECT_GE(contrast, 4.5) << name << " row on " << background.name().toStdString();
+        EXPECT_NE(background, QColor(Qt::white)) << name << ": the highlight shows";
+        combo->hidePopup();
+    }
 }
