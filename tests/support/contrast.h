@@ -5,9 +5,16 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QRegion>
 #include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <cmath>
@@ -56,9 +63,10 @@ inline QColor commonestColour(const QImage &picture)
     return QColor(best);
 }
 
-inline DrawnColours drawnColours(QWidget *widget)
+// The commonest colour of picture, and the colour farthest from it with their contrast.
+inline DrawnColours drawnColoursIn(const QImage &picture)
 {
-    const QImage image = grabInPlace(widget).convertToFormat(QImage::Format_RGB32);
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     DrawnColours out{commonestColour(image), commonestColour(image), 1.0};
     QSet<QRgb> seen;
     for (int y = 0; y < image.height(); ++y)
@@ -76,10 +84,58 @@ inline DrawnColours drawnColours(QWidget *widget)
     return out;
 }
 
-// The program's theme for the widgets built while it lives.
-struct ThemeScope {
-    ThemeScope() { AppTheme::light().apply(*qApp); }
-    ~ThemeScope() { qApp->setStyleSheet(QString()); }
+inline DrawnColours drawnColours(QWidget *widget)
+{
+    return drawnColoursIn(grabInPlace(widget));
+}
+
+// The colours of the text a widget draws itself: what its child widgets draw (a field's icons) and a margin
+// inside its edge (a border, the rounded corners that show the surface beneath) are left out.
+inline DrawnColours drawnTextColours(QWidget *widget, int margin)
+{
+    QImage image = grabInPlace(widget).convertToFormat(QImage::Format_RGB32);
+    QRegion left = QRegion(widget->rect()) - QRegion(widget->rect().adjusted(margin, margin, -margin, -margin));
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            left += child->geometry();
+    QPainter painter(&image);
+    painter.setClipRegion(left);
+    painter.fillRect(widget->rect(), commonestColour(image));
+    painter.end();
+    return drawnColoursIn(image);
+}
+
+// The program's theme for the widgets built while it lives; the application's own look comes back after it,
+// the theme's event filters gone.
+class ThemeScope
+{
+public:
+    ThemeScope()
+    {
+        const QObjectList before = qApp->children();
+        AppTheme::light().apply(*qApp);
+        for (QObject *child : qApp->children())
+            if (!before.contains(child) && !child->isWidgetType())
+                _installed.append(child);
+    }
+    ~ThemeScope()
+    {
+        qApp->setStyleSheet(_styleSheet);
+        QApplication::setStyle(QStyleFactory::create(_style));
+        QApplication::setPalette(_palette);
+        QApplication::setFont(_font);
+        for (const QPointer<QObject> &filter : _installed)
+            delete filter.data();
+    }
+    ThemeScope(const ThemeScope &) = delete;
+    ThemeScope &operator=(const ThemeScope &) = delete;
+
+private:
+    QString _style = QApplication::style()->name();
+    QString _styleSheet = qApp->styleSheet();
+    QPalette _palette = QApplication::palette();
+    QFont _font = QApplication::font();
+    QList<QPointer<QObject>> _installed;
 };
 
 } // namespace tamrik::test

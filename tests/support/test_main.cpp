@@ -1,5 +1,8 @@
 // gtest main for every test program: app-data and secrets go to a fresh temp HOME before Qt starts,
-// and a QApplication on the offscreen platform runs the event loop that async code needs.
+// a QApplication on the offscreen platform runs the event loop that async code needs, and each case leaves
+// the process as it found it.
+#include "support/process_state_guard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,5 +34,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tamrik POS"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tamrik::test::ProcessStateGuard);
     return RUN_ALL_TESTS();
 }

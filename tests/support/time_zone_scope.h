@@ -1,6 +1,5 @@
 #pragma once
-#include <QByteArray>
-#include <QtGlobal>
+#include "support/environment_scope.h"
 
 #include <ctime>
 
@@ -10,23 +9,11 @@ namespace tamrik::test {
 class TimeZoneScope
 {
 public:
-    explicit TimeZoneScope(const char *tz) : _had(qEnvironmentVariableIsSet("TZ")), _saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (_had)
-            qputenv("TZ", _saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
+    explicit TimeZoneScope(const char *tz) : _tz("TZ", tz) { tzset(); }
+    ~TimeZoneScope() { tzset(); } // after the zone of before came back
 
 private:
-    bool _had;
-    QByteArray _saved;
+    EnvironmentScope _tz;
 };
 
 } // namespace tamrik::test

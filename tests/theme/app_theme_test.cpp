@@ -49,8 +49,7 @@ bool hasColourNear(const QImage &img, const QColor &want, int tolerance = 24)
 class AppThemeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { AppTheme::light().apply(*qApp); }
-    void TearDown() override { qApp->setStyleSheet(QString()); }
+    const test::ThemeScope theme;
 };
 
 TEST_F(AppThemeTest, EveryFaceOfCairoIsRegisteredAndUsed)

@@ -330,8 +330,7 @@ TEST_F(SaleDetailsTest, ThePageScrollsOnlyWhenItIsTallerThanTheWindow)
     addSale();
     for (const char *lang : {"en", "ar"}) {
         SCOPED_TRACE(lang);
-        language.reset();
-        language = std::make_unique<LanguageScope>(QString::fromLatin1(lang));
+        useLanguage(QString::fromLatin1(lang));
         for (const int height : {720, 360}) {
             SCOPED_TRACE(height);
             window->resize(1280, height);
@@ -500,7 +499,7 @@ TEST_F(SaleDetailsTest, WhatsAppOpensTheShareLinkWithTheMessage)
 
 TEST_F(SaleDetailsTest, TheArabicMessageAndALinkWithoutAPhone)
 {
-    language = std::make_unique<LanguageScope>(QStringLiteral("ar"));
+    useLanguage(QStringLiteral("ar"));
     addSale();
     open();
     tap(QStringLiteral("saleWhatsApp"));

@@ -46,6 +46,13 @@ protected:
 
     PosScope scope() { return PosScope{pos.get(), nullptr, nullptr, nullptr, nullptr}; }
 
+    // The process-wide texts in another language for the rest of the case; the one of before comes back after.
+    void useLanguage(const QString &code)
+    {
+        language.reset(); // the scope of now restores first, or the one made next would keep its language
+        language = std::make_unique<LanguageScope>(code);
+    }
+
     QList<QDialog *> dialogs() { return WindowOverlay::of(window.get())->openDialogs(); }
     template <typename T = QWidget> T *named(const QString &name) { return window->findChild<T *>(name); }
 

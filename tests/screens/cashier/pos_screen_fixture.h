@@ -10,6 +10,7 @@
 #include "services/auth_service.h"
 #include "state/auth_state.h"
 #include "state/locale_controller.h"
+#include "support/environment_scope.h"
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -35,6 +36,7 @@ protected:
     PosScreen *screen = nullptr;
     ToastDurations savedToast;
     std::optional<LanguageScope> languageScope;
+    std::optional<EnvironmentScope> updateFeed;
 
     void SetUp() override
     {
@@ -42,7 +44,8 @@ protected:
         savedToast = toastDurations();
         toastDurations() = {.slideMs = 20, .lifeMs = 200};
         // The update check of every start asks the test back office, never the real feed.
-        qputenv("TAMRIK_UPDATE_FEED_URL", (office.origin() + QStringLiteral("/downloads/latest.json")).toUtf8());
+        updateFeed.emplace("TAMRIK_UPDATE_FEED_URL",
+                           (office.origin() + QStringLiteral("/downloads/latest.json")).toUtf8());
         authService = std::make_unique<AuthService>(*api, tokens);
         auth = std::make_unique<AuthState>(*authService, tokens);
     }
@@ -52,7 +55,7 @@ protected:
         window.reset(); // the screen goes before the controller
         languageScope.reset();
         toastDurations() = savedToast;
-        qunsetenv("TAMRIK_UPDATE_FEED_URL");
+        updateFeed.reset();
         PosControllerTest::TearDown();
     }
 

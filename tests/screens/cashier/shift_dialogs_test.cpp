@@ -291,8 +291,7 @@ TEST_F(ShiftDialogsTest, NothingOpensWhenTheHostLeftWhileTheFiguresLoaded)
 
 TEST_F(ShiftDialogsTest, ArabicTextsOfTheCloseDialog)
 {
-    language.reset(); // the English scope restores first, so the process language is left as found
-    language = std::make_unique<LanguageScope>(QStringLiteral("ar"));
+    useLanguage(QStringLiteral("ar"));
     seedOpenShift(500,
                   {{QStringLiteral("cash"), QJsonObject{{QStringLiteral("count"), 3}, {QStringLiteral("paid"), 500}}}});
     auto task = showCloseShiftDialog(host, scope());

@@ -4,6 +4,7 @@
 #include "screens/cashier/update_dialog.h"
 #include "services/update_service.h"
 
+#include "support/environment_scope.h"
 #include "support/pos_controller_fixture.h"
 #include "support/ui_helpers.h"
 
@@ -241,7 +242,8 @@ TEST_F(UpdatePromptTest, ChecksTheFeedOnLoopback)
 {
     TestBackOffice office{TestBackOffice::Seed::Demo};
     ASSERT_TRUE(office.start());
-    qputenv("TAMRIK_UPDATE_FEED_URL", (office.origin() + QStringLiteral("/downloads/latest.json")).toUtf8());
+    const test::EnvironmentScope feedAddress("TAMRIK_UPDATE_FEED_URL",
+                                             (office.origin() + QStringLiteral("/downloads/latest.json")).toUtf8());
     const auto feed = [&](const char *version) {
         office.setDocument(TestBackOffice::kUpdateFeedDoc, QJsonObject{{"version", QLatin1StringView(version)},
                                                                        {"url", "https://127.0.0.1/setup.exe"},
@@ -263,7 +265,6 @@ TEST_F(UpdatePromptTest, ChecksTheFeedOnLoopback)
     EXPECT_FALSE(shown("updateLater"));
     host.reset(); // the window goes: the prompt ends without an answer
     EXPECT_TRUE(waitUntil([&] { return task->isReady(); }));
-    qunsetenv("TAMRIK_UPDATE_FEED_URL");
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(CrmScreenTest, FollowsTheLanguageAndOpensFromTheModuleHub)
     openHub(1100);
     EXPECT_EQ(hub->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
               QStringLiteral("Customer relationship management"));
-    language = std::make_unique<LanguageScope>(QStringLiteral("ar"));
+    useLanguage(QStringLiteral("ar"));
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(hub, &change);
     EXPECT_EQ(hub->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(), QStringLiteral("إدارة علاقات العملاء"));

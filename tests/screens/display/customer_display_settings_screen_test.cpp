@@ -17,6 +17,7 @@
 #include "support/contrast.h"
 #include "support/display_window_starter.h"
 #include "support/log_capture.h"
+#include "support/process_preferences_scope.h"
 #include "support/scroll_bar_place.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
@@ -105,6 +106,7 @@ QString pngUri(QColor colour)
 class DisplaySettingsScreenTest : public ::testing::Test
 {
 protected:
+    const test::ProcessPreferencesScope savedPreferences; // a save lands in the process-wide file
     DisplaySettingsScreenTest() : windows(test::displayWindowStarter()), display(CustomerDisplaySettings{})
     {
         toastDurations() = {1, 100000};

@@ -78,6 +78,7 @@ protected:
     PageStack *stack = nullptr;
     QPointer<PrinterSettingsScreen> page;
     ToastDurations savedToast;
+    bool savedNeedsTemplate = A4Printer::needsTemplate;
 
     void SetUp() override
     {
@@ -89,6 +90,7 @@ protected:
     {
         window.reset();
         toastDurations() = savedToast;
+        A4Printer::needsTemplate = savedNeedsTemplate;
     }
 
     void open(PrinterSettings settings = {}, SecondaryPrinterConfig kitchen = {},
