@@ -11,8 +11,10 @@ namespace {
 constexpr int kScrimMargin = 16;
 }
 
+// A sub-window keeps Tab and Backtab going round its own children: focus never walks out of the dialog onto
+// the page behind the scrim.
 ModalLayer::ModalLayer(QWidget *window, QDialog *dialog, ModalOptions options)
-    : QWidget(window), _dialog(dialog), _options(options)
+    : QWidget(window, Qt::SubWindow), _dialog(dialog), _options(options)
 {
     setObjectName(QStringLiteral("modalLayer"));
     setAttribute(Qt::WA_NoMousePropagation);

@@ -88,6 +88,30 @@ WindowOverlay::WindowOverlay(QWidget *window) : QObject(window), _window(window)
     setObjectName(QStringLiteral("windowOverlay"));
     _toastLayer = new ToastLayer(window);
     window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &WindowOverlay::keepFocusInTopDialog);
+}
+
+QWidget *WindowOverlay::topLayer() const
+{
+    for (auto it = _modalLayers.crbegin(); it != _modalLayers.crend(); ++it) {
+        auto *modal = qobject_cast<ModalLayer *>(it->data());
+        if (modal && modal->isVisible() && modal->dialog())
+            return modal;
+    }
+    return nullptr;
+}
+
+void WindowOverlay::keepFocusInTopDialog(QWidget *old, QWidget *now)
+{
+    QWidget *top = topLayer();
+    if (!top || !now || now->window() != _window || top->isAncestorOf(now) || _toastLayer->isAncestorOf(now))
+        return;
+    // A page behind took the focus (a refresh focusing its search field): it goes back to the dialog, where
+    // the keys, Esc among them, are meant to go.
+    if (old && top->isAncestorOf(old) && old->isVisible())
+        old->setFocus(Qt::PopupFocusReason);
+    else
+        focusFirstIn(static_cast<ModalLayer *>(top)->dialog());
 }
 
 WindowOverlay *WindowOverlay::of(QWidget *widget)
@@ -121,11 +145,16 @@ void WindowOverlay::openDialog(QDialog *dialog, ModalOptions options)
     connect(dialog, &QDialog::finished, layer, [this, guard, previousFocus] {
         if (!guard)
             return;
-        guard->hide();
-        guard->deleteLater();
+        // Out of the list first, so the focus may go back beneath it before the layer hides with it.
+        _modalLayers.removeAll(guard.data());
         if (previousFocus && previousFocus->isVisible())
             previousFocus->setFocus(Qt::PopupFocusReason);
-        _modalLayers.removeAll(guard.data());
+        else if (QWidget *below = topLayer())
+            focusFirstIn(static_cast<ModalLayer *>(below)->dialog());
+        if (QWidget *focused = QApplication::focusWidget(); focused && guard->isAncestorOf(focused))
+            focused->clearFocus();
+        guard->hide();
+        guard->deleteLater();
     });
     connect(dialog, &QObject::destroyed, layer, [guard] {
         if (guard)

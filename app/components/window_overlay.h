@@ -43,6 +43,9 @@ protected:
 
 private:
     explicit WindowOverlay(QWidget *window);
+    // The layer of the dialog on top, nullptr when none is shown.
+    QWidget *topLayer() const;
+    void keepFocusInTopDialog(QWidget *old, QWidget *now);
     void raiseLayers();
     void fitLayers();
 

@@ -4,14 +4,17 @@
 #include "theme/button_label.h"
 #include "theme/label_alignment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 
 namespace tamrik {
 
@@ -52,6 +55,17 @@ public:
         if (element == PE_FrameLineEdit)
             return; // drawn with the panel above
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    using QProxyStyle::polish;
+    // A scroll area that only holds a page draws no focus: as a Tab stop it would take a press and show
+    // nothing. Lists and text views keep theirs; a field inside scrolls into view when it takes the focus.
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QAbstractScrollArea *>(widget) && !qobject_cast<QAbstractItemView *>(widget) &&
+            !qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget))
+            widget->setFocusPolicy(Qt::NoFocus);
     }
 };
 

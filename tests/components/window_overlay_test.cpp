@@ -4,6 +4,7 @@
 #include "support/wait.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -122,4 +123,52 @@ TEST(WindowOverlay, LayersStayAbovePagesAddedLater)
     QSignalSpy lateClicks(late, &QPushButton::clicked);
     clickWindowAt(&w.window, QPoint(5, 5));
     EXPECT_EQ(lateClicks.count(), 0);
+}
+
+TEST(WindowOverlay, TabGoesRoundTheTopDialogOnlyAndEscClosesItFirst)
+{
+    Window w;
+    auto *pageField = new QLineEdit(&w.window);
+    pageField->setGeometry(20, 440, 200, 30);
+    pageField->show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    pageField->setFocus();
+
+    QDialog *lower = makeDialog();
+    QSignalSpy lowerFinished(lower, &QDialog::finished);
+    WindowOverlay::of(&w.window)->openDialog(lower, {.dismissOnScrimClick = false});
+    QDialog *upper = makeDialog();
+    auto *field = new QLineEdit(upper);
+    upper->layout()->addWidget(field);
+    upper->layout()->addWidget(new QPushButton(QStringLiteral("Cancel"), upper));
+    QSignalSpy upperFinished(upper, &QDialog::finished);
+    WindowOverlay::of(&w.window)->openDialog(upper, {.dismissOnScrimClick = false});
+
+    // Real key presses through the window, both ways round: every stop is one of the top dialog's three.
+    QWindow *keys = w.window.windowHandle();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QSet<QWidget *> stops;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(keys, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && upper->isAncestorOf(focused)) << "press " << i << " left the dialog";
+            stops.insert(focused);
+        }
+        EXPECT_EQ(stops.size(), 3);
+    }
+
+    // The page behind taking the focus (a refresh focusing its field) does not take the keys from the dialog.
+    field->setFocus();
+    pageField->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    QTest::keyClick(keys, Qt::Key_Escape);
+    ASSERT_EQ(upperFinished.count(), 1);
+    EXPECT_EQ(upperFinished.at(0).at(0).toInt(), QDialog::Rejected);
+    EXPECT_EQ(lowerFinished.count(), 0);
+    ASSERT_TRUE(lower->isAncestorOf(QApplication::focusWidget())) << "the focus goes to the dialog beneath";
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_EQ(lowerFinished.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), pageField) << "and back to the page once no dialog is left";
 }
