@@ -306,6 +306,8 @@ QWidget *CheckoutPage::buildHeader()
     _back->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px 10px; font-size: 15px; }"));
     connect(_back, &QPushButton::clicked, this, &CheckoutPage::reject);
     auto *title = new QLabel(uiText(this, QStringLiteral("Pay"), QStringLiteral("الدفع")), header);
+    // The title spans the header to stay centred; presses go through it to the back button.
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800;"));
     grid->addWidget(title, 0, 0, 1, 3);
