@@ -6,10 +6,10 @@
 #include "components/window_overlay.h"
 #include "core/money.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -80,14 +80,20 @@ private:
     bool _checked = false;
 };
 
-// One option row; the whole row is tappable.
-class OptionRow : public QFrame
+// One option row, the whole of it tappable: a checkable button, so a screen reader meets a radio button in a
+// choose-one group and a check box otherwise, with its checked state, and the keyboard reaches it. What is
+// chosen is the picker's to say; a press only asks.
+class OptionRow : public QAbstractButton
 {
 public:
     OptionRow(const ModifierOption &option, bool multiple, std::function<void()> onTap, QWidget *parent)
-        : QFrame(parent), _onTap(std::move(onTap))
+        : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        setAutoExclusive(!multiple); // what makes a checkable button a radio button to accessibility
+        setText(option.name);
+        connect(this, &QAbstractButton::clicked, this, std::move(onTap));
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(4, 6, 4, 6);
         _mark = new Mark(multiple, this);
@@ -101,23 +107,32 @@ public:
             price->setObjectName(QStringLiteral("modOptionPrice"));
             price->setStyleSheet(QStringLiteral("color: %1;").arg(colour(up ? kOrange : kRed)));
             row->addWidget(price);
+            setAccessibleDescription(price->text());
         }
     }
-    void setChecked(bool checked)
+    void showChecked(bool checked)
     {
-        setProperty("checked", checked);
+        // An exclusive button refuses to be unchecked by itself, and a choose-one group may end with none.
+        const bool exclusive = autoExclusive();
+        setAutoExclusive(false);
+        setChecked(checked);
+        setAutoExclusive(exclusive);
         _mark->setChecked(checked);
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent *) override
     {
-        event->accept();
-        _onTap();
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor::fromRgba(kOrange), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
 
 private:
-    std::function<void()> _onTap;
     Mark *_mark;
 };
 
@@ -160,12 +175,17 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
         hint->setStyleSheet(QStringLiteral("color: %1;").arg(colour(kGrey)));
         header->addWidget(hint);
         column->addLayout(header);
+        // A group's rows share a parent of their own: exclusive buttons are exclusive among their siblings.
+        auto *options = new QWidget(content);
+        auto *optionColumn = new QVBoxLayout(options);
+        optionColumn->setContentsMargins(0, 0, 0, 0);
         for (const ModifierOption &option : group.options) {
             auto *row = new OptionRow(
-                option, multiple, [this, group, id = option.id] { _toggle(group, id); }, content);
+                option, multiple, [this, group, id = option.id] { _toggle(group, id); }, options);
             row->setObjectName(QStringLiteral("modOption_%1_%2").arg(group.id, option.id));
-            column->addWidget(row);
+            optionColumn->addWidget(row);
         }
+        column->addWidget(options);
         auto *divider = new QFrame(content);
         divider->setFrameShape(QFrame::HLine);
         divider->setStyleSheet(QStringLiteral("color: #E5E7EB;"));
@@ -251,9 +271,9 @@ void ModifierPickerDialog::refresh()
     for (const ModifierGroup &group : _groups) {
         const QStringList chosen = _chosen.value(group.id);
         for (const ModifierOption &option : group.options) {
-            auto *row = findChild<QFrame *>(QStringLiteral("modOption_%1_%2").arg(group.id, option.id));
+            auto *row = findChild<QAbstractButton *>(QStringLiteral("modOption_%1_%2").arg(group.id, option.id));
             if (auto *optionRow = static_cast<OptionRow *>(row))
-                optionRow->setChecked(chosen.contains(option.id));
+                optionRow->showChecked(chosen.contains(option.id));
         }
     }
     const Calc calc = _calc();

@@ -6,6 +6,7 @@
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -120,6 +121,52 @@ TEST(ModifierPicker, ASecondTapClearsAOneChoiceGroupAndOnlyMultipleGroupsTakeSev
     picker.tap(QStringLiteral("ext"), QStringLiteral("c"));
     picker.tap(QStringLiteral("ext"), QStringLiteral("u"));
     EXPECT_EQ(picker.dialog->choice().label, QStringLiteral("Sauce"));
+}
+
+TEST(ModifierPicker, AScreenReaderMeetsRadioButtonsAndCheckBoxesWithTheirCheckedState)
+{
+    Picker picker(burger());
+    struct Option {
+        const char *group, *option, *name;
+        QAccessible::Role role;
+    };
+    const Option options[] = {{"size", "s", "Small", QAccessible::RadioButton},
+                              {"size", "l", "Large", QAccessible::RadioButton},
+                              {"ext", "c", "Cheese", QAccessible::CheckBox},
+                              {"ext", "u", "Sauce", QAccessible::CheckBox}};
+    const auto read = [&](const Option &o) {
+        QWidget *row = picker.dialog->findChild<QWidget *>(QStringLiteral("modOption_%1_%2").arg(o.group, o.option));
+        return row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+    };
+    const auto checked = [&] {
+        QStringList out;
+        for (const Option &o : options)
+            if (QAccessibleInterface *iface = read(o); iface && iface->state().checked)
+                out.append(QLatin1String(o.option));
+        return out;
+    };
+    for (const Option &o : options) {
+        QAccessibleInterface *iface = read(o);
+        ASSERT_NE(iface, nullptr) << o.option;
+        EXPECT_EQ(iface->role(), o.role) << o.option;
+        EXPECT_TRUE(iface->state().checkable) << o.option;
+        EXPECT_EQ(iface->text(QAccessible::Name), QLatin1String(o.name));
+    }
+    EXPECT_EQ(checked(), QStringList());
+
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("c"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("u"));
+    EXPECT_EQ(checked(), (QStringList{QStringLiteral("l"), QStringLiteral("c"), QStringLiteral("u")}));
+    picker.tap(QStringLiteral("size"), QStringLiteral("s"));
+    picker.tap(QStringLiteral("ext"), QStringLiteral("c"));
+    EXPECT_EQ(checked(), (QStringList{QStringLiteral("s"), QStringLiteral("u")}));
+
+    // The keyboard chooses too: Space on the focused option, as on any radio button.
+    qobject_cast<QWidget *>(read(options[1])->object())->setFocus();
+    QTest::keyClick(picker.window.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(checked(), (QStringList{QStringLiteral("l"), QStringLiteral("u")}));
+    EXPECT_EQ(picker.dialog->choice().label, QStringLiteral("Large · Sauce"));
 }
 
 TEST(ModifierPicker, PriceNeverGoesBelowZeroAndZeroDeltasShowNoPrice)
