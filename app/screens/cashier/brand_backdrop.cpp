@@ -15,10 +15,11 @@ BrandBackdrop::BrandBackdrop(QWidget *parent) : QWidget(parent)
 void BrandBackdrop::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    // Deep oranges: white text, even slightly dimmed, stays above 4.5:1 on every part of the gradient.
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0.0, QColor(0xFB, 0x92, 0x3C));
-    g.setColorAt(0.55, QColor(kBrandOrange));
-    g.setColorAt(1.0, QColor(0xEA, 0x58, 0x0C));
+    g.setColorAt(0.0, QColor(0xA9, 0x3A, 0x0C));
+    g.setColorAt(0.55, QColor(0x9A, 0x34, 0x12));
+    g.setColorAt(1.0, QColor(0x7C, 0x2D, 0x12));
     p.fillRect(rect(), g);
 }
 

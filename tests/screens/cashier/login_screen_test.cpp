@@ -1,6 +1,7 @@
 #include "screens/cashier/login_screen.h"
 
 #include "support/accessibility.h"
+#include "support/contrast.h"
 
 #include "core/change_notifier.h"
 #include "core/preferences.h"
@@ -205,4 +206,36 @@ TEST_F(LoginScreenTest, EveryControlHasAnAccessibleNameInTheCurrentLanguage)
     ASSERT_TRUE(test::waitUntil([&] { return !locale.isArabic(); }));
     EXPECT_EQ(test::accessibleName(get<QCheckBox>("loginRemember")), QStringLiteral("Remember me (auto sign-in)"));
     EXPECT_EQ(test::unnamedControls(screen), "");
+}
+
+// The labels inside the empty fields are not among them yet: the style sheet draws them at half the strength
+// of the fields' white text, whatever the palette says.
+TEST_F(LoginScreenTest, EveryTextStandsAtLeastFourAndAHalfToOneInBothLanguages)
+{
+    test::clickWidget(get<QPushButton>("loginSubmit")); // the errors under both empty fields
+    ASSERT_TRUE(get<QLabel>("loginPasswordError")->isVisible());
+    for (const bool arabic : {true, false}) {
+        ASSERT_EQ(locale.isArabic(), arabic);
+        struct Text {
+            QWidget *widget;
+            int margin; // what is not text at the widget's edge: a button's rounded corners
+        };
+        QList<Text> texts;
+        for (QLabel *label : screen->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts.append({label, 0});
+        for (QPushButton *button : screen->findChildren<QPushButton *>())
+            texts.append({button, 8});
+        ASSERT_GE(texts.size(), 8);
+        for (const Text &t : texts) {
+            const test::DrawnColours drawn = test::drawnTextColours(t.widget, t.margin);
+            EXPECT_GE(drawn.contrast, 4.5)
+                << (arabic ? "ar " : "en ") << t.widget->objectName().toStdString() << " '"
+                << t.widget->property("text").toString().toStdString() << "' "
+                << t.widget->property("placeholderText").toString().toStdString() << ": "
+                << drawn.ink.name().toStdString() << " on " << drawn.background.name().toStdString();
+        }
+        test::clickWidget(get<QPushButton>("loginLanguage"));
+        ASSERT_TRUE(test::waitUntil([&] { return locale.isArabic() != arabic; }, kSlowMachineMs));
+    }
 }
