@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 
 #include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -27,7 +28,8 @@ struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-QJsonValue decodeBody(const QByteArray &bytes)
+// Null when empty; the bytes as text (and notJson set) when they are not JSON.
+QJsonValue decodeBody(const QByteArray &bytes, bool *notJson = nullptr)
 {
     if (bytes.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Null);
@@ -36,6 +38,8 @@ QJsonValue decodeBody(const QByteArray &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
     if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
         return doc.array().at(0);
+    if (notJson)
+        *notJson = true;
     return QJsonValue(QString::fromUtf8(bytes));
 }
 
@@ -80,17 +84,40 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 enum class Redirects { SameOrigin, Manual, FollowWebOnly };
 
-// Errors of the connection itself, as against an HTTP status that Qt also reports as an error.
-bool cutShort(QNetworkReply::NetworkError error)
+// The error Qt adds to an answer because of its status (400 and above: "not found", "server error"), as
+// against one that says the answer itself did not arrive whole: dropped, cut short, undecodable, refused.
+bool isStatusError(QNetworkReply::NetworkError error)
 {
-    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+    const bool content = error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError &&
+                         error != QNetworkReply::ContentReSendError;
+    const bool server = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
+    return content || server || error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
-// One exchange over nam with the three time-outs. Completes with any answer that has a status;
-// throws TransportError when none came (refused, dropped, timed out, a redirect that was refused).
-QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
-                               ApiTimeouts timeouts, Redirects redirects)
+bool arrivedWhole(QNetworkReply::NetworkError error, int status)
 {
+    // A redirect without a Location Qt could follow is an answer of its own; its body is not wanted.
+    const bool unfollowedRedirect = status >= 300 && status < 400 && error == QNetworkReply::ProtocolUnknownError;
+    return error == QNetworkReply::NoError || unfollowedRedirect || (status >= 400 && isStatusError(error));
+}
+
+// What one exchange may take.
+struct ExchangeRules {
+    ApiTimeouts timeouts;
+    Redirects redirects;
+    qint64 maxBytes;
+};
+
+// One try of an exchange, until deadline. Completes with any answer that has a status, or with none when
+// mayResend is set and the answer fell silent after it began; throws TransportError when no answer came
+// (refused, dropped, cut short, too large, timed out, a redirect that was refused).
+QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method,
+                                              QByteArray body, ExchangeRules rules, QDeadlineTimer deadline,
+                                              bool mayResend)
+{
+    const ApiTimeouts &timeouts = rules.timeouts;
+    const Redirects redirects = rules.redirects;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects == Redirects::Manual
                                                                        ? QNetworkRequest::ManualRedirectPolicy
                                                                        : QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -105,14 +132,35 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
 
     // Connections live on guard, which dies with this frame.
     QObject guard;
+    bool timedOut = false;
+    bool stalled = false;
+    bool tooLarge = false;
+    bool answering = false; // the status line has come
+    const bool shortSilence = mayResend && timeouts.getStall < timeouts.receive;
     QTimer timer;
     timer.setSingleShot(true);
-    bool timedOut = false;
     QObject::connect(&timer, &QTimer::timeout, &guard, [&] {
+        if (answering && shortSilence)
+            stalled = true;
+        else
+            timedOut = true;
+        reply->abort();
+    });
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, &guard, [&] {
         timedOut = true;
         reply->abort();
     });
+    overall.start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
     const auto arm = [&timer](std::chrono::milliseconds ms) { timer.start(ms); };
+    const auto armSilence = [&] { arm(answering && shortSilence ? timeouts.getStall : timeouts.receive); };
+    const auto refuseAbove = [&](qint64 bytes) {
+        if (bytes > rules.maxBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
     if (upload->size() > 0) {
         arm(timeouts.connect);
     } else {
@@ -127,8 +175,17 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
             arm(timeouts.send);
     });
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &guard, [&] { arm(timeouts.receive); });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] { arm(timeouts.receive); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &guard, [&] { arm(timeouts.receive); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] {
+        answering = true;
+        armSilence();
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid())
+            refuseAbove(declared.toLongLong());
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &guard, [&](qint64 received, qint64) {
+        armSilence();
+        refuseAbove(received);
+    });
     bool redirectRefused = false;
     bool redirectStopped = false; // the answer is the redirect itself
     QNetworkReply *r = reply.get();
@@ -142,6 +199,8 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
             allowed = isWebScheme(target) &&
                       !(r->url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http"));
         if (allowed) {
+            answering = false; // the next answer has not begun
+            arm(timeouts.receive);
             emit r->redirectAllowed();
         } else {
             redirectRefused = redirects == Redirects::SameOrigin;
@@ -152,14 +211,20 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
+    overall.stop();
 
+    if (stalled)
+        co_return std::nullopt;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (redirectRefused)
         throw TransportError(QNetworkReply::InsecureRedirectError, QStringLiteral("redirect to another origin"));
     // A time-out or a dropped connection may come after the status line: the body is cut short then.
     if (timedOut)
         throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("request timed out"));
-    if (!status.isValid() || (!redirectStopped && cutShort(reply->error())))
+    if (tooLarge)
+        throw TransportError(QNetworkReply::UnknownContentError,
+                             QStringLiteral("answer larger than %1 bytes").arg(rules.maxBytes));
+    if (!status.isValid() || (!redirectStopped && !arrivedWhole(reply->error(), status.toInt())))
         throw TransportError(reply->error(), reply->errorString());
     ApiAnswer answer;
     answer.status = status.toInt();
@@ -168,6 +233,21 @@ QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest reque
     answer.location = reply->rawHeader("Location");
     answer.url = url;
     co_return answer;
+}
+
+// One exchange over nam under rules. A GET whose answer stalls goes once more, on a new connection of a
+// client of its own (the stalled one may not be the only bad connection nam holds); both tries share
+// the one deadline.
+QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
+                               ExchangeRules rules)
+{
+    const QDeadlineTimer deadline(rules.timeouts.total);
+    std::optional<ApiAnswer> answer = co_await attempt(nam, request, method, body, rules, deadline, method == "GET");
+    if (!answer) {
+        QNetworkAccessManager fresh;
+        answer = co_await attempt(fresh, request, method, body, rules, deadline, false);
+    }
+    co_return std::move(*answer);
 }
 
 QString fallbackMessage(int status)
@@ -184,13 +264,14 @@ QString ApiClient::defaultBaseUrl()
 }
 
 ApiClient::ApiClient(TokenStore &store, QObject *parent)
-    : ApiClient(store, defaultBaseUrl(), kApiTimeouts, kImageRedirectTimeouts, parent)
+    : ApiClient(store, defaultBaseUrl(), kApiTimeouts, kImageRedirectTimeouts, ApiLimits{}, parent)
 {
 }
 
 ApiClient::ApiClient(TokenStore &store, const QString &baseUrl, ApiTimeouts timeouts, ApiTimeouts redirectTimeouts,
-                     QObject *parent)
-    : QObject(parent), _store(store), _baseUrl(baseUrl), _timeouts(timeouts), _redirectTimeouts(redirectTimeouts)
+                     ApiLimits limits, QObject *parent)
+    : QObject(parent), _store(store), _baseUrl(baseUrl), _timeouts(timeouts), _redirectTimeouts(redirectTimeouts),
+      _limits(limits)
 {
     while (_baseUrl.endsWith(QLatin1Char('/')))
         _baseUrl.chop(1);
@@ -237,9 +318,10 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
     for (auto it = request.headers.begin(); it != request.headers.end(); ++it)
         http.setRawHeader(it.key(), it.value());
     const QByteArray body = request.body ? bodyText(*request.body) : QByteArray();
-    ApiAnswer answer = co_await perform(_http, http, request.method, body, _timeouts,
-                                        request.followRedirects ? Redirects::SameOrigin : Redirects::Manual);
-    answer.body = decodeBody(answer.bytes);
+    const ExchangeRules rules{_timeouts, request.followRedirects ? Redirects::SameOrigin : Redirects::Manual,
+                              request.maxAnswerBytes.value_or(_limits.json)};
+    ApiAnswer answer = co_await perform(_http, http, request.method, body, rules);
+    answer.body = decodeBody(answer.bytes, &answer.notJson);
 
     // After the answer: one renewal for a 401 that is not itself about signing in and not a retry.
     const QVariant retried = request.extra.value(QStringLiteral("__retried"));
@@ -264,7 +346,8 @@ QCoro::Task<ApiAnswer> ApiClient::_run(ApiRequest request)
 void ApiClient::_ensureOk(const ApiAnswer &answer) const
 {
     const int status = answer.status;
-    if (status >= 200 && status <= 299)
+    // A body that is not JSON (as one cut short without a length is) is no answer a caller can read.
+    if (status >= 200 && status <= 299 && !answer.notJson)
         return;
     QString message = fallbackMessage(status);
     if (answer.body.isObject()) {
@@ -375,6 +458,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path, ApiQuery query)
     r.path = std::move(path);
     r.query = std::move(query);
     r.followRedirects = false;
+    r.maxAnswerBytes = _limits.picture;
     const ApiAnswer answer = co_await _send(std::move(r));
     if (answer.status >= 600)
         throw TransportError(QNetworkReply::UnknownServerError, QStringLiteral("invalid status"), answer.status);
@@ -393,8 +477,8 @@ QCoro::Task<QByteArray> ApiClient::_fetchRedirected(QUrl url)
 {
     // A fresh client: no base URL, no headers, no bearer; it follows further redirects itself.
     QNetworkAccessManager fresh;
-    const ApiAnswer answer =
-        co_await perform(fresh, QNetworkRequest(url), "GET", {}, _redirectTimeouts, Redirects::FollowWebOnly);
+    const ApiAnswer answer = co_await perform(fresh, QNetworkRequest(url), "GET", {},
+                                              {_redirectTimeouts, Redirects::FollowWebOnly, _limits.picture});
     if (answer.status < 200 || answer.status > 299)
         throw TransportError(QNetworkReply::ContentAccessDenied,
                              QStringLiteral("image source answered %1").arg(answer.status), answer.status);
@@ -453,7 +537,8 @@ QCoro::Task<ApiClient::_RefreshOutcome> ApiClient::_doRefresh()
         http.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("refreshToken"), *refresh}}).toJson(QJsonDocument::Compact);
-        const ApiAnswer answer = co_await perform(bare, http, "POST", body, _timeouts, Redirects::SameOrigin);
+        const ApiAnswer answer =
+            co_await perform(bare, http, "POST", body, {_timeouts, Redirects::SameOrigin, _limits.json});
         if (answer.status < 200 || answer.status > 299) {
             rejectedStatus = answer.status;
         } else {

@@ -24,16 +24,29 @@ namespace tamrik {
 
 using ApiQuery = QMap<QString, QString>;
 
+// However steadily an answer trickles in, a request ends this long after it started.
+inline constexpr std::chrono::milliseconds kApiDeadline = std::chrono::seconds(120);
+// A GET whose answer falls silent this long after it began is sent once more on a new connection.
+inline constexpr std::chrono::milliseconds kGetStallSilence = std::chrono::seconds(10);
+
 struct ApiTimeouts {
     std::chrono::milliseconds connect;
     std::chrono::milliseconds send;
     std::chrono::milliseconds receive; // the longest silence while the answer comes in
+    std::chrono::milliseconds total = kApiDeadline;
+    std::chrono::milliseconds getStall = kGetStallSilence; // only when shorter than receive
 };
 
 inline constexpr ApiTimeouts kApiTimeouts{std::chrono::seconds(20), std::chrono::seconds(20), std::chrono::seconds(30)};
 // The client that fetches an image from where the service redirected.
 inline constexpr ApiTimeouts kImageRedirectTimeouts{std::chrono::seconds(15), std::chrono::seconds(20),
                                                     std::chrono::seconds(20)};
+
+// The largest answer read, declared or received; a larger one is refused before the rest is read.
+struct ApiLimits {
+    qint64 json = 64LL * 1024 * 1024;
+    qint64 picture = 16LL * 1024 * 1024; // getBytes, the redirected fetch included
+};
 inline constexpr int kPageLimit = 100;
 inline constexpr int kMaxPages = 200;
 
@@ -45,6 +58,7 @@ struct ApiRequest {
     QHash<QByteArray, QByteArray> headers;
     QVariantMap extra; // kept with the request, never sent ("__retried")
     bool followRedirects = true;
+    std::optional<qint64> maxAnswerBytes; // the client's JSON limit when none
 };
 
 struct ApiAnswer {
@@ -52,7 +66,8 @@ struct ApiAnswer {
     QByteArray bytes;
     QJsonValue body; // decoded JSON; a text when the bytes are not JSON; null when empty
     QByteArray location;
-    QUrl url; // of the request, for resolving a relative location
+    QUrl url;             // of the request, for resolving a relative location
+    bool notJson = false; // the bytes are not JSON; body holds them as text
 };
 
 class ApiClient : public QObject
@@ -64,7 +79,7 @@ public:
 
     explicit ApiClient(TokenStore &store, QObject *parent = nullptr);
     ApiClient(TokenStore &store, const QString &baseUrl, ApiTimeouts timeouts = kApiTimeouts,
-              ApiTimeouts redirectTimeouts = kImageRedirectTimeouts, QObject *parent = nullptr);
+              ApiTimeouts redirectTimeouts = kImageRedirectTimeouts, ApiLimits limits = {}, QObject *parent = nullptr);
     ~ApiClient() override;
 
     QString baseUrl() const { return _baseUrl; }
@@ -73,6 +88,7 @@ public:
     std::function<void()> onUnauthorized;
 
     // Each completes with the unwrapped answer: an object's "data" (null when it has none), else the body.
+    // A 2xx answer whose body is not JSON (cut short where no length told) is an ApiException.
     QCoro::Task<QJsonValue> getData(QString path, ApiQuery query = {});
     QCoro::Task<QJsonValue> postData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> patchData(QString path, std::optional<QJsonObject> body = std::nullopt);
@@ -112,6 +128,7 @@ private:
     QString _baseUrl;
     ApiTimeouts _timeouts;
     ApiTimeouts _redirectTimeouts;
+    ApiLimits _limits;
     QNetworkAccessManager _http;
     bool _refreshing = false;
     std::optional<QFuture<_RefreshOutcome>> _inFlightRefresh;

@@ -25,6 +25,8 @@ namespace tamrik {
 namespace {
 
 constexpr qint64 kHashChunkBytes = 1024 * 1024;
+// What Qt may hold of the installer before it is written out: past this it stops reading the socket.
+constexpr qint64 kDownloadBufferBytes = 4 * kHashChunkBytes;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *r) const
@@ -195,6 +197,7 @@ QCoro::Task<bool> UpdateService::downloadAndInstall(UpdateInfo info, Progress on
     QNetworkRequest request{QUrl(info.url)};
     request.setTransferTimeout(int(_timeouts.receive.count()));
     ReplyPtr reply(_http.get(request));
+    reply->setReadBufferSize(kDownloadBufferBytes);
     armConnectTimeout(reply.get(), _timeouts.connect);
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -221,6 +224,13 @@ QCoro::Task<bool> UpdateService::downloadAndInstall(UpdateInfo info, Progress on
             written += chunk.size();
         }
     };
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, [&] {
+        const QVariant declared = r->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > kMaxInstallerBytes && !tooLarge) {
+            tooLarge = true; // refused before a byte of it is read
+            r->abort();
+        }
+    });
     QObject::connect(r, &QNetworkReply::readyRead, r, drain);
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [&](qint64 received, qint64 total) {
         // Without a Content-Length Qt still reports received/received at the end; the total is not known.

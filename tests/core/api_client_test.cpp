@@ -12,8 +12,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace tamrik {
 namespace {
@@ -23,6 +26,116 @@ using Access = BackOfficeRouter::Access;
 // Long enough for loopback, short enough that a test never waits seconds.
 constexpr ApiTimeouts kTestTimeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
                                     std::chrono::milliseconds(300)};
+
+// A loopback server whose answers the test writes to the socket itself: the ones a well-behaved server
+// never gives (cut short, stalled, trickled, too large). Counts the requests and connections it met.
+class RawServer
+{
+public:
+    // Called for each whole request (head and body), with its 1-based number across connections.
+    using Answer = std::function<void(QTcpSocket *socket, int request)>;
+
+    explicit RawServer(Answer answer) : _answer(std::move(answer))
+    {
+        EXPECT_TRUE(_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = _server.nextPendingConnection()) {
+                ++connections;
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+                    buffer->append(s->readAll());
+                    while (true) {
+                        const qsizetype end = buffer->indexOf("\r\n\r\n");
+                        if (end < 0)
+                            return;
+                        qsizetype length = 0;
+                        for (const QByteArray &line : buffer->left(end).split('\n'))
+                            if (line.toLower().startsWith("content-length:"))
+                                length = line.mid(15).trimmed().toLongLong();
+                        if (buffer->size() < end + 4 + length)
+                            return;
+                        buffer->remove(0, end + 4 + length);
+                        _answer(s, ++requests);
+                    }
+                });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(_server.serverPort()); }
+
+    int requests = 0;
+    int connections = 0;
+
+private:
+    QTcpServer _server;
+    Answer _answer;
+};
+
+QByteArray head(const QByteArray &fields)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + fields + "\r\n";
+}
+
+QByteArray lengthField(qint64 bytes)
+{
+    return "Content-Length: " + QByteArray::number(bytes) + "\r\n";
+}
+
+// Writes total bytes of filler after the head, a piece at a time as the peer takes them, and counts what
+// went out; closes at the end when told to.
+void stream(QTcpSocket *s, const QByteArray &headBytes, qint64 total, bool closeAtEnd, qint64 &sent)
+{
+    s->write(headBytes);
+    const auto pump = [s, total, closeAtEnd, &sent] {
+        while (sent < total && s->bytesToWrite() < 256 * 1024) {
+            const QByteArray piece(int(std::min<qint64>(64 * 1024, total - sent)), ' ');
+            s->write(piece);
+            sent += piece.size();
+        }
+        if (sent == total && closeAtEnd && s->bytesToWrite() == 0)
+            s->disconnectFromHost();
+    };
+    QObject::connect(s, &QTcpSocket::bytesWritten, s, pump);
+    pump();
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+        crc = table[(crc ^ quint8(c)) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+// The gzip form of bytes: qCompress's deflate stream inside the gzip header and trailer.
+QByteArray gzip(const QByteArray &bytes)
+{
+    const QByteArray zlib = qCompress(bytes, 9).mid(4);             // without Qt's length prefix
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10); // no name, no time, Unix
+    out += zlib.mid(2, zlib.size() - 6);                            // without zlib's header and Adler-32
+    for (const quint32 v : {crc32(bytes), quint32(bytes.size())})
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xFFu);
+    return out;
+}
+
+QJsonObject page(int items)
+{
+    QJsonArray data;
+    for (int i = 0; i < items; ++i)
+        data.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("prd-%1").arg(i)}});
+    return QJsonObject{{QStringLiteral("data"), data}};
+}
 
 class LanguageScope
 {
@@ -118,7 +231,7 @@ TEST_F(ApiClientTest, UnwrapsTheDataMemberOfObjectsOnly)
         {R"({"ok": true})", QJsonValue(QJsonValue::Null)},
         {R"([1, 2])", QJsonArray{1, 2}},
         {R"({"data": null})", QJsonValue(QJsonValue::Null)},
-        {"plain text", QJsonValue(QStringLiteral("plain text"))},
+        {R"("a text")", QJsonValue(QStringLiteral("a text"))},
         {"", QJsonValue(QJsonValue::Null)},
         {"42", QJsonValue(42)},
     };
@@ -146,6 +259,7 @@ TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
         {404, R"({"message": "Product not found"})", "en", "Product not found"},
         {503, "<html>down</html>", "ar", "حدث خطأ (503)"},
         {302, "", "en", "An error occurred (302)"},
+        {200, "plain text", "en", "An error occurred (200)"}, // not JSON: no answer a caller can read
     };
     int i = 0;
     for (const ErrorCase &c : cases) {
@@ -334,6 +448,140 @@ TEST_F(ApiClientTest, AGetWhoseConnectionDropsAgainFailsAfterItsOneResend)
     office.setFault("GET", QStringLiteral("/settings"), BackOfficeFault::dropped());
     EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), NetworkException);
     EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 2);
+}
+
+TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
+{
+    // Each of these once came back as a 200 with part of the body, which a paged list read as no items.
+    const QByteArray json = QJsonDocument(page(40)).toJson(QJsonDocument::Compact); // one short page
+    const QByteArray packed = gzip(json);
+    const QByteArray bomb = gzip(R"({"data": [")" + QByteArray(16 * 1024 * 1024, 'a') + R"("]})");
+    enum class Outcome { answer, network, api };
+    struct Case {
+        const char *name;
+        QByteArray answer;
+        Outcome outcome;
+    };
+    const QByteArray gzipField = "Content-Encoding: gzip\r\n";
+    const std::vector<Case> cases{
+        {"gzip whole", head(gzipField + lengthField(packed.size())) + packed, Outcome::answer},
+        // Qt reports no error for a gzip stream that ends early: what it gives is JSON cut short.
+        {"gzip cut in half", head(gzipField + lengthField(packed.size() / 2)) + packed.left(packed.size() / 2),
+         Outcome::api},
+        {"gzip over Qt's decompression limit", head(gzipField + lengthField(bomb.size())) + bomb, Outcome::network},
+        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::api},
+    };
+    for (const Case &c : cases) {
+        RawServer raw([&c](QTcpSocket *s, int) {
+            s->write(c.answer);
+            s->disconnectFromHost();
+        });
+        ApiClient rawApi(store, raw.baseUrl(), kTestTimeouts);
+        for (const bool paged : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (paged ? ", a paged list" : ", one answer"));
+            try {
+                const QJsonArray items = paged ? await(rawApi.getAll(QStringLiteral("/products")))
+                                               : await(rawApi.getData(QStringLiteral("/products"))).toArray();
+                EXPECT_EQ(c.outcome, Outcome::answer);
+                EXPECT_EQ(items.size(), 40);
+            } catch (const NetworkException &) {
+                EXPECT_EQ(c.outcome, Outcome::network);
+            } catch (const ApiException &e) {
+                EXPECT_EQ(c.outcome, Outcome::api);
+                EXPECT_EQ(e.statusCode(), 200);
+            }
+        }
+    }
+}
+
+TEST_F(ApiClientTest, AStalledGetGoesOnceMoreOnANewConnectionAndNothingElseDoes)
+{
+    // The answer begins, then stops. A GET goes once more after the short silence; every other method
+    // is sent once and ends at the receive time-out.
+    using namespace std::chrono_literals;
+    constexpr ApiTimeouts stalling{2000ms, 2000ms, 500ms, 10s, 100ms};
+    const QByteArray json = R"({"data": "whole"})";
+    const QJsonObject body{{QStringLiteral("n"), 1}};
+    for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"}) {
+        for (const bool stallsAgain : {false, true}) {
+            if (method != "GET" && stallsAgain)
+                continue; // sent once either way
+            SCOPED_TRACE((method + (stallsAgain ? ", the second stalls too" : "")).constData());
+            RawServer raw([&](QTcpSocket *s, int n) {
+                const bool stall = n == 1 || stallsAgain;
+                s->write(head(lengthField(json.size())) + (stall ? json.left(6) : json));
+            });
+            ApiClient client(store, raw.baseUrl(), stalling);
+            if (method == "GET" && !stallsAgain) {
+                EXPECT_EQ(await(client.getData(QStringLiteral("/settings"))), QJsonValue(QStringLiteral("whole")));
+            } else {
+                EXPECT_THROW(await(callWith(client, method, QStringLiteral("/settings"), body)), NetworkException);
+            }
+            const int sends = method == "GET" ? 2 : 1;
+            EXPECT_EQ(raw.requests, sends);
+            EXPECT_EQ(raw.connections, sends);
+        }
+    }
+}
+
+TEST_F(ApiClientTest, ARequestEndsAtItsDeadlineHoweverSteadilyItsAnswerTrickles)
+{
+    // One byte every 20 ms never reaches the receive time-out; the deadline ends it all the same, and
+    // a GET is not sent again for it.
+    using namespace std::chrono_literals;
+    const QByteArray json = R"({"data": "forty-five bytes, one at a time"})";
+    RawServer raw([&json](QTcpSocket *s, int) {
+        s->write(head(lengthField(json.size())));
+        auto *tick = new QTimer(s);
+        QObject::connect(tick, &QTimer::timeout, s, [s, json, sent = 0]() mutable {
+            if (sent < json.size())
+                s->write(json.mid(sent++, 1));
+        });
+        tick->start(20);
+    });
+    ApiClient client(store, raw.baseUrl(), ApiTimeouts{2000ms, 2000ms, 300ms, 400ms});
+    EXPECT_THROW(await(client.getData(QStringLiteral("/settings"))), NetworkException);
+    EXPECT_EQ(raw.requests, 1);
+}
+
+TEST_F(ApiClientTest, AnAnswerOverItsLimitIsRefusedBeforeTheRestIsRead)
+{
+    constexpr ApiLimits limits{1024 * 1024, 256 * 1024};
+    constexpr qint64 huge = 64LL * 1024 * 1024;
+    struct Case {
+        const char *name;
+        bool declared; // a Content-Length, else the body ends when the server closes
+        bool picture;
+        qint64 size;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"JSON, declared", true, false, huge, true},
+        {"JSON, not declared", false, false, huge, true},
+        {"picture, declared", true, true, limits.json, true},
+        {"picture, not declared", false, true, limits.json, true},
+        {"picture at its limit", true, true, limits.picture, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 sent = 0;
+        RawServer raw([&c, &sent](QTcpSocket *s, int) {
+            stream(s, head(c.declared ? lengthField(c.size) : "Connection: close\r\n"), c.size, !c.declared, sent);
+        });
+        ApiClient client(store, raw.baseUrl(), kTestTimeouts, kImageRedirectTimeouts, limits);
+        if (!c.refused) {
+            EXPECT_EQ(await(client.getBytes(QStringLiteral("/products/p/image"))).size(), c.size);
+            continue;
+        }
+        if (c.picture) {
+            EXPECT_THROW(await(client.getBytes(QStringLiteral("/products/p/image"))), TransportError);
+        } else {
+            EXPECT_THROW(await(client.getData(QStringLiteral("/products"))), NetworkException);
+        }
+        if (c.size == huge) {
+            EXPECT_LT(sent, huge / 4) << "the rest was read";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ public:
         QByteArray body;
         bool contentLength = true;
         bool hang = false; // accept, read, never answer
+        qint64 filler = 0; // that many more bytes after the body, written as the peer takes them
     };
 
     explicit LoopbackServer(const QSslConfiguration *tls = nullptr)
@@ -57,6 +58,7 @@ public:
     }
     std::map<QString, Answer> answers;
     QList<QByteArray> requests;
+    qint64 fillerSent = 0;
 
 private:
     void accept()
@@ -78,10 +80,21 @@ private:
                     return;
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\nConnection: close\r\n";
                 if (answer.contentLength)
-                    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+                    out += "Content-Length: " + QByteArray::number(answer.body.size() + answer.filler) + "\r\n";
                 out += "\r\n" + answer.body;
                 socket->write(out);
-                socket->disconnectFromHost();
+                fillerSent = 0;
+                const auto pump = [this, socket, total = answer.filler] {
+                    while (fillerSent < total && socket->bytesToWrite() < 256 * 1024) {
+                        const QByteArray piece(int(std::min<qint64>(64 * 1024, total - fillerSent)), 'x');
+                        socket->write(piece);
+                        fillerSent += piece.size();
+                    }
+                    if (fillerSent == total)
+                        socket->disconnectFromHost();
+                };
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+                pump();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -346,6 +359,19 @@ TEST_F(UpdateServiceTest, RefusalsCarryTheirTextAndLeaveNoFile)
         EXPECT_EQ(!files.requests.isEmpty(), c.requestSent) << c.name;
         EXPECT_TRUE(leftovers().isEmpty()) << c.name << ": " << leftovers().join(',').toStdString();
     }
+    EXPECT_TRUE(launches.isEmpty());
+}
+
+TEST_F(UpdateServiceTest, ADeclaredSizeOverTheLimitIsRefusedBeforeItIsRead)
+{
+    constexpr qint64 size = 400LL * 1024 * 1024;
+    feed.answers[QStringLiteral("/setup.exe")] = {200, {}, true, false, size};
+    const UpdateInfo info{
+        QStringLiteral("1.2.0"), feed.url(QStringLiteral("/setup.exe")), {}, false, QStringLiteral("ab")};
+    UpdateService updates = service();
+    EXPECT_EQ(refusalOf(updates.downloadAndInstall(info)), QStringLiteral("Exception: تعذّر تنزيل ملف التحديث"));
+    EXPECT_LT(feed.fillerSent, size / 16) << "the download went on";
+    EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_TRUE(launches.isEmpty());
 }
 

@@ -195,6 +195,37 @@ TEST_F(PosControllerTest, WrongShapedWarehousesFailTheRefreshAndKeepTheQueue)
     EXPECT_EQ(queueIds(), QStringList{QStringLiteral("q1")});
 }
 
+// A page of the product list that is not whole JSON (cut short where no length told) fails the
+// refresh: the catalog on screen and in catalog.json stays as the last whole refresh left it.
+TEST_F(PosControllerTest, APageCutShortKeepsTheLastCatalogOnScreenAndInTheCache)
+{
+    office.addBulkProducts(150); // two pages
+    await(pos->init());
+    ASSERT_TRUE(pos->catalogLoaded());
+    const qsizetype held = pos->products().size();
+    ASSERT_GT(held, kPageLimit);
+    QFile cache(filePath(QStringLiteral("catalog.json")));
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray cached = cache.readAll();
+    cache.close();
+
+    for (const char *cutPage : {"1", "2"}) {
+        SCOPED_TRACE(cutPage);
+        office.router().get(QStringLiteral("/products"), [cutPage](BackOfficeRequest &req) {
+            if (req.query(QStringLiteral("page")) == QLatin1String(cutPage))
+                return BackOfficeReply::raw(200, R"({"data": [{"id": "prd-001", "name)");
+            return req.office.paged(req, req.office.collection(TestBackOffice::kProducts));
+        });
+        await(pos->refresh());
+        EXPECT_EQ(pos->products().size(), held);
+        EXPECT_FALSE(pos->online());
+        EXPECT_FALSE(pos->loadError());
+        ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cache.readAll(), cached);
+        cache.close();
+    }
+}
+
 TEST_F(PosControllerTest, SecondRefreshWhileOneRunsReturnsAtOnce)
 {
     office.setFault(QStringLiteral("/products"), BackOfficeFault::delayed(200));
