@@ -140,10 +140,7 @@ public:
     }
 
 private:
-    static QString key(const QString &folder, const QString &scope)
-    {
-        return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/') + scope;
-    }
+    static QString key(const QString &folder, const QString &scope) { return folder + QLatin1Char('/') + scope; }
 
     static inline QMutex _mutex;
     static inline QSet<QString> _open;
@@ -152,7 +149,10 @@ private:
 } // namespace
 
 LocalStore::LocalStore(const QString &scope, const QString &directory)
-    : _dir(directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : directory),
+    // One spelling per folder, so that the same files are known as the same.
+    : _dir(QDir::cleanPath(
+          QFileInfo(directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : directory)
+              .absoluteFilePath())),
       _scope(sanitizedScope(scope)), _chain(std::make_shared<ChainLink>())
 {
     OpenStores::claim(_dir, _scope);

@@ -476,7 +476,7 @@ TEST_F(LocalStoreTest, ASecondStoreOnTheSameFilesIsRefusedAndTheFirstGoesOn)
     // Made on the same folder (also spelled otherwise), or re-scoped onto the same files.
     EXPECT_EQ(refusal([&] { LocalStore second(QStringLiteral("shared"), dir.path() + QStringLiteral("/./")); }),
               QStringLiteral("the local store \"shared\" in %1 is open already in this program")
-                  .arg(QDir::toNativeSeparators(dir.path() + QStringLiteral("/./"))));
+                  .arg(QDir::toNativeSeparators(dir.path())));
     LocalStore other(QStringLiteral("u2"), dir.path());
     EXPECT_NE(refusal([&] { other.setScope(QStringLiteral("shared")); }), QStringLiteral("<opened>"));
     EXPECT_EQ(other.scope(), QStringLiteral("u2"));
