@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -118,25 +119,63 @@ void syncFolderOf(const QString &path)
         throw LocalStoreError(QStringLiteral("cannot sync the folder of %1").arg(QFileInfo(path).fileName()));
 }
 
+// The folders and scopes of the stores open in this program. Two stores over the same files would each
+// rewrite the queue from what it last read and drop the other's sales; a second program is kept off them
+// by the one-program lock, a second store here.
+class OpenStores
+{
+public:
+    static void claim(const QString &folder, const QString &scope)
+    {
+        QMutexLocker locker(&_mutex);
+        if (_open.contains(key(folder, scope)))
+            throw LocalStoreError(QStringLiteral("the local store \"%1\" in %2 is open already in this program")
+                                      .arg(scope, QDir::toNativeSeparators(folder)));
+        _open.insert(key(folder, scope));
+    }
+    static void release(const QString &folder, const QString &scope)
+    {
+        QMutexLocker locker(&_mutex);
+        _open.remove(key(folder, scope));
+    }
+
+private:
+    static QString key(const QString &folder, const QString &scope) { return folder + QLatin1Char('/') + scope; }
+
+    static inline QMutex _mutex;
+    static inline QSet<QString> _open;
+};
+
 } // namespace
 
 LocalStore::LocalStore(const QString &scope, const QString &directory)
-    : _dir(directory), _scope(sanitizedScope(scope)), _chain(std::make_shared<ChainLink>())
+    // One spelling per folder, so that the same files are known as the same.
+    : _dir(QDir::cleanPath(
+          QFileInfo(directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : directory)
+              .absoluteFilePath())),
+      _scope(sanitizedScope(scope)), _chain(std::make_shared<ChainLink>())
 {
+    OpenStores::claim(_dir, _scope);
     _chain->complete();
 }
 
-LocalStore::~LocalStore() = default;
+LocalStore::~LocalStore()
+{
+    OpenStores::release(_dir, _scope);
+}
 
 void LocalStore::setScope(const std::optional<QString> &scope)
 {
-    _scope = sanitizedScope(scope);
+    const QString next = sanitizedScope(scope);
+    if (next == _scope)
+        return;
+    OpenStores::claim(_dir, next);
+    OpenStores::release(_dir, _scope);
+    _scope = next;
 }
 
 QString LocalStore::_base()
 {
-    if (_dir.isEmpty())
-        _dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!QDir(_dir).exists())
         makePrivateDir(_dir);
     return _dir;

@@ -10,6 +10,9 @@
 // is no longer what the store last read or wrote there. Sales taken off the queue are first recorded in a
 // small synced log beside it ("<queue file>.removed", see RemovalLog) that readers apply; compactQueue folds
 // it into the queue file, which a sync does once per pass.
+//
+// A store is the only one open on its files in this program: a second one on the same folder and scope is
+// refused with a LocalStoreError, when made or re-scoped, and the first goes on.
 #include "core/cached_catalog.h"
 #include "core/encoded_sales.h"
 #include "core/removal_log.h"
@@ -33,13 +36,15 @@ namespace tamrik {
 class LocalStore
 {
 public:
-    // directory: the folder of the files; empty means the app-data location, looked up on first use.
+    // directory: the folder of the files; empty means the app-data location. Throws LocalStoreError when
+    // another store of this program is open on the same folder and scope.
     explicit LocalStore(const QString &scope = QStringLiteral("shared"), const QString &directory = {});
     ~LocalStore();
     LocalStore(const LocalStore &) = delete;
     LocalStore &operator=(const LocalStore &) = delete;
 
-    // Keeps only A-Z, a-z, 0-9, "_" and "-"; none or "" gives "shared".
+    // Keeps only A-Z, a-z, 0-9, "_" and "-"; none or "" gives "shared". Throws LocalStoreError, keeping the
+    // scope it had, when another store of this program is open on the new one.
     void setScope(const std::optional<QString> &scope);
     QString scope() const { return _scope; }
     // The path of a file under the current scope (creates the directory when missing).

@@ -11,6 +11,12 @@ namespace tamrik {
 
 namespace {
 
+// An id with a lone surrogate has no UTF-8 form: written, it would come back as another id.
+bool writableId(const QString &id)
+{
+    return QStringView(id).isValidUtf16();
+}
+
 StockMap numericEntries(const QJsonValue &value)
 {
     StockMap stock;
@@ -19,7 +25,7 @@ StockMap numericEntries(const QJsonValue &value)
     const QJsonObject entries = value.toObject();
     stock.reserve(entries.size());
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-        if (it.value().isDouble())
+        if (it.value().isDouble() && writableId(it.key()))
             stock.insert(it.key(), it.value().toDouble());
     return stock;
 }
@@ -84,6 +90,8 @@ QByteArray stockFileText(const QString &savedAt, const StockMap &stock)
     text.append(",\"stock\":{");
     bool first = true;
     for (auto it = stock.constBegin(); it != stock.constEnd(); ++it) {
+        if (!writableId(it.key()))
+            continue;
         if (!std::exchange(first, false))
             text.append(',');
         appendJsonString(text, it.key());

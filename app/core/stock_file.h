@@ -12,6 +12,8 @@ namespace tamrik {
 
 using StockMap = QHash<QString, double>;
 
+// An id that is not whole UTF-16 (a lone surrogate) is left out when written and dropped when read, so what
+// is read back is what was written.
 QByteArray stockFileText(const QString &savedAt, const StockMap &stock);
 
 // None when the bytes are not a JSON object. Only numeric entries count; a "stock" that is not an object

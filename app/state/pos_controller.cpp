@@ -128,6 +128,37 @@ QString PosController::_storeName() const
 // ---------------------------------------------------------------------------------------------------
 // Start, timer and reconnection
 
+// A sale moved to the failed list is added there before it leaves the queue: a power cut in between leaves
+// it in both, and it was refused, so the failed list keeps it.
+QCoro::Task<void> PosController::_dropQueuedFailedSales(QList<PendingSale> queue, QList<PendingSale> failed)
+{
+    const auto keep = shared_from_this();
+    QSet<QString> failedIds;
+    for (const PendingSale &sale : failed)
+        failedIds.insert(sale.id);
+    QSet<QString> both;
+    QStringList named;
+    for (const PendingSale &sale : queue) {
+        if (failedIds.contains(sale.id) && !both.contains(sale.id)) {
+            both.insert(sale.id);
+            named.append(sale.id);
+        }
+    }
+    if (both.isEmpty())
+        co_return;
+    try {
+        co_await _store->removeIds(both);
+        _pendingCount = int((co_await _store->loadQueue()).size());
+        logLine(kInitArea +
+                QStringLiteral(" %1 sale(s) in the queue and the failed list, kept in the failed list only: %2")
+                    .arg(both.size())
+                    .arg(named.join(QStringLiteral(", "))));
+    } catch (...) {
+        logLine(kInitArea + QStringLiteral(" removing failed sales from the queue failed (ignored): ") +
+                errorText(std::current_exception()));
+    }
+}
+
 QCoro::Task<void> PosController::init()
 {
     const auto keep = shared_from_this();
@@ -153,17 +184,23 @@ QCoro::Task<void> PosController::init()
                 errorText(std::current_exception()));
     }
 
+    std::optional<QList<PendingSale>> queue;
     try {
-        _pendingCount = int((co_await _store->loadQueue()).size());
+        queue = co_await _store->loadQueue();
+        _pendingCount = int(queue->size());
     } catch (...) {
         logLine(kInitArea + QStringLiteral(" queue load failed (ignored): ") + errorText(std::current_exception()));
     }
+    std::optional<QList<PendingSale>> failed;
     try {
-        _failedCount = int((co_await _store->loadFailed()).size());
+        failed = co_await _store->loadFailed();
+        _failedCount = int(failed->size());
     } catch (...) {
         logLine(kInitArea + QStringLiteral(" failed-store load failed (ignored): ") +
                 errorText(std::current_exception()));
     }
+    if (queue && failed)
+        co_await _dropQueuedFailedSales(*queue, *failed);
     try {
         _shift = co_await _store->loadLocalShift();
     } catch (...) {

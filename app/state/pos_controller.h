@@ -159,8 +159,9 @@ public:
     const QHash<QString, double> &stock() const { return _stock; }
 
     // --- checkout ----------------------------------------------------------------------------------
-    // Throws CheckoutStateError (no branch), CheckoutError (over stock, refused by the service) or the
-    // queue write's failure when the network is down and even the queue cannot take the sale.
+    // Throws CheckoutStateError (no branch), CheckoutError (over stock, refused by the service) or, when the
+    // service did not take the sale and the queue cannot either, the queue write's failure. The same ticket
+    // tried again then goes under the same client reference, so a sale the service did store is not doubled.
     QCoro::Task<CheckoutResult> checkout(const CartState &cart, CheckoutOptions options);
 
     // --- offline queue -----------------------------------------------------------------------------
@@ -234,7 +235,7 @@ private:
     QCoro::Task<void> _saveCatalog();
 
     QCoro::Task<Sale> _queueForRetry(QString clientRef, QJsonObject payload, bool networkFailure, double subtotal,
-                                     double taxAmount, double total, bool tolerateEnqueueFailure);
+                                     double taxAmount, double total);
     void _consumeStock(const QList<CartLine> &lines);
     QCoro::Task<void> _printKitchenTicketQuietly(Sale sale, QList<ReceiptLine> lines, std::optional<QString> orderType,
                                                  std::optional<QString> tableNumber);
@@ -246,6 +247,7 @@ private:
     QCoro::Task<void> _flushQueue();
     QCoro::Task<void> _bumpAndDeadLetter(QSet<QString> ids, int limit);
 
+    QCoro::Task<void> _dropQueuedFailedSales(QList<PendingSale> queue, QList<PendingSale> failed);
     QCoro::Task<void> _reconcileShift();
     QCoro::Task<void> _repointQueuedSales(QString fromShiftId, QString toShiftId);
 
@@ -284,6 +286,13 @@ private:
     bool _prefetching = false;
     bool _syncing = false;
     bool _oneSalePerRequest = false;
+    // Sales posted whose queue write then failed, the service maybe holding them: each payload with its
+    // client reference left out, and that reference.
+    struct UnsettledSale {
+        QJsonObject content;
+        QString clientRef;
+    };
+    QList<UnsettledSale> _unsettledSales;
 };
 
 } // namespace tamrik

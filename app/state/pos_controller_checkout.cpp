@@ -135,7 +135,6 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     }
 
     // 5-6. Payload
-    const QString clientRef = _newUuid();
     SalePayloadOptions po;
     po.customerId = o.customerId;
     po.customerPhone = o.customerPhone;
@@ -148,8 +147,17 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     po.sendToKitchen = o.sendToKitchen;
     po.orderType = o.orderType;
     po.tableNumber = o.tableNumber;
-    const QJsonObject payload =
-        SalesService::buildPayload(clientRef, branch->id, o.method, lines, taxRate, overallDiscount, po);
+    const QJsonObject content =
+        SalesService::buildPayload(QString(), branch->id, o.method, lines, taxRate, overallDiscount, po);
+    // The same sale tried again after a failed queue write keeps the reference the service may hold it under.
+    const auto unsettled = std::find_if(_unsettledSales.cbegin(), _unsettledSales.cend(),
+                                        [&](const UnsettledSale &u) { return u.content == content; });
+    const QString clientRef = unsettled != _unsettledSales.cend() ? unsettled->clientRef : _newUuid();
+    QJsonObject payload = content;
+    payload.insert(QStringLiteral("clientRef"), clientRef);
+    const auto settled = [this, &clientRef] {
+        _unsettledSales.removeIf([&](const UnsettledSale &u) { return u.clientRef == clientRef; });
+    };
 
     // 7. Commit or queue
     Sale sale;
@@ -157,22 +165,30 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     try {
         sale = co_await _sales->createFromPayload(payload);
     } catch (const ApiException &e) {
-        if (!retryableStatus(e.statusCode()))
+        if (!retryableStatus(e.statusCode())) {
+            settled();
             throw CheckoutError(e.message());
+        }
         after = After::queuedSync;
     } catch (const NetworkException &) {
         after = After::queuedOffline;
     } catch (...) {
         after = After::queuedSync;
     }
-    if (after == After::queuedSync) {
-        sale = co_await _queueForRetry(clientRef, payload, false, subtotal, taxAmount, total, true);
-        _startSyncDetached();
-    } else if (after == After::queuedOffline) {
-        sale = co_await _queueForRetry(clientRef, payload, true, subtotal, taxAmount, total, false);
-    } else {
-        _startSyncDetached();
+    if (after != After::sync) {
+        // Whether or not the service holds the sale, this till must: a sale it cannot keep fails the checkout.
+        try {
+            sale =
+                co_await _queueForRetry(clientRef, payload, after == After::queuedOffline, subtotal, taxAmount, total);
+        } catch (...) {
+            settled();
+            _unsettledSales.append({content, clientRef});
+            throw;
+        }
     }
+    settled();
+    if (after != After::queuedOffline)
+        _startSyncDetached();
 
     // 8. Stock
     if (defaultBranchSale)
@@ -276,8 +292,7 @@ void PosController::_startSyncDetached()
 }
 
 QCoro::Task<Sale> PosController::_queueForRetry(QString clientRef, QJsonObject payload, bool networkFailure,
-                                                double subtotal, double taxAmount, double total,
-                                                bool tolerateEnqueueFailure)
+                                                double subtotal, double taxAmount, double total)
 {
     const auto keep = shared_from_this();
     const QDateTime now = _now();
@@ -291,14 +306,7 @@ QCoro::Task<Sale> PosController::_queueForRetry(QString clientRef, QJsonObject p
     if (_shift)
         pending.shiftId = _shift->id;
     pending.attempts = 0;
-    try {
-        co_await _store->enqueue(pending);
-    } catch (...) {
-        if (!tolerateEnqueueFailure)
-            throw;
-        logLine(QStringLiteral("[POS] enqueue failed for committed-maybe sale %1 (server has it): %2")
-                    .arg(clientRef, exceptionText(std::current_exception())));
-    }
+    co_await _store->enqueue(pending);
     try {
         _pendingCount = int((co_await _store->loadQueue()).size());
     } catch (...) {

@@ -16,6 +16,9 @@ struct BackOfficeFault {
     int onlyForSalesBatchesAbove = -1;
     // How many matching requests it still applies to; -1 for every one until cleared.
     int times = -1;
+    // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
+    // service that stored a sale and then failed to say so).
+    bool routeRuns = false;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
@@ -49,6 +52,11 @@ struct BackOfficeFault {
         BackOfficeFault f = withStatus(status, std::move(body));
         f.onlyForSalesBatchesAbove = 1;
         return f;
+    }
+    BackOfficeFault &afterTheRoute()
+    {
+        routeRuns = true;
+        return *this;
     }
     BackOfficeFault &only(int count)
     {

@@ -218,13 +218,14 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
     emit requestReceived(entry);
 
     const std::optional<BackOfficeFault> fault = takeFault(entry, underBase);
+    const bool answerReplaced = fault && (fault->status != 0 || fault->drop);
     std::optional<BackOfficeReply> reply;
+    if (!answerReplaced || fault->routeRuns)
+        reply = route(entry, underBase); // state changes now even when the answer waits
     if (fault && fault->status != 0 && !fault->location.isEmpty())
         reply = BackOfficeReply::redirect(fault->location, fault->status);
     else if (fault && fault->status != 0)
         reply = BackOfficeReply::raw(fault->status, fault->body);
-    else if (!fault || !fault->drop)
-        reply = route(entry, underBase); // state changes now even when the answer waits
 
     QPointer<QTcpSocket> guarded(socket);
     auto deliver = [guarded, reply, drop = fault && fault->drop] {

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <deque>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +55,18 @@ class LocalStoreTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    LocalStore store{QStringLiteral("shared"), dir.path()};
+    std::optional<LocalStore> open{std::in_place, QStringLiteral("shared"), dir.path()};
+    // Refers to whichever store is open: restarted() puts the new one in the same place.
+    LocalStore &store = *open;
 
+    // The store a program started again finds: what is on the disk, nothing the running store kept. Only one
+    // store of a program may be open on the files, so the running one closes first.
+    LocalStore &restarted()
+    {
+        open.reset();
+        open.emplace(QStringLiteral("shared"), dir.path());
+        return *open;
+    }
     QString path(const QString &fileName) const { return dir.filePath(fileName); }
     QByteArray bytes(const QString &fileName) const
     {
@@ -394,11 +405,11 @@ TEST_F(LocalStoreTest, ChainedChangesSeeEachOthersWrites)
     await(store.removeIds({"b", "zzz"}));
     EXPECT_TRUE(bytes("shared__queue.json").contains('\n'));
     EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"c"});
-    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList{"c"});
+    EXPECT_EQ(ids(await(restarted().loadQueue())), QStringList{"c"});
     await(store.compactQueue());
     EXPECT_FALSE(bytes("shared__queue.json").contains('\n'));
     EXPECT_EQ(bytes("shared__queue.json.removed"), "");
-    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList{"c"});
+    EXPECT_EQ(ids(await(restarted().loadQueue())), QStringList{"c"});
 }
 
 TEST_F(LocalStoreTest, RemovalLogIsReadToItsLastWholeLineAndNeverSwallowsASaleThatComesBack)
@@ -409,7 +420,7 @@ TEST_F(LocalStoreTest, RemovalLogIsReadToItsLastWholeLineAndNeverSwallowsASaleTh
     EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"b", "c", "d"}));
     await(store.removeIds({"c"}));
     EXPECT_EQ(bytes("shared__queue.json.removed"), "[\"c\"]\n");
-    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"b", "d"}));
+    EXPECT_EQ(ids(await(restarted().loadQueue())), QStringList({"b", "d"}));
 
     // A sale put back under an id the log removes (failed sales resent): the queue without it is written
     // and the log emptied first, so a kill before the log is emptied cannot make readers drop it. The
@@ -423,7 +434,7 @@ TEST_F(LocalStoreTest, RemovalLogIsReadToItsLastWholeLineAndNeverSwallowsASaleTh
     await(store.enqueue(sale("c")));
     EXPECT_EQ(backupIds(), QStringList({"b", "d"}));
     EXPECT_EQ(bytes("shared__queue.json.removed"), "");
-    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"b", "d", "c"}));
+    EXPECT_EQ(ids(await(restarted().loadQueue())), QStringList({"b", "d", "c"}));
     await(store.removeIds({"b", "d"}));
     const QList<PendingSale> changed = await(store.mutateQueue([](QList<PendingSale> queue) {
         queue.append(sale("b", 3));
@@ -432,7 +443,7 @@ TEST_F(LocalStoreTest, RemovalLogIsReadToItsLastWholeLineAndNeverSwallowsASaleTh
     EXPECT_EQ(changed, (QList<PendingSale>{sale("c"), sale("b", 3)}));
     EXPECT_EQ(backupIds(), QStringList{"c"});
     EXPECT_EQ(bytes("shared__queue.json.removed"), "");
-    EXPECT_EQ(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue()), changed);
+    EXPECT_EQ(await(restarted().loadQueue()), changed);
 }
 
 TEST_F(LocalStoreTest, FailedListAddsOnceAndRemovesById)
@@ -449,6 +460,36 @@ TEST_F(LocalStoreTest, FailedListAddsOnceAndRemovesById)
     EXPECT_NE(bytes("shared__failed.json"), indented) << "removal writes even when nothing matched";
     await(store.removeFailedIds({"x"}));
     EXPECT_EQ(await(store.loadFailed()), QList<PendingSale>{sale("y")});
+}
+
+TEST_F(LocalStoreTest, ASecondStoreOnTheSameFilesIsRefusedAndTheFirstGoesOn)
+{
+    await(store.enqueue(sale("a")));
+    const auto refusal = [](const std::function<void()> &open) -> QString {
+        try {
+            open();
+        } catch (const LocalStoreError &e) {
+            return e.message();
+        }
+        return QStringLiteral("<opened>");
+    };
+    // Made on the same folder (also spelled otherwise), or re-scoped onto the same files.
+    EXPECT_EQ(refusal([&] { LocalStore second(QStringLiteral("shared"), dir.path() + QStringLiteral("/./")); }),
+              QStringLiteral("the local store \"shared\" in %1 is open already in this program")
+                  .arg(QDir::toNativeSeparators(dir.path())));
+    LocalStore other(QStringLiteral("u2"), dir.path());
+    EXPECT_NE(refusal([&] { other.setScope(QStringLiteral("shared")); }), QStringLiteral("<opened>"));
+    EXPECT_EQ(other.scope(), QStringLiteral("u2"));
+
+    await(store.enqueue(sale("b")));
+    await(other.enqueue(sale("x")));
+    EXPECT_EQ(ids(await(store.loadQueue())), QStringList({"a", "b"}));
+    EXPECT_EQ(ids(await(other.loadQueue())), QStringList{"x"});
+
+    // Files a store has left are free for another.
+    store.setScope(QStringLiteral("u3"));
+    other.setScope(QStringLiteral("shared"));
+    EXPECT_EQ(ids(await(other.loadQueue())), QStringList({"a", "b"}));
 }
 
 TEST_F(LocalStoreTest, FailedChangeReachesOnlyItsCallerAndTheChainGoesOn)
@@ -498,9 +539,10 @@ TEST_F(LocalStoreTest, ChangedRecordsAreWrittenAnewAndUnchangedOnesKeepTheirText
         // Reordered, one record changed in place, one attempt counted, one added.
         return QList<PendingSale>{queue[2].withAttempts(1), repriced, queue[0], sale("d")};
     }));
-    // A store that never saw the file reads exactly what this one holds.
-    LocalStore fresh(QStringLiteral("shared"), dir.path());
-    const QList<PendingSale> onDisk = await(fresh.loadQueue());
+    // The file holds exactly what this store holds.
+    QList<PendingSale> onDisk;
+    for (const QJsonValue &item : json("shared__queue.json")["items"].toArray())
+        onDisk.append(PendingSale::fromJson(item.toObject()));
     EXPECT_EQ(onDisk, changed);
     EXPECT_EQ(await(store.loadQueue()), onDisk);
     EXPECT_EQ(ids(onDisk), QStringList({"c", "b", "a", "d"}));
@@ -512,6 +554,7 @@ TEST_F(LocalStoreTest, ChangedRecordsAreWrittenAnewAndUnchangedOnesKeepTheirText
     await(store.removeIds({"a"}));
     await(store.enqueue(sale("e")));
     await(store.addFailed(repriced.withAttempts(5)));
+    LocalStore &fresh = restarted();
     EXPECT_EQ(await(fresh.loadQueue()), (QList<PendingSale>{sale("c", 1), repriced, sale("d"), sale("e")}));
     EXPECT_EQ(await(fresh.loadFailed()), QList<PendingSale>{repriced.withAttempts(5)});
 }
@@ -538,7 +581,7 @@ TEST_F(LocalStoreTest, FileChangedBehindTheStoreIsReadAgain)
     EXPECT_EQ(ids(await(store.loadQueue())), QStringList{"a2"});
     EXPECT_EQ(log.lines(), QStringList{"[STORE] recovered queue.json from .bak (primary unreadable)"});
     await(store.enqueue(sale("c")));
-    EXPECT_EQ(ids(await(LocalStore(QStringLiteral("shared"), dir.path()).loadQueue())), QStringList({"a2", "c"}));
+    EXPECT_EQ(ids(await(restarted().loadQueue())), QStringList({"a2", "c"}));
 
     QFile::remove(path("shared__queue.json"));
     QFile::remove(path("shared__queue.json.bak"));

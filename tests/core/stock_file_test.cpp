@@ -60,4 +60,22 @@ TEST(StockFile, ReadsAsQJsonDocumentReadsIt)
     }
 }
 
+// A file read, written again and read back holds the same ids and counts: inputs found by fuzzing the file.
+TEST(StockFile, WhatIsReadIsWhatAWriteOfItReadsBack)
+{
+    for (const char *text : {
+             // Two ids with a lone surrogate would both be written as U+FFFD, one count taking the other's place.
+             R"({"stock":{"p1":2,"\ud800":5,"\udfff":-0.5}})",
+             R"({"stock":{"p1":-0.25,"p2":-1234.5678,"p3":-1e-7}})",
+         }) {
+        const std::optional<StockMap> read = readStockFile(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_TRUE(read->contains(QStringLiteral("p1"))) << text;
+        EXPECT_EQ(readStockFile(stockFileText(QStringLiteral("x"), *read)), read) << text;
+    }
+    // An id held in memory that cannot be written is left out, not written as another id.
+    const StockMap held{{QStringLiteral("p1"), -0.5}, {QString(QChar(0xd800)), 3}};
+    EXPECT_EQ(readStockFile(stockFileText(QStringLiteral("x"), held)), (StockMap{{QStringLiteral("p1"), -0.5}}));
+}
+
 } // namespace

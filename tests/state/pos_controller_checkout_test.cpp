@@ -1,8 +1,10 @@
 // Checkout against the test back office: amounts and payload, commit or queue, stock, receipt, printing.
 #include "support/pos_controller_fixture.h"
 
+#include "core/local_store_error.h"
 #include "core/money.h"
 #include "support/log_capture.h"
+#include "support/recorded_file_system_calls.h"
 
 using namespace tamrik;
 using namespace tamrik::test;
@@ -46,6 +48,8 @@ protected:
             return e.text();
         } catch (const CheckoutStateError &e) {
             return e.text();
+        } catch (const LocalStoreError &e) {
+            return e.message();
         }
         return QStringLiteral("<no error>");
     }
@@ -257,6 +261,54 @@ TEST_F(CheckoutTest, CommitFailuresQueueOrRefuse)
         EXPECT_EQ(pos->online(), !c.offline) << c.name;
         spinFor(50);
         EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales/sync")) > 0, !c.offline) << c.name;
+    }
+}
+
+TEST_F(CheckoutTest, ASaleTheQueueCannotKeepFailsAndItsRetryIsStoredOnce)
+{
+    // Each time the service stores the sale and then fails to say so.
+    struct Case {
+        const char *name;
+        BackOfficeFault fault;
+    };
+    const std::vector<Case> cases = {
+        {"500", BackOfficeFault::withStatus(500)},
+        {"503", BackOfficeFault::withStatus(503, R"({"message":"down"})")},
+        {"408", BackOfficeFault::withStatus(408)},
+        {"409", BackOfficeFault::withStatus(409, R"({"message":"conflict"})")},
+        {"425", BackOfficeFault::withStatus(425)},
+        {"429", BackOfficeFault::withStatus(429)},
+        {"an answer that is not a sale", BackOfficeFault::withStatus(201, R"({"data":"stored"})")},
+        {"no answer", BackOfficeFault::dropped()},
+    };
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::withStatus(503));
+    cart.addManual(QStringLiteral("x"), 10);
+    RecordedFileSystemCalls calls(dataDir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackOfficeFault fault = c.fault;
+        office.setFault("POST", QStringLiteral("/sales"), fault.afterTheRoute().only(1));
+        office.clearRequests();
+        printer.calls.clear();
+        const qsizetype salesBefore = office.collection(TestBackOffice::kSales).size();
+        // The disk is full: the queue's new version cannot take the file's place.
+        calls.failing = [](const QString &call) { return call.startsWith(QLatin1String("rename u1__queue.json.tmp")); };
+        EXPECT_EQ(checkoutError({}).toStdString(), "cannot write u1__queue.json: cannot replace the file");
+        EXPECT_TRUE(queueIds().isEmpty());
+        EXPECT_EQ(pos->pendingCount(), 0);
+        spinFor(30);
+        EXPECT_TRUE(printer.calls.isEmpty());
+
+        // Tried again once the disk takes writes: the same reference, so the service keeps one sale.
+        calls.failing = [](const QString &) { return false; };
+        const CheckoutResult r = run({});
+        const auto posts = office.requests("POST", QStringLiteral("/sales"));
+        ASSERT_EQ(posts.size(), 2);
+        const QString ref = posts[0].json().object().value(QStringLiteral("clientRef")).toString();
+        EXPECT_EQ(posts[1].json().object().value(QStringLiteral("clientRef")).toString(), ref);
+        EXPECT_EQ(office.collection(TestBackOffice::kSales).size(), salesBefore + 1);
+        EXPECT_FALSE(r.receipt.unsynced);
+        EXPECT_TRUE(queueIds().isEmpty());
     }
 }
 

@@ -300,3 +300,37 @@ TEST_F(PosControllerTest, InitLogsUnreadableLocalFilesAndGoesOn)
     EXPECT_TRUE(pos->catalogLoaded());
     EXPECT_EQ(pos->pendingCount(), 0);
 }
+
+TEST_F(PosControllerTest, ASaleInTheQueueAndTheFailedListAtStartStaysInTheFailedListOnly)
+{
+    // What a power cut leaves while a refused sale moves: in the failed list already, still in the queue.
+    const auto write = [&](const QString &name, const QList<PendingSale> &sales) {
+        QJsonArray items;
+        for (const PendingSale &sale : sales)
+            items.append(sale.toJson());
+        QFile f(filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson());
+    };
+    write(QStringLiteral("queue.json"),
+          {queued(QStringLiteral("a")), queued(QStringLiteral("b"), {}, 4), queued(QStringLiteral("c"))});
+    write(QStringLiteral("failed.json"), {queued(QStringLiteral("b"), {}, 5)});
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::dropped());
+    LogCapture logs;
+    await(pos->init());
+
+    EXPECT_EQ(queueIds(), QStringList({QStringLiteral("a"), QStringLiteral("c")}));
+    const QList<PendingSale> failed = await(store.loadFailed());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].attempts, 5);
+    EXPECT_EQ(pos->pendingCount(), 2);
+    EXPECT_EQ(pos->failedCount(), 1);
+    QStringList sent;
+    for (const LoggedRequest &r : office.requests("POST", QStringLiteral("/sales/sync")))
+        for (const QJsonValue &s : r.json().object().value(QStringLiteral("sales")).toArray())
+            sent.append(s.toObject().value(QStringLiteral("id")).toString());
+    EXPECT_FALSE(sent.contains(QStringLiteral("b")));
+    EXPECT_EQ(logs.lines().filter(QStringLiteral("failed list")),
+              QStringList{QStringLiteral("[POS init] 1 sale(s) in the queue and the failed list, kept in the failed "
+                                         "list only: b")});
+}
