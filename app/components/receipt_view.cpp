@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "l10n/app_localizations.h"
 #include "printing/receipt_format.h"
+#include "printing/receipt_text_limit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QString rgbCss(QRgb c, int alphaPercent = 100)
 
 QLabel *label(const QString &text, const QString &name, int px, QRgb color, int weight = 500)
 {
-    auto *l = new QLabel(text);
+    auto *l = new QLabel(cutForReceipt(text));
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color:%1; font-size:%2px; font-weight:%3; background:transparent;")

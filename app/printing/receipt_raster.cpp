@@ -5,6 +5,7 @@
 #include "printing/dot_packing.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster_detail.h"
+#include "printing/receipt_text_limit.h"
 
 #include <QFont>
 #include <QTextLayout>
@@ -81,7 +82,7 @@ struct Paragraph {
 Paragraph layOut(const QString &text, Qt::Alignment align, double width, double size, bool bold)
 {
     Paragraph p;
-    p.layout = std::make_shared<QTextLayout>(text, cairo(size, bold), metricsDevice());
+    p.layout = std::make_shared<QTextLayout>(cutForReceipt(text), cairo(size, bold), metricsDevice());
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     // Without AlignAbsolute a right-to-left paragraph mirrors left and right.

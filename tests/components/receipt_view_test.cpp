@@ -1,7 +1,9 @@
 #include "components/app_icons.h"
 #include "components/receipt_view.h"
 #include "components/window_overlay.h"
+#include "core/money.h"
 #include "l10n/app_localizations.h"
+#include "printing/receipt_text_limit.h"
 
 #include "support/async.h"
 #include "support/contrast.h"
@@ -140,6 +142,17 @@ TEST(ReceiptDialogTest, ReceiptBodyInEnglish)
     EXPECT_FALSE(qr->pixmap().isNull());
     EXPECT_EQ(textOf(dialog, QStringLiteral("receiptQrCaption")), QStringLiteral("Tax invoice QR (ZATCA)"));
     EXPECT_LE(dialog.maximumWidth(), 360);
+}
+
+TEST(ReceiptDialogTest, AnEndlessNameIsCutToWhatALineHolds)
+{
+    ReceiptData r = taxReceipt();
+    r.lines[0].name = QString(100'000, QLatin1Char('x'));
+    ReceiptDialog dialog(r, 0, true, false, &english());
+    const QString title = textOf(dialog, QStringLiteral("receiptLineTitle"));
+    EXPECT_LE(title.size(), kMaxReceiptTextChars);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("2 × xxx")));
+    EXPECT_TRUE(title.endsWith(QChar(0x2026)));
 }
 
 TEST(ReceiptDialogTest, TaxPartsOnlyOnATaxInvoice)
