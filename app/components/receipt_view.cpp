@@ -268,6 +268,10 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     body->addWidget(divider());
     body->addWidget(row(QStringLiteral("receiptTotal"), tr(QStringLiteral("Total"), QStringLiteral("الإجمالي")),
                         formatMoneyWithCurrency(d.total), true, kTotalOrange));
+    if (isNonZeroAmount(d.membershipAmount))
+        body->addWidget(row(QStringLiteral("receiptWallet"),
+                            tr(QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
+                            QStringLiteral("- ") + formatMoneyWithCurrency(d.membershipAmount), false, kReprintOrange));
 
     // 17. The ZATCA QR code.
     if (tax && !textOf(d.zatcaQr).isEmpty()) {

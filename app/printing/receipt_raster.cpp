@@ -293,6 +293,9 @@ Ops _layout(const ReceiptData &data, int W, const std::optional<QImage> &logo)
         ops.push_back(_gap(4));
     }
     row(QStringLiteral("الإجمالي"), formatMoneyWithCurrency(data.total), 28, true);
+    if (isNonZeroAmount(data.membershipAmount))
+        row(QStringLiteral("خصم من رصيد العضوية"),
+            kLrm + QStringLiteral("- ") + formatMoneyWithCurrency(data.membershipAmount), 20);
     ops.push_back(_separator(W));
     text(QStringLiteral("طريقة الدفع: ") + data.paymentLabel, Qt::AlignHCenter, 20);
     if (!textOf(data.notes).isEmpty()) {

@@ -144,6 +144,35 @@ TEST(ReceiptDialogTest, ReceiptBodyInEnglish)
     EXPECT_LE(dialog.maximumWidth(), 360);
 }
 
+TEST(ReceiptDialogTest, TheMembershipWalletsPartShowsAsItsOwnLineWhenAbove0)
+{
+    struct Case {
+        double wallet;
+        const AppLocalizations *texts;
+        QString label; // empty: no wallet line
+    };
+    const std::vector<Case> cases = {
+        {120, &english(), QStringLiteral("Deduct from membership balance")},
+        {120, &arabic(), QStringLiteral("خصم من رصيد العضوية")},
+        {0.01, &english(), QStringLiteral("Deduct from membership balance")},
+        {0.009, &english(), QString()},
+        {0, &arabic(), QString()},
+    };
+    for (const Case &c : cases) {
+        ReceiptData r = taxReceipt();
+        r.membershipAmount = c.wallet;
+        ReceiptDialog dialog(r, 0, true, true, c.texts);
+        auto *wallet = dialog.findChild<QWidget *>(QStringLiteral("receiptWallet"));
+        if (c.label.isEmpty()) {
+            EXPECT_FALSE(wallet) << c.wallet;
+            continue;
+        }
+        ASSERT_TRUE(wallet) << c.wallet;
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("label")), c.label);
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), QStringLiteral("- ") + formatMoneyWithCurrency(c.wallet));
+    }
+}
+
 TEST(ReceiptDialogTest, AnEndlessNameIsCutToWhatALineHolds)
 {
     ReceiptData r = taxReceipt();

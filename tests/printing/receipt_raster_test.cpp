@@ -303,6 +303,32 @@ TEST_F(ReceiptRasterTest, EveryThinOneKeepsItsStroke)
     }
 }
 
+// The wallet's part of a sale prints as a row of its own, the rest of the receipt unchanged.
+TEST_F(ReceiptRasterTest, TheMembershipWalletsPartPrintsAsItsOwnRowWhenAbove0)
+{
+    const int W = 576;
+    auto picture = [&](const ReceiptData &r) {
+        return decodeEscPos(ReceiptRaster::build(r, false, PaperWidth::mm80), W).image;
+    };
+    const ReceiptData plain = test::sampleReceipt();
+    ReceiptData wallet = plain, tiny = plain;
+    wallet.membershipAmount = 120;
+    tiny.membershipAmount = 0.009;
+    EXPECT_EQ(picture(tiny), picture(plain));
+
+    const Op row = _row(QStringLiteral("خصم من رصيد العضوية"),
+                        QString(QChar(0x200E)) + QStringLiteral("- ") + formatMoneyWithCurrency(120), W, 20);
+    const QImage alone = decodeEscPos(_encode({row}, W, false), W).image;
+    const QImage rowPicture = alone.copy(0, kMargin, W, alone.height() - 2 * kMargin);
+    const QImage with = picture(wallet);
+    const QImage without = picture(plain);
+    EXPECT_NEAR(with.height() - without.height(), row.height, 1);
+    int found = 0;
+    for (int y = 0; y + rowPicture.height() <= with.height(); ++y)
+        found += with.copy(0, y, W, rowPicture.height()) == rowPicture;
+    EXPECT_EQ(found, 1);
+}
+
 // A text of 100,000 characters in any field a receipt or ticket prints takes a few lines of its size, where it
 // once took metres of paper and seconds of layout.
 TEST_F(ReceiptRasterTest, AnEndlessTextPrintsOnAFewLinesOnly)
