@@ -1,4 +1,5 @@
-// The thermal raster: a 10-line 80 mm receipt with logo and QR (target 10 ms) and a 200-line one of about
+// The thermal raster: a 10-line 80 mm receipt with logo and QR (target 10 ms), the same with one product name of
+// 100,000 characters (within the plain one's time), and a 200-line one of about
 // eight bands (target 100 ms), each as the first build of a fresh process after the program's start-up
 // warm-up (what a cashier meets after start-up, timed in a child process of this program, the warm-up's
 // own time beside it) and in steady state; one 576 x 2048 band turned
@@ -46,6 +47,17 @@ void BM_Build200LineReceipt80mm(benchmark::State &state)
     state.counters["bands"] = double((bytes - 11) / (72 * 2048 + 8) + 1);
 }
 BENCHMARK(BM_Build200LineReceipt80mm)->Unit(benchmark::kMillisecond);
+
+// A 10-line receipt whose first product name has 100,000 characters: within the time of the plain 10-line one
+// above, since every text is cut to what a line holds before layout.
+void BM_Build10LineReceiptWithEndlessName80mm(benchmark::State &state)
+{
+    ReceiptData r = bench::sampleReceipt(10);
+    r.lines[0].name = QStringLiteral("شاورما دجاج ").repeated(100'000 / 12);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReceiptRaster::build(r, true, PaperWidth::mm80));
+}
+BENCHMARK(BM_Build10LineReceiptWithEndlessName80mm)->Unit(benchmark::kMillisecond);
 
 void BM_RasterBlock576x2048(benchmark::State &state)
 {

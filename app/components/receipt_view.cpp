@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "l10n/app_localizations.h"
 #include "printing/receipt_format.h"
+#include "printing/receipt_text_limit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QString rgbCss(QRgb c, int alphaPercent = 100)
 
 QLabel *label(const QString &text, const QString &name, int px, QRgb color, int weight = 500)
 {
-    auto *l = new QLabel(text);
+    auto *l = new QLabel(cutForReceipt(text));
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color:%1; font-size:%2px; font-weight:%3; background:transparent;")
@@ -267,6 +268,10 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     body->addWidget(divider());
     body->addWidget(row(QStringLiteral("receiptTotal"), tr(QStringLiteral("Total"), QStringLiteral("الإجمالي")),
                         formatMoneyWithCurrency(d.total), true, kTotalOrange));
+    if (isNonZeroAmount(d.membershipAmount))
+        body->addWidget(row(QStringLiteral("receiptWallet"),
+                            tr(QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
+                            QStringLiteral("- ") + formatMoneyWithCurrency(d.membershipAmount), false, kReprintOrange));
 
     // 17. The ZATCA QR code.
     if (tax && !textOf(d.zatcaQr).isEmpty()) {

@@ -527,6 +527,7 @@ Sale Sale::fromJson(const QJsonObject &json)
     s.discountAmount = jsonNumber(json.value(QLatin1StringView("discountAmount")));
     s.taxRate = jsonNumber(json.value(QLatin1StringView("taxRate")));
     s.paidAmount = jsonNumber(json.value(QLatin1StringView("paidAmount")));
+    s.membershipAmount = jsonNumber(json.value(QLatin1StringView("membershipAmount")));
     s.items = listOf<SaleItemLine>(json, QLatin1StringView("items"));
     const QJsonValue fields = json.value(QLatin1StringView("customFields"));
     if (fields.isObject()) {

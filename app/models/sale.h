@@ -27,6 +27,7 @@ struct Sale {
     double discountAmount = 0;
     double taxRate = 0;
     double paidAmount = 0;
+    double membershipAmount = 0; // the part paid from the customer's membership wallet; 0 when none
     QList<SaleItemLine> items;
     std::optional<CustomFields> customFields; // in the order of the service's JSON object as Qt reads it
     bool unsynced = false;

@@ -6,6 +6,7 @@
 #include "engine/private_files.h"
 #include "engine/waits.h"
 #include "printing/invoice_content_policy.h"
+#include "printing/meta_refresh.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -192,7 +193,7 @@ QCoro::Task<std::optional<QByteArray>> HtmlToPdf::convert(QString html)
         if (!makePrivateDir(folder))
             throw std::runtime_error(("cannot create " + folder).toStdString());
         _sweepStale(folder);
-        const QString page = withContentPolicy(html);
+        const QString page = withContentPolicy(withoutMetaRefresh(html));
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             std::optional<QByteArray> pdf = co_await _renderOnce(*browser, folder, page);
             if (pdf)

@@ -23,7 +23,8 @@ public:
     static constexpr int kSweepEvery = 20;
 
     // The PDF, or none when no browser is installed or both attempts failed. The page goes to the browser behind
-    // the invoice content policy; the working folder and every file in it are the user's alone.
+    // the invoice content policy and without any meta refresh, so it prints itself and goes nowhere; the working
+    // folder and every file in it are the user's alone.
     static QCoro::Task<std::optional<QByteArray>> convert(QString html);
 
     // What tests change: where the browser is looked for (none: the default places) and an attempt's limit.

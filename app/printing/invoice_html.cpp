@@ -169,7 +169,8 @@ QString InvoiceHtml::fontFace()
 QVariantMap InvoiceHtml::values(const ReceiptData &data, A4Format kind)
 {
     const bool hasName = data.customerName && !data.customerName->isEmpty();
-    const double remaining = roundMoney(data.total - data.paid);
+    // The wallet's part is paid, though not in `paid`.
+    const double remaining = roundMoney(data.total - data.paid - data.membershipAmount);
     const bool vatOn = data.vatRate > 0 || data.vatAmount > 0;
     const bool hasDiscount = data.discount > 0;
     QVariant qr = false;

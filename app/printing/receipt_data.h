@@ -56,6 +56,8 @@ struct ReceiptData {
     bool isKitchen = false;
     std::optional<QString> orderTypeLabel;
     std::optional<QString> tableLabel;
+    // The part of the total paid from the customer's membership wallet, 0 when none; it is not in `paid`.
+    double membershipAmount = 0;
 
     // VAT is charged and a VAT number (ignoring surrounding blanks) is known.
     bool taxInvoice() const { return taxEnabled && !taxNumber.trimmed().isEmpty(); }

@@ -5,6 +5,7 @@
 #include "printing/dot_packing.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_raster_detail.h"
+#include "printing/receipt_text_limit.h"
 
 #include <QFont>
 #include <QTextLayout>
@@ -81,7 +82,7 @@ struct Paragraph {
 Paragraph layOut(const QString &text, Qt::Alignment align, double width, double size, bool bold)
 {
     Paragraph p;
-    p.layout = std::make_shared<QTextLayout>(text, cairo(size, bold), metricsDevice());
+    p.layout = std::make_shared<QTextLayout>(cutForReceipt(text), cairo(size, bold), metricsDevice());
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     // Without AlignAbsolute a right-to-left paragraph mirrors left and right.
@@ -292,6 +293,9 @@ Ops _layout(const ReceiptData &data, int W, const std::optional<QImage> &logo)
         ops.push_back(_gap(4));
     }
     row(QStringLiteral("الإجمالي"), formatMoneyWithCurrency(data.total), 28, true);
+    if (isNonZeroAmount(data.membershipAmount))
+        row(QStringLiteral("خصم من رصيد العضوية"),
+            kLrm + QStringLiteral("- ") + formatMoneyWithCurrency(data.membershipAmount), 20);
     ops.push_back(_separator(W));
     text(QStringLiteral("طريقة الدفع: ") + data.paymentLabel, Qt::AlignHCenter, 20);
     if (!textOf(data.notes).isEmpty()) {

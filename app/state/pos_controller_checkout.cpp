@@ -234,6 +234,7 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     r.notes = sale.notes;
     r.statusLabel = sale.status ? statusLabelAr(*sale.status) : std::nullopt;
     r.paid = sale.paidAmount;
+    r.membershipAmount = roundMoney(due - net); // what the wallet took off the amount due
     r.customFields = o.customFields;
     r.isKitchen = false;
 

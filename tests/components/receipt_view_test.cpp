@@ -1,7 +1,9 @@
 #include "components/app_icons.h"
 #include "components/receipt_view.h"
 #include "components/window_overlay.h"
+#include "core/money.h"
 #include "l10n/app_localizations.h"
+#include "printing/receipt_text_limit.h"
 
 #include "support/async.h"
 #include "support/contrast.h"
@@ -140,6 +142,46 @@ TEST(ReceiptDialogTest, ReceiptBodyInEnglish)
     EXPECT_FALSE(qr->pixmap().isNull());
     EXPECT_EQ(textOf(dialog, QStringLiteral("receiptQrCaption")), QStringLiteral("Tax invoice QR (ZATCA)"));
     EXPECT_LE(dialog.maximumWidth(), 360);
+}
+
+TEST(ReceiptDialogTest, TheMembershipWalletsPartShowsAsItsOwnLineWhenAbove0)
+{
+    struct Case {
+        double wallet;
+        const AppLocalizations *texts;
+        QString label; // empty: no wallet line
+    };
+    const std::vector<Case> cases = {
+        {120, &english(), QStringLiteral("Deduct from membership balance")},
+        {120, &arabic(), QStringLiteral("خصم من رصيد العضوية")},
+        {0.01, &english(), QStringLiteral("Deduct from membership balance")},
+        {0.009, &english(), QString()},
+        {0, &arabic(), QString()},
+    };
+    for (const Case &c : cases) {
+        ReceiptData r = taxReceipt();
+        r.membershipAmount = c.wallet;
+        ReceiptDialog dialog(r, 0, true, true, c.texts);
+        auto *wallet = dialog.findChild<QWidget *>(QStringLiteral("receiptWallet"));
+        if (c.label.isEmpty()) {
+            EXPECT_FALSE(wallet) << c.wallet;
+            continue;
+        }
+        ASSERT_TRUE(wallet) << c.wallet;
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("label")), c.label);
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), QStringLiteral("- ") + formatMoneyWithCurrency(c.wallet));
+    }
+}
+
+TEST(ReceiptDialogTest, AnEndlessNameIsCutToWhatALineHolds)
+{
+    ReceiptData r = taxReceipt();
+    r.lines[0].name = QString(100'000, QLatin1Char('x'));
+    ReceiptDialog dialog(r, 0, true, false, &english());
+    const QString title = textOf(dialog, QStringLiteral("receiptLineTitle"));
+    EXPECT_LE(title.size(), kMaxReceiptTextChars);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("2 × xxx")));
+    EXPECT_TRUE(title.endsWith(QChar(0x2026)));
 }
 
 TEST(ReceiptDialogTest, TaxPartsOnlyOnATaxInvoice)

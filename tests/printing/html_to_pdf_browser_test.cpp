@@ -8,6 +8,7 @@
 #include "support/async.h"
 #include "support/file_mode.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -116,6 +117,7 @@ public:
         _server.listen(QHostAddress::LocalHost);
         QObject::connect(&_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                ++_connections;
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
                     _requests.append(QString::fromLatin1(socket->readLine()).trimmed());
                     socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
@@ -126,10 +128,12 @@ public:
     }
     quint16 port() const { return _server.serverPort(); }
     const QStringList &requests() const { return _requests; }
+    int connections() const { return _connections; }
 
 private:
     QTcpServer _server;
     QStringList _requests;
+    int _connections = 0;
 };
 
 TEST_F(HtmlToPdfBrowser, AnInvoiceRunsNoScriptReachesNoAddressAndShowsNoLocalFile)
@@ -166,6 +170,36 @@ TEST_F(HtmlToPdfBrowser, AnInvoiceRunsNoScriptReachesNoAddressAndShowsNoLocalFil
     if (!hostname.isEmpty())
         EXPECT_FALSE(text.contains(hostname)) << text.toStdString();
     EXPECT_TRUE(listener.requests().isEmpty()) << listener.requests().join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(HtmlToPdfBrowser, ATemplateThatRefreshesPrintsItsOwnPageAndGoesNowhere)
+{
+    HtmlToPdf::tuning().browserPaths = QStringList{QStringLiteral("/usr/bin/chromium")};
+    Listener listener;
+    ASSERT_NE(listener.port(), 0);
+    const QString to = QStringLiteral("http://127.0.0.1:%1/exfil?total=11.50&inv=INV-1").arg(listener.port());
+    const std::vector<std::pair<const char *, QString>> forms = {
+        {"to http", QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=%1\">").arg(to)},
+        {"to file", QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/hostname\">")},
+        {"with a delay", QStringLiteral("<meta  http-equiv = 'refresh'  content=' 0.2 ; URL=%1'>").arg(to)},
+        {"upper case", QStringLiteral("<META HTTP-EQUIV=REFRESH CONTENT=\"0;URL=%1\">").arg(to)},
+        {"inside noscript",
+         QStringLiteral("<noscript><meta http-equiv=\"Refresh\" content=\"0;url=%1\"></noscript>").arg(to)},
+    };
+    for (const auto &[name, refresh] : forms) {
+        const QString html =
+            QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">%1</head><body><p>OWN-PAGE</p>"
+                           "</body></html>")
+                .arg(refresh);
+        const std::optional<QByteArray> pdf = await(HtmlToPdf::convert(html));
+        ASSERT_TRUE(pdf) << name;
+        const QString text = pdfText(*pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("OWN-PAGE"))) << name << ": " << text.toStdString();
+        // A request sent just before the browser ended is read here.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        EXPECT_EQ(listener.connections(), 0)
+            << name << ": " << listener.requests().join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 TEST_F(HtmlToPdfBrowser, TheFixtureInvoicesPrintAsTheyDidWithoutThePolicy)

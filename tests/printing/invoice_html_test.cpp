@@ -148,6 +148,15 @@ TEST(InvoiceHtml, NumberFormsAndFlags)
     EXPECT_TRUE(v.value("hasRemaining").toBool());
     EXPECT_FALSE(v.value("showPay").toBool());
 
+    // What the membership wallet paid is not owed.
+    r.paid = 80;
+    r.membershipAmount = 20;
+    v = InvoiceHtml::values(r, A4Format::normal);
+    EXPECT_EQ(v.value("remaining").toString(), QStringLiteral("0.00"));
+    EXPECT_FALSE(v.value("hasRemaining").toBool());
+    r.paid = 0;
+    r.membershipAmount = 0;
+
     r.vatRate = 0;
     r.vatAmount = 0;
     v = InvoiceHtml::values(r, A4Format::normal);

@@ -303,6 +303,75 @@ TEST_F(ReceiptRasterTest, EveryThinOneKeepsItsStroke)
     }
 }
 
+// The wallet's part of a sale prints as a row of its own, the rest of the receipt unchanged.
+TEST_F(ReceiptRasterTest, TheMembershipWalletsPartPrintsAsItsOwnRowWhenAbove0)
+{
+    const int W = 576;
+    auto picture = [&](const ReceiptData &r) {
+        return decodeEscPos(ReceiptRaster::build(r, false, PaperWidth::mm80), W).image;
+    };
+    const ReceiptData plain = test::sampleReceipt();
+    ReceiptData wallet = plain, tiny = plain;
+    wallet.membershipAmount = 120;
+    tiny.membershipAmount = 0.009;
+    EXPECT_EQ(picture(tiny), picture(plain));
+
+    const Op row = _row(QStringLiteral("خصم من رصيد العضوية"),
+                        QString(QChar(0x200E)) + QStringLiteral("- ") + formatMoneyWithCurrency(120), W, 20);
+    const QImage alone = decodeEscPos(_encode({row}, W, false), W).image;
+    const QImage rowPicture = alone.copy(0, kMargin, W, alone.height() - 2 * kMargin);
+    const QImage with = picture(wallet);
+    const QImage without = picture(plain);
+    EXPECT_NEAR(with.height() - without.height(), row.height, 1);
+    int found = 0;
+    for (int y = 0; y + rowPicture.height() <= with.height(); ++y)
+        found += with.copy(0, y, W, rowPicture.height()) == rowPicture;
+    EXPECT_EQ(found, 1);
+}
+
+// A text of 100,000 characters in any field a receipt or ticket prints takes a few lines of its size, where it
+// once took metres of paper and seconds of layout.
+TEST_F(ReceiptRasterTest, AnEndlessTextPrintsOnAFewLinesOnly)
+{
+    constexpr double kFewLines = 8;
+    const QString words = QStringLiteral("قهوة عربية ").repeated(100'000 / 11);
+    const QString unbroken(100'000, QLatin1Char('x'));
+    struct Case {
+        const char *name;
+        bool kitchen;
+        double size;
+        bool bold;
+        std::function<void(ReceiptData &)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"product name", false, 22, true, [&](ReceiptData &r) { r.lines[0].name = words; }},
+        {"unbroken product name", false, 22, true, [&](ReceiptData &r) { r.lines[0].name = unbroken; }},
+        {"line notes", false, 17, false, [&](ReceiptData &r) { r.lines[1].notes = words; }},
+        {"store name", false, 34, true, [&](ReceiptData &r) { r.storeName = words; }},
+        {"customer", false, 18, false, [&](ReceiptData &r) { r.customerName = words; }},
+        {"custom field", false, 18, false,
+         [&](ReceiptData &r) {
+             r.customFields = ReceiptCustomFields{{QStringLiteral("رقم الطاولة"), words}};
+         }},
+        {"sale notes", false, 18, false, [&](ReceiptData &r) { r.notes = words; }},
+        {"kitchen item", true, 30, true, [&](ReceiptData &r) { r.lines[0].name = words; }},
+        {"kitchen notes", true, 22, false, [&](ReceiptData &r) { r.lines[0].notes = words; }},
+    };
+    for (const PaperWidth width : {PaperWidth::mm80, PaperWidth::mm58}) {
+        const int W = dots(width);
+        auto height = [&](const ReceiptData &r) {
+            return decodeEscPos(ReceiptRaster::build(r, false, width), W).image.height();
+        };
+        for (const Case &c : cases) {
+            const ReceiptData plain = c.kitchen ? test::sampleKitchenTicket() : test::sampleReceipt();
+            ReceiptData endless = plain;
+            c.fill(endless);
+            const double line = _paragraph(QStringLiteral("x"), Qt::AlignRight, W, c.size * scaleFor(W), c.bold).height;
+            EXPECT_LE(height(endless) - height(plain), kFewLines * line) << c.name << " at " << W << " dots";
+        }
+    }
+}
+
 TEST_F(ReceiptRasterTest, ReceiptPicture80mm)
 {
     ReceiptData r = test::sampleReceipt();

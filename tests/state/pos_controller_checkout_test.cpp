@@ -67,13 +67,14 @@ TEST_F(CheckoutTest, AmountsSentForWalletAndMixedPayments)
         std::optional<double> cash;
         std::optional<double> paid;
         std::optional<double> expectPaid, expectCash, expectCard;
+        double expectReceiptWallet; // the wallet's line on the receipt
     };
     const std::vector<Case> cases = {
-        {"walletPartOfDue", 50, PayMethod::mixed, 20, 45, 99, 30, 30, 0},
-        {"walletAboveDue", 50, PayMethod::mixed, 80, 10, {}, 0, 0, 0},
-        {"mixedWithoutCash", 30, PayMethod::mixed, {}, {}, {}, 30, 0, 30},
-        {"halfCentRoundsUp", 1.125, PayMethod::mixed, {}, 0.005, {}, 1.13, 0.01, 1.12},
-        {"cashPaidUnchanged", 30, PayMethod::cash, {}, 5, 40.123, 40.123, {}, {}},
+        {"walletPartOfDue", 50, PayMethod::mixed, 20, 45, 99, 30, 30, 0, 20},
+        {"walletAboveDue", 50, PayMethod::mixed, 80, 10, {}, 0, 0, 0, 50},
+        {"mixedWithoutCash", 30, PayMethod::mixed, {}, {}, {}, 30, 0, 30, 0},
+        {"halfCentRoundsUp", 1.125, PayMethod::mixed, {}, 0.005, {}, 1.13, 0.01, 1.12, 0},
+        {"cashPaidUnchanged", 30, PayMethod::cash, {}, 5, 40.123, 40.123, {}, {}, 0},
     };
     cart.setTaxRate(0);
     for (const Case &c : cases) {
@@ -84,7 +85,8 @@ TEST_F(CheckoutTest, AmountsSentForWalletAndMixedPayments)
         o.cashAmount = c.cash;
         o.paidAmount = c.paid;
         o.membershipAmount = c.wallet;
-        run(o);
+        const CheckoutResult result = run(o);
+        EXPECT_EQ(result.receipt.membershipAmount, c.expectReceiptWallet) << c.name;
         const QJsonObject body = lastSalePost();
         auto num = [&](const char *key) -> std::optional<double> {
             const QJsonValue v = body.value(QLatin1String(key));

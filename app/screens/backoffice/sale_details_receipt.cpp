@@ -40,6 +40,7 @@ ReceiptData SaleDetailsScreen::_receiptFor(const Sale &sale, const std::optional
     r.notes = sale.notes;
     r.statusLabel = statusLabelAr(textOf(sale.status));
     r.paid = sale.paidAmount;
+    r.membershipAmount = sale.membershipAmount;
     r.customFields = sale.customFields;
     r.isKitchen = false;
     return r;

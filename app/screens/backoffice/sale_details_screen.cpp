@@ -332,7 +332,8 @@ QWidget *SaleDetailsScreen::linesBlock(const Sale &sale)
     if (sale.paidAmount > 0)
         column->addWidget(_totalRow(QStringLiteral("totalPaid"), t(QStringLiteral("Paid"), QStringLiteral("المدفوع")),
                                     sale.paidAmount, false, kSuccessGreen));
-    const double remaining = std::max(sale.totalAmount - sale.paidAmount, 0.0);
+    // What the membership wallet paid is not owed, though the service keeps it apart from the paid amount.
+    const double remaining = std::max(sale.totalAmount - sale.paidAmount - sale.membershipAmount, 0.0);
     if (isNonZeroAmount(remaining))
         column->addWidget(_totalRow(QStringLiteral("totalRemaining"),
                                     t(QStringLiteral("Remaining"), QStringLiteral("المتبقي")), remaining, false,

@@ -158,6 +158,7 @@ Sale sampleSale()
     s.taxRate = 15;
     s.totalAmount = 103.5;
     s.paidAmount = 50;
+    s.membershipAmount = 20;
     s.paymentMethod = QStringLiteral("card");
     s.status = QStringLiteral("partially_paid");
     s.customerName = QStringLiteral("Ali");
@@ -189,6 +190,7 @@ TEST(SaleDetailsReceipt, FillsThePrintModelFromTheSaleAndTheSeller)
     EXPECT_TRUE(bare.taxEnabled);
     EXPECT_EQ(bare.total, 103.5);
     EXPECT_EQ(bare.paid, 50);
+    EXPECT_EQ(bare.membershipAmount, 20);
     EXPECT_EQ(bare.paymentLabel, QStringLiteral("بطاقة"));
     EXPECT_EQ(bare.statusLabel, statusLabelAr(QStringLiteral("partially_paid")));
     EXPECT_FALSE(bare.unsynced);
@@ -323,6 +325,37 @@ TEST_F(SaleDetailsTest, ShowsTheFactsLinesAndTotalsOfTheServicesSale)
     EXPECT_EQ(totalText(QStringLiteral("totalPaid")), QStringLiteral("Paid: 100.00 ر.س"));
     // 0.005 left is not above 0.009.
     EXPECT_EQ(totalText(QStringLiteral("totalRemaining")), QStringLiteral("<none>"));
+}
+
+TEST_F(SaleDetailsTest, WhatTheMembershipWalletPaidIsNotRemaining)
+{
+    struct Case {
+        const char *id;
+        double paid;
+        std::optional<double> wallet;
+        std::optional<double> remaining;
+    };
+    const std::vector<Case> cases = {
+        {"wallet-and-cash", 1300, 120, std::nullopt},
+        {"wallet-and-part", 1000, 120, 299.68},
+        {"no-wallet", 1300, std::nullopt, 119.68},
+    };
+    for (const Case &c : cases) {
+        QJsonObject fields{{QStringLiteral("id"), QLatin1String(c.id)},
+                           {QStringLiteral("totalAmount"), 1419.68},
+                           {QStringLiteral("paidAmount"), c.paid}};
+        if (c.wallet)
+            fields.insert(QStringLiteral("membershipAmount"), *c.wallet);
+        addSale(fields);
+        open(QLatin1String(c.id), QLatin1String(c.id));
+        EXPECT_EQ(totalText(QStringLiteral("totalPaid")), QStringLiteral("Paid: ") + formatMoneyWithCurrency(c.paid))
+            << c.id;
+        EXPECT_EQ(totalText(QStringLiteral("totalRemaining")),
+                  c.remaining ? QStringLiteral("Remaining: ") + formatMoneyWithCurrency(*c.remaining)
+                              : QStringLiteral("<none>"))
+            << c.id;
+        leave();
+    }
 }
 
 TEST_F(SaleDetailsTest, ThePageScrollsOnlyWhenItIsTallerThanTheWindow)
