@@ -5,9 +5,14 @@
 #include "main_window.h"
 #include "raw_print_channel.h"
 #include "runner/common/plugin_order.h"
+#include "runner/common/second_start.h"
 #include "runner/host/platform_plugins.h"
+#include "single_program.h"
+
+#include "engine/log.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -30,6 +35,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tamrik POS"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything of the app touches the store.
+    tamrik::SingleProgram single(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (single.runsElsewhere()) {
+        tamrik::logLine(
+            QString::fromStdString(tamrik::secondStartLine(single.bringFirstToFront(tamrik::kFirstWindowWait))));
+        return 0;
+    }
 
     tamrik::AppLoader loader;
     if (!loader.load())
@@ -38,6 +50,7 @@ int main(int argc, char **argv)
     tamrik::PlatformPlugins plugins(loader.entry());
     tamrik::Engine engine(entryArguments);
     tamrik::MainWindow window(engine);
+    single.serve(&window);
     for (std::string_view name : tamrik::pluginRegistrationOrder)
         plugins.registerPlugin(engine, QString::fromLatin1(name.data(), qsizetype(name.size())));
     tamrik::RawPrintChannel printChannel(engine.messenger());

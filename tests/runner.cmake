@@ -9,3 +9,6 @@ target_compile_definitions(tests_runner PRIVATE
   TAMRIK_RUNNER_FIXTURE_APP="$<TARGET_FILE:runner_fixture_app>")
 # The argument decoding is also checked directly, with bytes that a child process cannot be given.
 target_sources(tests_runner PRIVATE ${CMAKE_SOURCE_DIR}/runner/entry_arguments.cpp)
+# The single-program lock is also checked in process, with waits shorter than the program's.
+target_sources(tests_runner PRIVATE ${CMAKE_SOURCE_DIR}/runner/single_program.cpp)
+target_link_libraries(tests_runner PRIVATE Qt6::Network)

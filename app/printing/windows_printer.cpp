@@ -10,9 +10,9 @@
 namespace tamrik {
 
 namespace {
-Messenger *&sharedMessenger()
+QPointer<Messenger> &sharedMessenger()
 {
-    static Messenger *messenger = nullptr;
+    static QPointer<Messenger> messenger;
     return messenger;
 }
 } // namespace

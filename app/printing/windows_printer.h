@@ -4,6 +4,8 @@
 #include "printing/printer_service.h"
 #include "printing/printer_settings.h"
 
+#include <QPointer>
+
 namespace tamrik {
 
 class Messenger;
@@ -14,7 +16,8 @@ public:
     static inline const QString kChannel = QStringLiteral("tamrik/printer");
     static inline const QString kMethod = QStringLiteral("printRaw");
 
-    // The messenger of the main engine, set once by the entry; printers made without one use it.
+    // The messenger of the cashier window's engine, set by the entry for that engine only; printers made
+    // without one use it. Forgotten when that engine goes, so no printer reaches a freed messenger.
     static void useMessenger(Messenger *messenger);
     static Messenger *processMessenger();
 
@@ -29,7 +32,7 @@ public:
 
 private:
     PaperWidth _paperWidth;
-    Messenger *_messenger; // the main engine's, alive for the whole process
+    QPointer<Messenger> _messenger; // null once its engine has gone
 };
 
 } // namespace tamrik

@@ -68,13 +68,14 @@ void buildGraph(AppObjects &objects, Engine &engine)
 QCoro::Task<void> main(Engine &engine, StartupOptions options)
 {
     installFrameworkErrorHook();
-    WindowsPrinter::useMessenger(&engine.messenger());
     const QStringList arguments = engine.entryArguments();
     if (isMultiWindowStart(arguments)) {
         if (const auto start = parseMultiWindowArgs(arguments))
             runCustomerDisplayWindow(engine, start->windowId, start->args);
         co_return;
     }
+    // The raw-printing channel is the runner's, on the cashier window's engine only.
+    WindowsPrinter::useMessenger(&engine.messenger());
 
     auto built = std::make_unique<AppObjects>();
     try {

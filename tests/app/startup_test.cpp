@@ -1,11 +1,16 @@
 #include "backoffice/test_back_office.h"
 #include "components/page_stack.h"
+#include "core/detached_task.h"
 #include "core/preferences.h"
 #include "engine/engine.h"
+#include "engine/plugin_names.h"
 #include "engine/secure_storage.h"
 #include "engine/waits.h"
 #include "l10n/app_localizations.h"
+#include "plugins/secondary_windows/widget_window_service.h"
+#include "printing/printer_manager.h"
 #include "printing/template_cache.h"
+#include "runner/raw_print_channel.h"
 #include "screens/cashier/login_screen.h"
 #include "screens/cashier/pos_screen.h"
 #include "startup/app_main.h"
@@ -13,6 +18,7 @@
 #include "startup/preload.h"
 #include "startup/startup_error_app.h"
 #include "startup/tamrik_pos_app.h"
+#include "state/cart_state.h"
 #include "state/pos_controller.h"
 #include "support/async.h"
 #include "support/fake_pdf_printing.h"
@@ -24,6 +30,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +237,7 @@ protected:
         engine = std::make_unique<Engine>(QStringList{});
         engine->plugins().registerPlugin("secure_storage", &storage);
         engine->plugins().registerPlugin("pdf_printing", &pdfPrinting);
+        prepare(*engine);
         StartupOptions options;
         if (!realSellingScreen)
             options.sellingPage = [](PosScope scope) -> QWidget * { return new ScopePage(scope); };
@@ -253,6 +261,8 @@ protected:
         root.reset();
         qputenv("TAMRIK_API_BASE_URL", "http://127.0.0.1:9/api/v1");
     }
+    // What the runner adds to the main engine before the entry runs.
+    virtual void prepare(Engine &) {}
     SignedInSwitch *signedIn() const { return app->signedInSwitch(); }
     ScopePage *page() const
     {
@@ -393,6 +403,78 @@ TEST_F(SignInFlow, EverySignOutShowsAFreshEmptyLoginFormWithThePasswordHidden)
         // No earlier form is left anywhere in the window either.
         EXPECT_EQ(root->findChildren<LoginScreen *>().size(), 1) << how;
     }
+}
+
+namespace {
+
+// The runner's side around a sale: its raw-printing channel on the main engine, spooling into a folder, and
+// the real secondary-window plugin, which starts the entry once more for the customer display.
+class SaleBesideCustomerDisplay : public SignInFlow
+{
+protected:
+    QTemporaryDir spool;
+    WidgetWindowService windows{[](Engine *display) {
+        startDetached(tamrik::main(*display));
+        return 0;
+    }};
+    std::unique_ptr<RawPrintChannel> printChannel;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(spool.isValid());
+        qputenv("TAMRIK_RAW_SPOOL_DIR", spool.path().toUtf8());
+        SignInFlow::SetUp();
+    }
+    void TearDown() override
+    {
+        SignInFlow::TearDown();
+        qunsetenv("TAMRIK_RAW_SPOOL_DIR");
+    }
+    void prepare(Engine &main) override
+    {
+        main.plugins().registerPlugin(PluginNames::windows, &windows);
+        printChannel = std::make_unique<RawPrintChannel>(main.messenger());
+    }
+    // What the printer settings page does on save: the manager makes its backends anew.
+    void savePrinterSettings()
+    {
+        PrinterSettings settings = app->objects().printer->settings();
+        settings.format = PrintFormat::thermal;
+        settings.backend = PrinterBackend::system;
+        await(app->objects().printer->update(settings));
+    }
+    bool sell()
+    {
+        CartState cart;
+        cart.addManual("x", 10);
+        CheckoutResult sale = await(signedIn()->controller()->checkout(cart, {}));
+        EXPECT_TRUE(sale.success);
+        return await(sale.printJob.result());
+    }
+    qsizetype jobs() const { return QDir(spool.path()).entryList(QDir::Files).size(); }
+};
+
+} // namespace
+
+TEST_F(SaleBesideCustomerDisplay, ReceiptsReachTheRunnersPrinterWhileAndAfterTheDisplayIsOpen)
+{
+    signIn();
+    ASSERT_TRUE(test::waitUntil([&] { return bool(signedIn()->controller()->catalogLoaded()); }, 20000))
+        << "signedIn()->controller()->catalogLoaded()";
+
+    const qint64 display = await(windows.createWindow("{}"));
+    await(windows.show(display));
+    ASSERT_NE(windows.window(display), nullptr);
+    savePrinterSettings();
+    EXPECT_TRUE(sell());
+    EXPECT_EQ(jobs(), 1);
+
+    QPointer<QWidget> displayWindow = windows.window(display);
+    await(windows.close(display));
+    ASSERT_TRUE(test::waitUntil([&] { return displayWindow.isNull(); }, 5000)) << "the display window is gone";
+    savePrinterSettings();
+    EXPECT_TRUE(sell());
+    EXPECT_EQ(jobs(), 2);
 }
 
 TEST(Preload, WaitsForEveryLoadBeforeFailingAndTimesOutOnAHang)

@@ -108,3 +108,18 @@ TEST(WindowsPrinterTest, NoHandlerGivesFalseAndNoReplyWaitsForTheWatchdog)
 }
 
 } // namespace
+
+TEST(WindowsPrinterTest, APrinterWhoseEngineHasGoneFailsInsteadOfReachingIt)
+{
+    ASSERT_TRUE(test::registerCairoFonts());
+    auto runner = std::make_unique<FakeRunner>(FakeRunner::True);
+    WindowsPrinter::useMessenger(&runner->messenger);
+    WindowsPrinter madeBefore(PaperWidth::mm80);
+    EXPECT_TRUE(await(madeBefore.printReceipt(test::sampleKitchenTicket(), false)));
+
+    runner.reset(); // the cashier window's engine goes, and its messenger with it
+    test::LogCapture log;
+    EXPECT_FALSE(await(madeBefore.printReceipt(test::sampleKitchenTicket(), false)));
+    EXPECT_FALSE(await(WindowsPrinter(PaperWidth::mm80).printReceipt(test::sampleKitchenTicket(), false)));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[PRINT win] failed: no raw-printing channel")).size(), 2);
+}

@@ -3,11 +3,14 @@
 #include "engine/plugin_names.h"
 #include "runner/entry_arguments.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,21 +54,34 @@ protected:
             QFile::copy(QStringLiteral(TAMRIK_RUNNER_FIXTURE_APP), _dir.filePath(QStringLiteral("data/app.so"))));
     }
 
-    Outcome run(const QStringList &arguments, const QString &platform = QStringLiteral("offscreen")) const
+    QProcessEnvironment environment(const QString &platform = QStringLiteral("offscreen")) const
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QStringLiteral("TAMRIK_RAW_SPOOL_DIR"), spoolDir());
-        process.setProcessEnvironment(env);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), _dir.filePath(QStringLiteral("xdg")));
+        return env;
+    }
+    // The runner's app-data folder, where the store and the single-program lock live.
+    QString appData() const { return _dir.filePath(QStringLiteral("xdg/com.tamrik/Tamrik POS")); }
+
+    Outcome run(const QStringList &arguments, const QString &platform = QStringLiteral("offscreen")) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(platform));
         process.start(program(), arguments);
-        Outcome result;
         // Generous for a sanitizer build on a busy machine; the program ends by itself long before.
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
             ADD_FAILURE() << "tamrik_pos did not end";
         }
+        return outcomeOf(process);
+    }
+
+    static Outcome outcomeOf(QProcess &process)
+    {
+        Outcome result;
         result.crashed = process.exitStatus() != QProcess::NormalExit;
         result.exitCode = process.exitCode();
         result.stderrText = QString::fromLocal8Bit(process.readAllStandardError());
@@ -212,6 +228,103 @@ TEST_F(RunnerTest, EndsWithCodeOneWhenTheAppCannotStart)
         EXPECT_TRUE(r.stderrText.contains(c.message)) << r.stderrText.toStdString();
         EXPECT_TRUE(r.event(QStringLiteral("window")).isEmpty());
     }
+}
+
+// A program that runs until the test kills it, as a till does until the shop closes it.
+class SecondStartTest : public RunnerTest
+{
+protected:
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        installApp();
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&_first, &_later}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    // Starts a program that stays, and returns once its app has started (and so holds the lock).
+    void startStaying(QProcess &process)
+    {
+        process.setProcessEnvironment(environment());
+        process.start(program(), {QStringLiteral("stay")});
+        QByteArray out;
+        while (!out.contains("\"event\":\"start\"") && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("\"event\":\"start\"")) << process.readAllStandardError().toStdString();
+    }
+    void letItShow() const
+    {
+        QFile go(QDir(appData()).filePath(QStringLiteral("go")));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    }
+    // Every file below the app-data folder with its time and bytes, but the test's own "go".
+    QMap<QString, QPair<QDateTime, QByteArray>> files() const
+    {
+        QMap<QString, QPair<QDateTime, QByteArray>> all;
+        for (QDirIterator it(appData(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            if (it.fileName() == QLatin1String("go"))
+                continue;
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            all.insert(it.filePath(), {it.fileInfo().lastModified(), file.readAll()});
+        }
+        return all;
+    }
+    Outcome secondStart()
+    {
+        const auto before = files();
+        _later.setProcessEnvironment(environment());
+        _later.start(program(), {QStringLiteral("stay")});
+        EXPECT_TRUE(_later.waitForStarted());
+        letItShow(); // the first may show its window only now: the second waits for it
+        if (!_later.waitForFinished(60000))
+            ADD_FAILURE() << "the second start did not end";
+        const Outcome r = outcomeOf(_later);
+        EXPECT_EQ(files(), before) << "the second start changed a file";
+        return r;
+    }
+    int startsNoted() const
+    {
+        QFile starts(QDir(appData()).filePath(QStringLiteral("starts.txt")));
+        return starts.open(QIODevice::ReadOnly) ? int(starts.readAll().count('\n')) : 0;
+    }
+
+    QProcess _first;
+    QProcess _later;
+};
+
+TEST_F(SecondStartTest, ASecondStartBringsTheFirstToTheFrontAndEndsWithoutTouchingTheStore)
+{
+    startStaying(_first);
+    const Outcome second = secondStart();
+    EXPECT_FALSE(second.crashed);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.events.isEmpty()) << "the second start ran the app";
+    EXPECT_TRUE(
+        second.stderrText.contains("[runner] Tamrik POS is already running: its window was brought to the front\n"))
+        << second.stderrText.toStdString();
+    EXPECT_EQ(second.stderrText.count(QStringLiteral("[runner]")), 1) << second.stderrText.toStdString();
+    EXPECT_EQ(startsNoted(), 1);
+    EXPECT_EQ(_first.state(), QProcess::Running);
+}
+
+TEST_F(SecondStartTest, TheLockOfAKilledProgramIsTakenOver)
+{
+    startStaying(_first);
+    _first.kill();
+    ASSERT_TRUE(_first.waitForFinished());
+
+    startStaying(_first); // runs the app: the lock ended with the killed program
+    EXPECT_EQ(startsNoted(), 2);
+    const Outcome later = secondStart(); // and this start holds the lock now
+    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_TRUE(later.events.isEmpty()) << "a start beside the new holder ran the app";
+    EXPECT_EQ(startsNoted(), 2);
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// One program per session: the mutex in this process, and a second start of the harness (the real entry)
+// beside a first one that runs.
+#include "runner/common/second_start.h"
+#include "single_program.h"
+#include "win32_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tamrik {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SingleProgramTest, OnlyTheFirstHoldsTheMutexAndItEndsWithIt)
+{
+    const wchar_t *name = L"Local\\com.tamrik.single-program-test";
+    {
+        const SingleProgram first(name);
+        EXPECT_FALSE(first.runsElsewhere());
+        const SingleProgram second(name);
+        EXPECT_TRUE(second.runsElsewhere());
+    }
+    const SingleProgram afterwards(name);
+    EXPECT_FALSE(afterwards.runsElsewhere());
+}
+
+TEST(SingleProgramTest, OnlyAShownWindowIsBroughtToTheFront)
+{
+    constexpr wchar_t className[] = L"TAMRIK_SINGLE_PROGRAM_TEST";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, className, L"first", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(SingleProgram::bringFirstToFront(className, 100ms)); // still starting: hidden
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(SingleProgram::bringFirstToFront(className, 100ms));
+    EXPECT_FALSE(IsIconic(window));
+    DestroyWindow(window);
+    UnregisterClassW(className, GetModuleHandleW(nullptr));
+}
+
+std::wstring beside(const wchar_t *name)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+}
+
+// Starts the harness with its output into a file; the harness runs an empty script and stays open.
+PROCESS_INFORMATION startHarness(const std::wstring &output)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    const HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + beside(L"tamrik_pos_harness.exe") + L"\"";
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        ADD_FAILURE() << "the harness did not start: " << GetLastError();
+    CloseHandle(file);
+    return process;
+}
+
+DWORD endOf(const PROCESS_INFORMATION &process, DWORD waitMs)
+{
+    DWORD code = 0xFFFF;
+    if (WaitForSingleObject(process.hProcess, waitMs) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the harness did not end";
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return code;
+}
+
+std::string contentOf(const std::wstring &path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SingleProgramTest, ASecondStartBringsTheFirstWindowToTheFrontAndEnds)
+{
+    const std::wstring script = beside(L"single_program_script.txt");
+    std::ofstream(script.c_str(), std::ios::trunc).close();
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SCRIPT", script.c_str());
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_VIEW", L"normal");
+
+    const PROCESS_INFORMATION first = startHarness(beside(L"single_program_first.txt"));
+    HWND window = nullptr;
+    for (int i = 0; i < 600 && !(window && IsWindowVisible(window)); ++i, Sleep(50))
+        window = FindWindowW(Win32Window::windowClassName(), nullptr);
+    ASSERT_TRUE(window && IsWindowVisible(window));
+
+    const std::wstring secondOutput = beside(L"single_program_second.txt");
+    EXPECT_EQ(endOf(startHarness(secondOutput), 60000), 0u);
+    const std::string said = contentOf(secondOutput);
+    EXPECT_NE(said.find(secondStartLine(true)), std::string::npos) << said;
+    EXPECT_EQ(said.find("arguments"), std::string::npos) << "the second start ran the engine: " << said;
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(endOf(first, 60000), 0u);
+}
+
+} // namespace
+} // namespace tamrik
