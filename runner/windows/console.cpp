@@ -18,7 +18,16 @@ void prepareConsole()
         _dup2(_fileno(stdout), 1);
     if (!std::freopen("CONOUT$", "w", stderr))
         _dup2(_fileno(stdout), 2);
-    std::ios::sync_with_stdio();
+    resynchronizeOutputStreams();
+}
+
+void resynchronizeOutputStreams()
+{
+    std::ios::sync_with_stdio(true);
+    for (std::ostream *stream : {&std::cout, &std::cerr, &std::clog})
+        stream->clear();
+    for (std::wostream *stream : {&std::wcout, &std::wcerr, &std::wclog})
+        stream->clear();
 }
 
 } // namespace tamrik

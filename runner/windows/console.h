@@ -3,5 +3,8 @@
 namespace tamrik {
 
 void prepareConsole();
+// After the C runtime's standard files have been reopened: the iostreams write through them again, and a
+// stream that failed while there was nowhere to write is usable again. Qt writes through those files.
+void resynchronizeOutputStreams();
 
 } // namespace tamrik
