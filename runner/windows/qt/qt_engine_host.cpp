@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtGui/private/qfontdatabase_p.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <cstdio>
 #include <utility>
@@ -19,6 +21,9 @@ namespace tamrik {
 namespace {
 
 const wchar_t kViewWindowClass[] = L"TamrikEngineView";
+// Posted to the view window when the DPI changed: Qt learns of the new screen only after the runner's
+// window has taken its new size.
+constexpr UINT kFitViewMessage = WM_APP + 1;
 
 void reportFailure(const QString &what)
 {
@@ -141,11 +146,20 @@ HWND QtEngineHost::createViewController(int width, int height, const EngineProje
     SetParent(qtWindow, _viewWindow);
     // Qt looks at its window's parent when the window moves in the Z order.
     SetWindowPos(qtWindow, HWND_TOP, 0, 0, width, height, SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    _view->setGeometry(0, 0, width, height);
+    fitView(width, height);
     _view->show();
     // The app starts once the runner has registered the plugins and opened its channel.
     QTimer::singleShot(0, _engine.get(), [this] { startApp(); });
     return _viewWindow;
+}
+
+void QtEngineHost::fitView(int width, int height)
+{
+    // The runner measures in physical pixels, Qt lays out in logical ones scaled by its screen's DPI.
+    const QRect logical = QHighDpi::fromNativeWindowGeometry(QRect(0, 0, width, height), _view->windowHandle());
+    _view->setGeometry(logical);
+    // The scale's rounding may miss the client area by a pixel; the native window takes it exactly.
+    SetWindowPos(nativeWindowOf(_view.get()), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void QtEngineHost::startApp()
@@ -181,7 +195,14 @@ LRESULT CALLBACK QtEngineHost::viewWindowProc(HWND window, UINT message, WPARAM 
     case WM_SIZE:
         // Through Qt, which otherwise keeps the size it last set on its window.
         if (view)
-            view->setGeometry(0, 0, LOWORD(lparam), HIWORD(lparam));
+            self->fitView(LOWORD(lparam), HIWORD(lparam));
+        return 0;
+    case kFitViewMessage:
+        if (view) {
+            RECT area{};
+            GetClientRect(window, &area);
+            self->fitView(area.right, area.bottom);
+        }
         return 0;
     case WM_SETFOCUS:
         if (view)
@@ -198,6 +219,8 @@ std::optional<LRESULT> QtEngineHost::handleTopLevelWindowMessage(HWND, UINT mess
 {
     if (_view && reachesOnlyTopLevels(message))
         SendMessageW(nativeWindowOf(_view.get()), message, wparam, lparam);
+    if (_viewWindow && message == WM_DPICHANGED)
+        PostMessageW(_viewWindow, kFitViewMessage, 0, 0);
     return std::nullopt;
 }
 

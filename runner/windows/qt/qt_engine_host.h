@@ -39,6 +39,8 @@ private:
     void ensureApplication();
     void startApp();
     void embed(QWidget *root);
+    // Gives the view the client area of the view window, width by height physical pixels.
+    void fitView(int width, int height);
     static LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     std::unique_ptr<QApplication> _application;
