@@ -3,7 +3,27 @@
 #include "runner/common/plugin_order.h"
 #include "runner/common/print_outcome.h"
 
+#include <cstdio>
+
 namespace tamrik {
+namespace {
+
+// The Unix epoch in FILETIME's 100-nanosecond units, counted from 1601.
+constexpr ULONGLONG kUnixEpochInFileTime = 116444736000000000ULL;
+
+// One console line when the first frame has come, with the wall-clock time in milliseconds: whoever
+// watches the window appear can tell that it was shown after its first frame, not before.
+void reportFirstFrame()
+{
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    const ULONGLONG ticks = (ULONGLONG(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    std::fprintf(stderr, "Tamrik POS: first frame at %llu ms, showing the window\n",
+                 (ticks - kUnixEpochInFileTime) / 10000);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 MainWindow::MainWindow(EngineHost &host, EngineProject project, SpoolerFunctions spooler,
                        RawPrintChannel::WorkerStarter startWorker, TitleBarThemeFunctions theme)
@@ -40,7 +60,10 @@ bool MainWindow::onCreated()
         _host.registerPlugin(name);
     _printChannel = std::make_unique<RawPrintChannel>(_host, handle(), _spooler, _startWorker);
     setContent(view);
-    _host.setNextFrameCallback([this] { show(); });
+    _host.setNextFrameCallback([this] {
+        reportFirstFrame();
+        show();
+    });
     // A frame rendered before the callback was set would leave the window hidden for good.
     _host.forceRedraw();
     return true;
