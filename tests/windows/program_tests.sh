@@ -1,69 +1,30 @@
 #!/usr/bin/env bash
 # The real Windows program under wine, in an X server of its own with two monitors, against the test
-# back office on loopback: its window and painted login, a sale through to the receipt on a file-port
-# printer compared with a Linux run of the same sale, the kept sign-in, the customer display, the exit
-# codes and that no run crashed (a crash leaves wine's backtrace in that run's log).
+# back office on loopback: its window, shown after its first frame, and painted login, a sale through to the
+# receipt on a file-port printer compared with a Linux run of the same sale, the same receipt again through
+# the spooler and a network printer, an A4 invoice through the shell's "printto" handler, every page, the
+# customer display, the kept sign-in and the display after a restart, the program on screens scaled to
+# 125 % and 150 %, the exit codes, that at most one reply stalled and that no run crashed (a crash leaves
+# wine's backtrace in that run's log).
 #   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [all|start]
 # "start" runs the window, the painted login, the exit codes and the Qt test programs; "all" (the
-# default) adds the sale beside a Linux run, the customer display and the restart.
+# default) adds the sale beside a Linux run, the printers, the pages, the customer display, the restart and
+# the scaled screens; "scaled" runs the window, the painted login and the scaled screens only.
 # The program's folder is TamrikPOS in its build; the Qt test programs built beside it run from a copy of it.
 # Prints one PASS or FAIL line per test and "N passed, N failed"; pictures and logs stay in the work folder.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-PROGRAM_BUILD=$(realpath "$1")
-LINUX=$(realpath "$2")
-TOOLS=$(realpath "$3")
-rm -rf "$4"
-mkdir -p "$4"
-WORK=$(realpath "$4")
 SCOPE=${5:-all}
-# The program's folder as it ships, but for Qt's Windows network-information backend: wine 8's Network List
-# Manager never ends an enumeration of the networks (IEnumNetworks::Next), which holds the program from the
-# first connectivity probe, after the sign-in, on. Without the backend the program takes itself as online.
-FOLDER=$WORK/TamrikPOS
-cp -r "$PROGRAM_BUILD/TamrikPOS" "$FOLDER"
-rm -r "$FOLDER/plugins/networkinformation"
+. "$HERE/program/run.sh" "$@"
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
 . "$HERE/program/receipts.sh"
 . "$HERE/program/customer_display.sh"
 . "$HERE/program/two_monitors.sh"
-
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-TITLE="Tamrik POS"
-PRINTER_FILE=$WORK/wine-receipt.prn
-# Where the program's view starts in its window: the Win32 frame and title bar at 96 DPI.
-WINE_VIEW_X=4
-WINE_VIEW_Y=23
-# A blank stretch of the login screen's white sign-in button, in the view: the splash before it shows the
-# same title and mark, but nothing there.
-SIGN_IN_BUTTON_X=500
-SIGN_IN_BUTTON_Y=530
-
-HELPERS=()
-cleanup() {
-  local pid
-  for pid in "${HELPERS[@]}"; do kill "$pid" 2>/dev/null; done
-  "$WINESERVER" -k 2>/dev/null
-}
-trap cleanup EXIT
-
-# start_backoffice NAME: a fresh test back office; sets URL, CASHIER and PASSWORD.
-start_backoffice() {
-  "$LINUX/tamrik_backoffice" --port 0 --verbose >"$WORK/$1.out" 2>"$WORK/$1.log" &
-  HELPERS+=($!)
-  local _
-  for _ in $(seq 1 200); do
-    URL=$(grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/api/v1' "$WORK/$1.out")
-    [ -n "$URL" ] && break
-    sleep 0.1
-  done
-  read -r CASHIER PASSWORD < <(sed -n 's|^tamrik_backoffice: demo cashier \(.*\) / \(.*\)$|\1 \2|p' "$WORK/$1.log")
-  [ -n "$URL" ] && [ -n "$CASHIER" ]
-}
+. "$HERE/program/pages.sh"
+. "$HERE/program/printers.sh"
+. "$HERE/program/scaled.sh"
 
 # A second X server of its own for the Linux run; sets LINUX_DISPLAY.
 start_linux_display() {
@@ -77,70 +38,52 @@ start_linux_display() {
   return 1
 }
 
-# run_wine NAME [FOLDER]: starts the program in the background; PROGRAM is its wine process.
-run_wine() {
-  TAMRIK_API_BASE_URL=$WINE_URL "$WINE" "${2:-$FOLDER}/tamrik_pos.exe" >"$WORK/$1.out" 2>&1 </dev/null &
-  PROGRAM=$!
-}
-
-# close_window ID: Alt+F4 on the focused window, as a cashier closes it.
-close_window() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  key alt+F4
-}
-
-# wait_exit PID SECONDS: sets EXIT_CODE, 124 when it did not end in time. Not in a subshell: only this
-# shell can wait for its own child.
-wait_exit() {
-  local deadline=$((SECONDS + $2))
-  while kill -0 "$1" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
-  if kill -0 "$1" 2>/dev/null; then
-    kill "$1"
-    EXIT_CODE=124
-    return
-  fi
-  wait "$1"
-  EXIT_CODE=$?
-}
-
-# login_painted PICTURE VIEW_X VIEW_Y: the sign-in button is in the picture of a window whose view starts
-# at VIEW_X VIEW_Y.
-login_painted() {
-  (($(bright_pixels "$1" "60x20+$((SIGN_IN_BUTTON_X + $2))+$((SIGN_IN_BUTTON_Y + $3))") > 1000))
-}
-
 start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors (see $WORK/xorg.log)"; exit 1; }
 start_backoffice backoffice-wine || { echo "the test back office did not start"; exit 1; }
 WINE_CASHIER=$CASHIER WINE_PASSWORD=$PASSWORD
 WINE_URL=$URL
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p
-"$WINE" wineboot -i >/dev/null 2>&1 </dev/null
-# With no window manager wine draws the title bar and frame itself, so the X window is the whole Windows
-# window.
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-# A crash ends the program at once instead of waiting on a dialog box. The program has no console, so
-# winedbg would write its backtrace into a console window of its own: it goes to crashes.txt instead.
-CRASHES=$WORK/crashes.txt
-"$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-"$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
-  /d "C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\winedbg.exe --auto %ld %ld >>$("$WINE" winepath -w "$CRASHES" 2>/dev/null)" \
-  >/dev/null 2>&1
+prepare_prefix
 "$WINE" "$TOOLS/add_file_printer.exe" "Receipt Printer" "$PRINTER_FILE" || fail printer "add_file_printer failed"
+[ "$SCOPE" = all ] && install_print_handlers
 
-# --- the window, shown with its first frame, and the painted login ---
-window="" linux_window=""
+# Every top-level window's map event, with the time it came in milliseconds: "TIME event ..., window ID, ...".
+MAP_EVENTS=$WORK/map-events.txt
+stdbuf -oL xev -root -event substructure 2>/dev/null | while IFS= read -r line; do
+  [[ $line == MapNotify* ]] && IFS= read -r next && echo "$(date +%s%3N) $next"
+done >"$MAP_EVENTS" &
+HELPERS+=($!)
+sleep 0.5
+
+# --- no run crashed: wine wrote no unhandled exception into any log ---
+no_crash() {
+  local crashed
+  crashed=$(grep -lE "^(wine: )?Unhandled " "$WORK"/*.out 2>/dev/null | xargs -r -n1 basename | tr '\n' ' ')
+  expect no-crash "crashed: $crashed(backtraces in $CRASHES)" test -z "$crashed"
+}
+
+# mapped_after_first_frame WINDOW LOG: the program logged its first frame no later than the window's map.
+mapped_after_first_frame() {
+  local frame mapped
+  frame=$(sed -n 's/^Tamrik POS: first frame at \([0-9]*\) ms.*/\1/p' "$2" | head -1)
+  mapped=$(grep -m1 "window $(printf '0x%x' "$1")," "$MAP_EVENTS" | cut -d' ' -f1)
+  echo "first frame at ${frame:-never}, window mapped at ${mapped:-never}"
+  [ -n "$frame" ] && [ -n "$mapped" ] && ((frame <= mapped))
+}
+
+# --- the window, shown after its first frame, and the painted login ---
+window="" linux_window="" LOGIN_OFFSET="0 0"
 started=$(date +%s%N)
 run_wine first-run
 if window=$(wait_window "$TITLE" 120); then
   shot "$window" "$WORK/first-sight.png"
-  # The view, not the frame wine draws around it.
-  expect shown-after-first-frame "the view was blank when the window appeared" \
-    test "$(distinct_colours "$WORK/first-sight.png" "1272x693+$WINE_VIEW_X+$WINE_VIEW_Y")" -gt 1
+  order=$(mapped_after_first_frame "$window" "$WORK/first-run.out")
+  expect shown-after-first-frame "$order" mapped_after_first_frame "$window" "$WORK/first-run.out"
   # wine may map the window before it has moved and sized it.
   for _ in $(seq 1 50); do [ "$(geometry "$window")" = "10 10 1280 720" ] && break; sleep 0.1; done
   expect window-geometry "at $(geometry "$window") instead of 10 10 1280 720" \
     test "$(geometry "$window")" = "10 10 1280 720"
+  report=$(view_report)
+  expect window-view-fills-client "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   painted=""
   for _ in $(seq 1 600); do
     shot "$window" "$WORK/login.png"
@@ -149,6 +92,7 @@ if window=$(wait_window "$TITLE" 120); then
   done
   if [ -n "$painted" ]; then
     pass login-painted
+    LOGIN_OFFSET=$(login_offset "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" 1272 693)
     echo "start-up to the painted login: $(((painted - started) / 1000000)) ms"
   else
     fail login-painted "no sign-in button (see $WORK/login.png)"
@@ -197,6 +141,18 @@ if [ "$SCOPE" = all ]; then
   fi
   kill "$LINUX_PROGRAM" 2>/dev/null
 
+  # --- the receipt again through the spooler and a network printer, and as an A4 invoice ---
+  if [ -z "$window" ]; then
+    fail printers "no program window"
+  elif start_network_printer; then
+    check_printers "$window"
+  else
+    fail network-printer "the network printer did not start"
+  fi
+
+  # --- every page, and one return ---
+  [ -n "$window" ] && visit_every_page "$window" "$WORK/page"
+
   # --- the customer display, a second top-level window showing the order ---
   if [ -n "$window" ]; then
     check_customer_display "$window" "$WORK/display"
@@ -225,6 +181,15 @@ if [ "$SCOPE" = all ]; then
     expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
       test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
       "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
+    # The display was saved on: it opens by itself on the second monitor.
+    if display=$(wait_window "$DISPLAY_TITLE" 60); then
+      pass customer-display-after-restart
+      sleep 2
+      shot "$display" "$WORK/display-after-restart.png"
+      on_second_monitor "$display" customer-display-after-restart-on-second-monitor
+    else
+      fail customer-display-after-restart "no window titled $DISPLAY_TITLE after the restart"
+    fi
     close_window "$window"
     wait_exit "$PROGRAM" 60
   else
@@ -235,8 +200,14 @@ if [ "$SCOPE" = all ]; then
   expect no-plain-token "a token stands in plain text under the user's folder" \
     bash -c "! grep -rlaE 'access-|refresh-' '$WINEPREFIX/drive_c/users' && \
       ! grep -rlaP 'a\x00c\x00c\x00e\x00s\x00s\x00-|r\x00e\x00f\x00r\x00e\x00s\x00h\x00-' '$WINEPREFIX/drive_c/users'"
-
 fi
+
+# --- screens scaled to 125 % and 150 % ---
+if [ "$SCOPE" = all ] || [ "$SCOPE" = scaled ]; then
+  for dpi in 120 144; do check_scaled "$dpi"; done
+  at_most_one_stall
+fi
+[ "$SCOPE" = scaled ] && { "$WINESERVER" -k 2>/dev/null; no_crash; summary; exit; }
 
 # --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
 mkdir -p "$WORK/qt-tests"
@@ -265,8 +236,5 @@ expect missing-app-one-line "it wrote: $(head -c 300 "$WORK/broken.out")" \
 expect missing-app-no-dialog "a window stayed open" test -z "$(xdotool search --onlyvisible --name . 2>/dev/null)"
 "$WINESERVER" -k 2>/dev/null
 
-# --- no run crashed: wine wrote no unhandled exception into any log ---
-crashed=$(grep -lE "^(wine: )?Unhandled " "$WORK"/*.out 2>/dev/null | xargs -r -n1 basename | tr '\n' ' ')
-expect no-crash "crashed: $crashed(backtraces in $CRASHES)" test -z "$crashed"
-
+no_crash
 summary

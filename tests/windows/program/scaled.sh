@@ -1,0 +1,87 @@
+# shellcheck shell=bash
+# The program on a screen scaled to 125 % and 150 % (wine's one DPI for all monitors, from the user's
+# LogPixels): the window is 1280x720 logical pixels at (10, 10) scaled and truncated, the engine's view
+# fills exactly its client area, the login card stands where it stands at 96 DPI, scaled, and a sale
+# goes through. Each run signs in afresh against a back office of its own.
+
+# bright_centre PICTURE WxH+X+Y: "x y" of the centre of the near-white pixels of the region, in the region.
+bright_centre() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 85% -format '%@' info: |
+    awk -F'[x+]' '{print int($3 + $1 / 2), int($4 + $2 / 2)}'
+}
+
+# view_report [X Y W H]: the window report's "window", "client" and "view" lines of the program's window,
+# after a DPI change suggesting that rectangle when one is given.
+view_report() { "$WINE" "$TOOLS/window_report.exe" "$TITLE" "$@" 2>/dev/null | tr -d '\r'; }
+
+# fills_client REPORT: the view's rectangle is the client area's.
+fills_client() {
+  local view
+  view=$(grep '^view ' <<<"$1" | cut -d' ' -f2-)
+  [ -n "$view" ] && [ "$view" = "$(grep '^client ' <<<"$1" | cut -d' ' -f2-)" ]
+}
+
+# moved_and_filled REPORT "X Y W H": the window stands at that rectangle and the view fills its client area.
+moved_and_filled() { grep -qx "window $2" <<<"$1" && fills_client "$1"; }
+
+# login_offset PICTURE VIEW_X VIEW_Y VIEW_W VIEW_H: "dx dy" of the login's bright centre from the view's.
+login_offset() {
+  local cx cy
+  read -r cx cy < <(bright_centre "$1" "$4x$5+$2+$3")
+  echo $((cx - $4 / 2)) $((cy - $5 / 2))
+}
+
+# check_scaled DPI: one run at that DPI; LOGIN_OFFSET holds the 96-DPI login's "dx dy".
+check_scaled() {
+  local dpi=$1 s=$(($1 * 100 / 96)) name=scaled-$1 report window wx wy ww wh cx cy cw ch ox oy
+  local expected dx dy rx ry
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  # Signed out, as a till is the first time.
+  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/com.tamrik
+  start_backoffice "backoffice-$name" || { fail "$name-backoffice" "the back office did not start"; return; }
+  WINE_URL=$URL
+  run_wine "$name"
+  if ! window=$(wait_window "$TITLE" 120); then
+    fail "$name-window" "no window titled $TITLE"
+    return
+  fi
+  expected="$((10 * s / 100)) $((10 * s / 100)) $((1280 * s / 100)) $((720 * s / 100))"
+  for _ in $(seq 1 50); do [ "$(geometry "$window")" = "$expected" ] && break; sleep 0.1; done
+  expect "$name-window-geometry" "at $(geometry "$window") instead of $expected" \
+    test "$(geometry "$window")" = "$expected"
+  report=$(view_report)
+  read -r _ wx wy ww wh < <(grep '^window ' <<<"$report")
+  read -r _ cx cy cw ch < <(grep '^client ' <<<"$report")
+  expect "$name-view-fills-client" "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
+  ox=$((cx - wx)) oy=$((cy - wy))
+  # Moved to another monitor: the view follows the rectangle the system suggests, and back.
+  local resized="$wx $wy $((ww * 3 / 4)) $((wh * 3 / 4))"
+  # shellcheck disable=SC2086
+  report=$(view_report $resized)
+  expect "$name-view-follows-dpi-change" "the window report says: $(tr '\n' ';' <<<"$report")" \
+    moved_and_filled "$report" "$resized"
+  view_report "$wx" "$wy" "$ww" "$wh" >/dev/null
+  local painted=""
+  for _ in $(seq 1 600); do
+    shot "$window" "$WORK/$name-login.png"
+    login_painted "$WORK/$name-login.png" "$ox" "$oy" "$s" && { painted=yes; break; }
+    sleep 0.1
+  done
+  expect "$name-login-painted" "no sign-in button (see $WORK/$name-login.png)" test -n "$painted"
+  # Centred as at 96 DPI, give or take a few pixels of rounding.
+  read -r dx dy < <(login_offset "$WORK/$name-login.png" "$ox" "$oy" "$cw" "$ch")
+  read -r rx ry <<<"$LOGIN_OFFSET"
+  rx=$((rx * s / 100)) ry=$((ry * s / 100))
+  expect "$name-login-centred" "the login's centre is $dx $dy from the view's, at 96 DPI $LOGIN_OFFSET scaled: $rx $ry" \
+    test $((dx - rx)) -ge -4 -a $((dx - rx)) -le 4 -a $((dy - ry)) -ge -4 -a $((dy - ry)) -le 4
+
+  TARGETS=("$DISPLAY $window wine-$dpi $ox $oy $s")
+  rm -f "$PRINTER_FILE"
+  sign_in "$WORK/$name"
+  open_shift "$WORK/$name"
+  sell_first_card "$WORK/$name"
+  expect "$name-sale-printed" "no receipt reached the printer (see $WORK/$name-*.png)" wait_file "$PRINTER_FILE" 30
+  close_window "$window"
+  wait_exit "$PROGRAM" 60
+  "$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+}
