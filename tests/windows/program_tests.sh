@@ -205,9 +205,8 @@ fi
 # --- screens scaled to 125 % and 150 % ---
 if [ "$SCOPE" = all ] || [ "$SCOPE" = scaled ]; then
   for dpi in 120 144; do check_scaled "$dpi"; done
-  at_most_one_stall
 fi
-[ "$SCOPE" = scaled ] && { "$WINESERVER" -k 2>/dev/null; no_crash; summary; exit; }
+[ "$SCOPE" = scaled ] && { "$WINESERVER" -k 2>/dev/null; at_most_one_stall; no_crash; summary; exit; }
 
 # --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
 mkdir -p "$WORK/qt-tests"
@@ -236,5 +235,6 @@ expect missing-app-one-line "it wrote: $(head -c 300 "$WORK/broken.out")" \
 expect missing-app-no-dialog "a window stayed open" test -z "$(xdotool search --onlyvisible --name . 2>/dev/null)"
 "$WINESERVER" -k 2>/dev/null
 
+at_most_one_stall
 no_crash
 summary

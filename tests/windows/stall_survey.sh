@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # How often a reply stalls under wine: RUNS first sign-ins (30 unless given) of the real program against one
 # back office with 20,000 products, each from a signed-out start, in the X server with two monitors of the
-# program's tests. Prints each run's time from the sign-in tap to the selling screen, what stall_cause found
-# in a run whose program went QUIET_MS without a request before it was selling, and at the end the median
-# and the count of stalls. For each stall the
+# program's tests. Prints each run's time from the sign-in tap to the selling screen and whether a reply
+# stalled in it (watch_stalls), and at the end the median and every stall. For a run with a stall the
 # sockets and the back office's last requests stay in the work folder.
 #   stall_survey.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [RUNS]
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 RUNS=${5:-30}
-# How long the program may ask nothing of the back office while signing in before a reply counts as stalled.
-QUIET_MS=5000
 . "$HERE/program/run.sh" "$@"
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
@@ -23,7 +20,6 @@ WINE_URL=$URL
 prepare_prefix
 
 times=()
-stalls=0
 for run in $(seq 1 "$RUNS"); do
   rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/com.tamrik
   run_wine "run-$run"
@@ -44,17 +40,11 @@ for run in $(seq 1 "$RUNS"); do
   requests_before=$(wc -l <"$WORK/backoffice.log")
   started=$(date +%s%N)
   each tap 636 525
-  cause="" stalled="" retried="" seen=$requests_before quiet_since=$started
+  before=$(stall_count) stalled="" retried=""
   until each selling_shown; do
-    now=$(date +%s%N)
-    elapsed=$(((now - started) / 1000000))
-    requests=$(wc -l <"$WORK/backoffice.log")
-    ((requests != seen)) && seen=$requests quiet_since=$now
-    # A reply stalls: the program asks nothing more of the back office for this long, and is not selling.
-    if [ -z "$stalled" ] && (((now - quiet_since) / 1000000 >= QUIET_MS)); then
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    if [ -z "$stalled" ] && (($(stall_count) > before)); then
       stalled=$elapsed
-      stalls=$((stalls + 1))
-      cause=$(each stall_cause)
       ss -tnpie >"$WORK/run-$run-sockets.txt" 2>&1
       tail -n +"$requests_before" "$WORK/backoffice.log" | tail -5 >"$WORK/run-$run-requests.txt"
     fi
@@ -68,10 +58,11 @@ for run in $(seq 1 "$RUNS"); do
   done
   elapsed=$((($(date +%s%N) - started) / 1000000))
   times+=("$elapsed")
-  echo "run $run: selling screen after $elapsed ms${stalled:+ (stalled from $stalled ms: ${cause:-no cause found})}"
+  echo "run $run: selling screen after $elapsed ms${stalled:+ (a reply stalled, seen at $stalled ms)}"
   close_window "$window"
   wait_exit "$PROGRAM" 30
   "$WINESERVER" -w 2>/dev/null
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : "none"}')
-echo "${#times[@]} sign-ins, median $median ms to the selling screen, $stalls with a stalled reply (no request for $QUIET_MS ms)"
+echo "${#times[@]} sign-ins, median $median ms to the selling screen, $(stall_count) stalled replies:"
+cat "$STALL_LOG"

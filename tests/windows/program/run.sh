@@ -51,10 +51,53 @@ start_backoffice() {
   [ -n "$URL" ] && [ -n "$CASHIER" ]
 }
 
-# run_wine NAME [FOLDER]: starts the program in the background; PROGRAM is its wine process.
+# run_wine NAME [FOLDER]: starts the program in the background, with a stall watch on its replies;
+# PROGRAM is its wine process.
 run_wine() {
   TAMRIK_API_BASE_URL=$WINE_URL "$WINE" "${2:-$FOLDER}/tamrik_pos.exe" >"$WORK/$1.out" 2>&1 </dev/null &
   PROGRAM=$!
+  watch_stalls "$PROGRAM" "$WINE_URL" "$1" &
+  HELPERS+=($!)
+}
+
+# Stalls: a reply that stops arriving. Each one is a line of STALL_LOG, "TIME what", from watch_stalls or a
+# wait that ran out without a cause.
+STALL_LOG=$WORK/stalls.txt
+: >"$STALL_LOG"
+stall_count() { grep -c . "$STALL_LOG"; }
+
+# unread_bytes PORT: the bytes that sit unread in the program's connections to the back office on PORT (the
+# program's end has it as the remote port).
+unread_bytes() {
+  ss -Htn state established "( dport = :$1 )" 2>/dev/null | awk '{sum += $1} END {print sum + 0}'
+}
+
+# watch_stalls PID URL NAME: while the program runs, looks each second at its connections to the back
+# office at URL; bytes of an answer left unread there for a second, the same count twice, are a stall,
+# logged once until they have been read.
+watch_stalls() {
+  local port=${2#http://127.0.0.1:} previous=0 queued logged=""
+  port=${port%%/*}
+  while kill -0 "$1" 2>/dev/null; do
+    queued=$(unread_bytes "$port")
+    if ((queued > 0 && queued == previous)); then
+      [ -n "$logged" ] ||
+        echo "$(date +%s) $3: $queued bytes of an answer sat unread in the program's socket: wine had not told the program they had come" >>"$STALL_LOG"
+      logged=yes
+    elif ((queued == 0)); then
+      logged=""
+    fi
+    previous=$queued
+    sleep 1
+  done
+}
+
+# at_most_one_stall: reports every stall of the run; the run fails on a second one.
+at_most_one_stall() {
+  local line
+  while IFS= read -r line; do echo "STALL at $(date -d "@${line%% *}" +%T): ${line#* }"; done <"$STALL_LOG"
+  expect at-most-one-stall "$(stall_count) replies stalled in this run (see the STALL lines)" \
+    test "$(stall_count)" -le 1
 }
 
 # close_window ID: Alt+F4 on the focused window, as a cashier closes it.

@@ -18,7 +18,9 @@ each() {
 
 # at X Y: the point of the view, in the window's pixels.
 at() { echo $((${OX:-0} + $1 * ${S:-100} / 100)) $((${OY:-0} + $2 * ${S:-100} / 100)); }
+# shellcheck disable=SC2046 # at gives two words
 tap() { xdotool mousemove --window "$W" $(at "$1" "$2") click 1; }
+# shellcheck disable=SC2046
 scroll_down() { xdotool mousemove --window "$W" $(at "$1" "$2") click --repeat "$3" --delay 40 5; }
 write() { xdotool type --delay 30 "$1"; }
 picture() { shot "$W" "$1-$NAME.png"; }
@@ -46,62 +48,31 @@ selling_shown() {
   return $shown
 }
 
-# A stall: a target still without its selling screen this long after signing in. Under wine the selling
-# screen comes within a few seconds of the sign-in; a reply that stops arriving holds it until the
-# request's time-out. STALLS counts them over the run; the run fails on a second one (at_most_one_stall)
-# and on any whose cause stall_cause cannot name.
-STALL_AFTER=12
-STALLS=0
-# The longest wait for the selling screen once a stall is seen: the request's time-out of 30 s, the
-# catalog's error view and its retry.
+# wait_for_selling: the target waits for its selling screen. When a reply stalled meanwhile (watch_stalls
+# saw it), the wait goes on through the request's time-out and the catalog's error view, whose retry button
+# it taps, as a cashier would, so that the rest of the run still has a program to drive. No selling screen
+# after STALL_AFTER s and no stall seen is a stall too, of a cause unknown: it counts, and fails.
+STALL_AFTER=30
 STALL_RECOVERY=75
-
-# unread_bytes PORT: the bytes that sit unread in the program's connections to the back office on PORT (the
-# program's end has it as the remote port).
-unread_bytes() {
-  ss -Htn state established "( dport = :$1 )" 2>/dev/null | awk '{sum += $1} END {print sum + 0}'
-}
-
-# stall_cause: the cause of a stall of the target's program when one can be named from outside it, else
-# nothing. Only wine's program is looked at; WINE_URL names the back office it talks to.
-stall_cause() {
-  [[ $NAME == wine* ]] || return 0
-  local port=${WINE_URL#http://127.0.0.1:} first
-  port=${port%%/*}
-  first=$(unread_bytes "$port")
-  sleep 1
-  # Still there a second later: nothing in the program reads them.
-  ((first > 0)) && [ "$(unread_bytes "$port")" = "$first" ] &&
-    echo "$first bytes of an answer sat unread in the program's socket for a second: wine had not told the program they had come"
-}
-
-# wait_for_selling: the target waits for its selling screen. A stall is counted and reported with its cause;
-# the wait goes on through the request's time-out, tapping the catalog's retry button on its error view, so
-# that the rest of the run still has a program to drive.
 wait_for_selling() {
-  local started=$SECONDS cause retried=""
+  local started=$SECONDS stalls_before retried=""
+  stalls_before=$(stall_count)
   until selling_shown; do
-    if ((SECONDS - started >= STALL_AFTER)) && [ -z "${cause+set}" ]; then
-      STALLS=$((STALLS + 1))
-      cause=$(stall_cause)
-      echo "STALL $STALLS: $NAME had no selling screen $STALL_AFTER s after signing in; ${cause:-no cause found} (see its log)"
-      [ -n "$cause" ] || fail "reply-stall-$NAME" "a reply stalled and no cause was found (see $NAME's log)"
+    if ((SECONDS - started >= STALL_AFTER)) && [ -z "$retried" ]; then
+      if (($(stall_count) > stalls_before)); then
+        tap 632 401
+      else
+        echo "$(date +%s) unknown: $NAME had no selling screen $STALL_AFTER s after signing in, and no reply was seen stalled" >>"$STALL_LOG"
+        fail "reply-stall-$NAME" "no selling screen $STALL_AFTER s after signing in, of a cause unknown (see its log)"
+      fi
+      retried=yes
     fi
     if ((SECONDS - started >= STALL_RECOVERY)); then
-      echo "STALL $STALLS: $NAME still had no selling screen after $STALL_RECOVERY s"
+      echo "$NAME still had no selling screen after $STALL_RECOVERY s"
       return 1
-    fi
-    # The catalog's error view, once the stalled request has timed out: its retry button, as a cashier taps it.
-    if [ -n "${cause+set}" ] && [ -z "$retried" ] && ((SECONDS - started >= 35)); then
-      tap 632 401
-      retried=yes
     fi
     sleep 0.5
   done
-}
-
-at_most_one_stall() {
-  expect at-most-one-stall "$STALLS replies stalled in this run (see the STALL lines)" test "$STALLS" -le 1
 }
 
 # sign_in PICTURE_PREFIX: every target signs in as the demo cashier and waits for its selling screen.
