@@ -19,15 +19,20 @@ int wmain(int argc, wchar_t **argv)
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring document = argv[1];
     const std::wstring name = document.substr(document.find_last_of(L'\\') + 1);
-    if (!CopyFileW(document.c_str(), (folder + L"\\" + name).c_str(), FALSE))
-        return 1;
     std::wstring printer = argv[2];
     for (int i = 3; i < argc; ++i)
         printer += std::wstring(L" ") + argv[i];
-    FILE *file = _wfopen((folder + L"\\" + name + L".printer").c_str(), L"w, ccs=UTF-8");
+    // UTF-8 without a byte-order mark, as the tests read it.
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, printer.c_str(), int(printer.size()), nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, printer.c_str(), int(printer.size()), utf8.data(), int(utf8.size()), nullptr,
+                        nullptr);
+    FILE *file = _wfopen((folder + L"\\" + name + L".printer").c_str(), L"wb");
     if (!file)
         return 1;
-    std::fputws(printer.c_str(), file);
-    std::fclose(file);
-    return 0;
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size();
+    if (std::fclose(file) != 0 || !written)
+        return 1;
+    // The document last: once it is there, so is its printer's name.
+    return CopyFileW(document.c_str(), (folder + L"\\" + name).c_str(), FALSE) ? 0 : 1;
 }
