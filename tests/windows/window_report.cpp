@@ -3,8 +3,8 @@
 //   window X Y W H
 //   client X Y W H
 //   view X Y W H
-// Given a rectangle, the window is first told that its DPI changed (to the one it has) with that rectangle
-// suggested, as when it moves to another monitor. Exit code 1 when there is no such window or no view in it.
+// Given a rectangle, the window is first moved and sized to it. Exit code 1 when there is no such window or
+// no view in it.
 #include <windows.h>
 
 #include <cstdio>
@@ -41,13 +41,10 @@ int wmain(int argc, wchar_t **argv)
     if (!window)
         return 1;
     if (argc == 6) {
-        const int x = _wtoi(argv[2]), y = _wtoi(argv[3]);
-        RECT suggested{x, y, x + _wtoi(argv[4]), y + _wtoi(argv[5])};
-        const HDC screen = GetDC(nullptr);
-        const WORD dpi = WORD(GetDeviceCaps(screen, LOGPIXELSX));
-        ReleaseDC(nullptr, screen);
-        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        // The view follows on a message the program posts to itself meanwhile.
+        // From another process, as the system moves a window: a DPI change's suggested rectangle would
+        // not cross the process boundary under wine.
+        SetWindowPos(window, nullptr, _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         Sleep(kSettleMilliseconds);
     }
     RECT outer{};

@@ -11,7 +11,7 @@ bright_centre() {
 }
 
 # view_report [X Y W H]: the window report's "window", "client" and "view" lines of the program's window,
-# after a DPI change suggesting that rectangle when one is given.
+# once it has been moved and sized to that rectangle when one is given.
 view_report() { "$WINE" "$TOOLS/window_report.exe" "$TITLE" "$@" 2>/dev/null | tr -d '\r'; }
 
 # fills_client REPORT: the view's rectangle is the client area's.
@@ -54,11 +54,11 @@ check_scaled() {
   read -r _ cx cy cw ch < <(grep '^client ' <<<"$report")
   expect "$name-view-fills-client" "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   ox=$((cx - wx)) oy=$((cy - wy))
-  # Moved to another monitor: the view follows the rectangle the system suggests, and back.
+  # Resized, as a move to another monitor resizes it: the view follows, and back.
   local resized="$wx $wy $((ww * 3 / 4)) $((wh * 3 / 4))"
   # shellcheck disable=SC2086
   report=$(view_report $resized)
-  expect "$name-view-follows-dpi-change" "the window report says: $(tr '\n' ';' <<<"$report")" \
+  expect "$name-view-follows-resize" "the window report says: $(tr '\n' ';' <<<"$report")" \
     moved_and_filled "$report" "$resized"
   view_report "$wx" "$wy" "$ww" "$wh" >/dev/null
   local painted=""
