@@ -73,19 +73,22 @@ unread_bytes() {
 }
 
 # watch_stalls PID URL NAME: while the program runs, looks each second at its connections to the back
-# office at URL; bytes of an answer left unread there for a second, the same count twice, are a stall,
-# logged once until they have been read.
+# office at URL; bytes of an answer left unread there, the same count for STALL_SECONDS seconds on end, are
+# a stall, logged once until they have been read. A busy machine holds a read back for a second or two;
+# the client sends a GET again after 10 s of silence.
+STALL_SECONDS=5
 watch_stalls() {
-  local port=${2#http://127.0.0.1:} previous=0 queued logged=""
+  local port=${2#http://127.0.0.1:} previous=0 queued same=0 logged=""
   port=${port%%/*}
   while kill -0 "$1" 2>/dev/null; do
     queued=$(unread_bytes "$port")
     if ((queued > 0 && queued == previous)); then
-      [ -n "$logged" ] ||
-        echo "$(date +%s) $3: $queued bytes of an answer sat unread in the program's socket: wine had not told the program they had come" >>"$STALL_LOG"
-      logged=yes
-    elif ((queued == 0)); then
-      logged=""
+      same=$((same + 1))
+      ((same >= STALL_SECONDS)) && [ -z "$logged" ] && logged=yes &&
+        echo "$(date +%s) $3: $queued bytes of an answer sat unread in the program's socket for $STALL_SECONDS s: wine had not told the program they had come" >>"$STALL_LOG"
+    else
+      same=0
+      ((queued == 0)) && logged=""
     fi
     previous=$queued
     sleep 1
