@@ -140,7 +140,7 @@ TEST_F(ShiftDialogsTest, CloseFiguresAddTheQueuedCashAndTheCountIsJudgedInCents)
     QDialog *dialog = waitForDialog("closeShiftDialog");
     ASSERT_NE(dialog, nullptr);
 
-    auto value = [&](const QString &name) { return named<QLabel>(name)->text(); };
+    auto value = [&](const QString &name) { return withoutBidiMarks(named<QLabel>(name)->text()); };
     auto label = [&](const QString &name) { return named<QLabel>(name + QStringLiteral("Label"))->text(); };
     EXPECT_EQ(value(QStringLiteral("kvSalesCount")), QStringLiteral("6"));
     EXPECT_EQ(label(QStringLiteral("kvMethod_cash")), QStringLiteral("Cash (3)"));
