@@ -140,7 +140,12 @@ QString DrawnText::lines(QRectF area) const
 QString drawnLines(QWidget *widget, QRect area)
 {
     DrawnText device(widget->size());
-    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    // A painter of the widget's direction, as the widget's own painter on the screen has: a text without
+    // a direction of its own is laid out in it.
+    QPainter painter(&device);
+    painter.setLayoutDirection(widget->layoutDirection());
+    widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
     return device.lines(area);
 }
 
