@@ -3,6 +3,7 @@
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -164,6 +165,7 @@ TEST_P(CalendarLanguage, ReadsAsThePagesLanguageDoes)
     EXPECT_EQ(drawn(previous->icon()), drawn(towardsStart));
     EXPECT_EQ(drawn(next->icon()), drawn(towardsEnd));
     EXPECT_EQ(previous->mapTo(calendar, QPoint()).x() < next->mapTo(calendar, QPoint()).x(), english);
+    tamrik::test::keepForReview(dialog, QStringLiteral("date_picker_") + QLatin1String(c.language));
     clickWidget(previous);
     EXPECT_EQ(calendar->monthShown(), 10);
     clickWidget(next);

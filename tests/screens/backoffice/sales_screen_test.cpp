@@ -2,6 +2,7 @@
 #include "screens/backoffice/sale_details_screen.h"
 #include "screens/backoffice/sales_screen.h"
 #include "support/drawn_text.h"
+#include "support/review_shot.h"
 #include "support/time_zone_scope.h"
 
 #include <QComboBox>
@@ -132,6 +133,7 @@ TEST_P(SalesFilterLabel, StandsVisibleOverTheStatusDropDown)
     const QRect box(filter->mapTo(screen, QPoint()), filter->size());
     // Whatever the screen draws in the band just over the drop-down, across its width.
     EXPECT_EQ(drawnLines(screen, QRect(box.left(), box.top() - 24, box.width(), 24)), GetParam().drawn);
+    keepForReview(screen, QStringLiteral("sales_filter_") + QLatin1String(GetParam().language));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SalesFilterLabel,

@@ -4,6 +4,7 @@
 
 #include "support/application_direction.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,8 @@ TEST_P(PosHeaderTest, OpeningOrClosingTheShiftMovesNothing)
     show({.shiftOpen = false});
     const QList<QRect> closed = places();
     const QRect shiftClosed = named("shiftButton")->geometry();
+    show({.ticketCount = 2, .shiftOpen = true});
+    keepForReview(&window, QStringLiteral("pos_header_") + QLatin1String(GetParam()));
     show({.shiftOpen = true});
     EXPECT_EQ(places(), closed);
     EXPECT_EQ(named("shiftButton")->geometry(), shiftClosed);

@@ -16,6 +16,7 @@
 #include "support/fake_pdf_printing.h"
 #include "support/log_capture.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/scroll_bar_place.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
@@ -243,6 +244,7 @@ TEST_F(PrinterSettingsScreenTest, AChosenSegmentReadsAsBoldAsTheOthers)
         ASSERT_TRUE(on && off);
         EXPECT_EQ(on->font().weight(), off->font().weight());
     }
+    keepForReview(window.get(), QStringLiteral("printer_settings_chips"));
 }
 
 TEST_F(PrinterSettingsScreenTest, TheAddressFieldsAreNamedByTheirLabels)
