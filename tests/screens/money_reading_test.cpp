@@ -30,8 +30,7 @@ public: // the table below reads through these
 
     void speak(const char *code)
     {
-        language.reset(); // the old scope puts back what it found: first, not after the new one
-        language = std::make_unique<LanguageScope>(QString::fromLatin1(code));
+        useLanguage(QString::fromLatin1(code));
         if (QByteArrayView(code) == "ar")
             direction.emplace(Qt::RightToLeft);
     }

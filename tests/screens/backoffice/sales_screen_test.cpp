@@ -125,8 +125,7 @@ class SalesFilterLabel : public SalesScreenTest, public ::testing::WithParamInte
 
 TEST_P(SalesFilterLabel, StandsVisibleOverTheStatusDropDown)
 {
-    language.reset();
-    language = std::make_unique<LanguageScope>(QString::fromLatin1(GetParam().language));
+    useLanguage(QString::fromLatin1(GetParam().language));
     SalesScreen *screen = openLoaded();
     QApplication::processEvents();
     QComboBox *filter = screen->statusFilter();
