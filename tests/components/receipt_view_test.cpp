@@ -169,7 +169,7 @@ TEST(ReceiptDialogTest, TheMembershipWalletsPartShowsAsItsOwnLineWhenAbove0)
         }
         ASSERT_TRUE(wallet) << c.wallet;
         EXPECT_EQ(textOf(*wallet, QStringLiteral("label")), c.label);
-        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), QStringLiteral("- ") + formatMoneyWithCurrency(c.wallet));
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), formatMoneyWithCurrency(-c.wallet));
     }
 }
 
