@@ -102,8 +102,7 @@ public:
         row->addWidget(name, 1);
         if (option.priceDelta != 0) {
             const bool up = option.priceDelta > 0;
-            auto *price =
-                new QLabel((up ? QStringLiteral("+") : QString()) + formatMoneyWithCurrency(option.priceDelta), this);
+            auto *price = new QLabel(moneyDeltaText(option.priceDelta, uiIsEnglish(this)), this);
             price->setObjectName(QStringLiteral("modOptionPrice"));
             price->setStyleSheet(QStringLiteral("color: %1;").arg(colour(up ? kOrange : kRed)));
             row->addWidget(price);
@@ -277,7 +276,7 @@ void ModifierPickerDialog::refresh()
         }
     }
     const Calc calc = _calc();
-    _unitPrice->setText(formatMoneyWithCurrency(std::max(0.0, _base + calc.delta)));
+    _unitPrice->setText(moneyText(std::max(0.0, _base + calc.delta), uiIsEnglish(this)));
     _add->setEnabled(!calc.missing);
 }
 

@@ -12,7 +12,10 @@
 namespace tamrik {
 
 namespace {
+// Also the distance of the back button and of the last action from the window's edges, on either side.
 constexpr int kActionGap = 8;
+// A back button a finger finds.
+constexpr int kBackSide = 40;
 } // namespace
 
 PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
@@ -22,6 +25,8 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
     setObjectName(QStringLiteral("pageTitleBar"));
     _back->setObjectName(QStringLiteral("pageBack"));
     _back->setAutoRaise(true);
+    _back->setFixedSize(kBackSide, kBackSide);
+    _back->setIconSize(QSize(kBackSide / 2, kBackSide / 2));
     _title->setObjectName(QStringLiteral("pageTitle"));
     QFont font = _title->font();
     font.setBold(true);
@@ -29,14 +34,13 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
     _title->setFont(font);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 0, 6);
+    row->setContentsMargins(kActionGap, 6, kActionGap, 6);
     row->setSpacing(6);
     row->addWidget(_back);
     row->addWidget(_title, 1);
     _actionsRow->setContentsMargins(0, 0, 0, 0);
     _actionsRow->setSpacing(kActionGap);
     row->addLayout(_actionsRow);
-    row->addSpacing(kActionGap);
     connect(_back, &QToolButton::clicked, this, [this] {
         if (PageStack *stack = PageStack::of(_page))
             stack->pop(_page);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -46,6 +47,25 @@ QDialog *pickerDialog(QWidget *host, const QString &objectName, const QString &t
     return dialog;
 }
 
+// In Arabic the calendar speaks Arabic and keeps the week as Saudi shops do: from Saturday, with Friday and
+// Saturday as the weekend. English keeps the toolkit's own calendar. The Gulf locale of the Emirates has the
+// Saudi month and day names with Latin digits, as every other number the program shows: the Saudi one writes
+// the year in Arabic-Indic digits above days in Latin ones.
+void speakPageLanguage(QCalendarWidget *calendar, bool english)
+{
+    if (english)
+        return;
+    calendar->setLocale(QLocale(QLocale::Arabic, QLocale::UnitedArabEmirates));
+    calendar->setFirstDayOfWeek(Qt::Saturday);
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(Qt::red));
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        const auto weekday = Qt::DayOfWeek(day);
+        const bool off = weekday == Qt::Friday || weekday == Qt::Saturday;
+        calendar->setWeekdayTextFormat(weekday, off ? weekend : QTextCharFormat());
+    }
+}
+
 // Opens the dialog in host's window and gives read() of the accepted dialog, or none.
 template <typename T, typename Read> QCoro::Task<std::optional<T>> runPicker(QWidget *host, QDialog *dialog, Read read)
 {
@@ -76,6 +96,7 @@ public:
         calendar->setDateRange(first, last);
         calendar->setSelectedDate(initial);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        speakPageLanguage(calendar, uiIsEnglish(host));
         QDialog *dialog =
             pickerDialog(host, QStringLiteral("datePicker"),
                          uiText(host, QStringLiteral("Select date"), QStringLiteral("اختر التاريخ")), calendar);

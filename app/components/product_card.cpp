@@ -1,6 +1,7 @@
 #include "components/product_card.h"
 
 #include "components/product_thumb.h"
+#include "components/ui_text.h"
 #include "core/money.h"
 #include "core/screen_text.h"
 #include "theme/app_theme.h"
@@ -50,7 +51,7 @@ void ProductCard::showProduct(const Product &product, bool soldOut, const QStrin
     setObjectName(QStringLiteral("productCard_") + product.id);
     setProperty("soldOut", soldOut);
     _name = screenText(product.name);
-    _price = formatMoneyWithCurrency(product.sellingPrice);
+    _price = moneyText(product.sellingPrice, uiIsEnglish(this));
     _soldOut = soldOut;
     setAccessibleName(soldOut ? _name + QStringLiteral(", ") + _price + QStringLiteral(", ") + outText
                               : _name + QStringLiteral(", ") + _price);

@@ -201,8 +201,7 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
                                 QStringLiteral("receiptChangeLabel"), 13, kOfflineAmber, 600);
         caption->setAlignment(Qt::AlignCenter);
         v->addWidget(caption);
-        QLabel *amount =
-            label(formatMoneyWithCurrency(_change), QStringLiteral("receiptChangeValue"), 28, kOfflineAmber, 800);
+        QLabel *amount = label(moneyText(_change, en), QStringLiteral("receiptChangeValue"), 28, kOfflineAmber, 800);
         amount->setAlignment(Qt::AlignCenter);
         v->addWidget(amount);
         body->addWidget(box);
@@ -236,11 +235,10 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
         if (!line.notes.isEmpty())
             start->addWidget(label(line.notes, QStringLiteral("receiptLineNotes"), 11, kOfflineAmber));
         if (line.lineDiscount > 0) // Arabic in both languages
-            start->addWidget(label(QStringLiteral("خصم البند: - ") + formatMoneyWithCurrency(line.lineDiscount),
+            start->addWidget(label(QStringLiteral("خصم البند: ") + moneyText(-line.lineDiscount, false),
                                    QStringLiteral("receiptLineDiscount"), 11, kGrey));
         h->addLayout(start, 1);
-        QLabel *total =
-            label(formatMoneyWithCurrency(line.lineTotal), QStringLiteral("receiptLineTotal"), 13, kDark, 600);
+        QLabel *total = label(moneyText(line.lineTotal, en), QStringLiteral("receiptLineTotal"), 13, kDark, 600);
         total->setWordWrap(false);
         h->addWidget(total, 0, Qt::AlignTop);
         body->addWidget(w);
@@ -254,24 +252,24 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
                 body->addWidget(row(QStringLiteral("receiptCustomField"), fieldLabel, value));
     body->addWidget(row(QStringLiteral("receiptSubtotal"),
                         tr(QStringLiteral("Subtotal"), QStringLiteral("الإجمالي الفرعي")),
-                        formatMoneyWithCurrency(d.subtotalGross)));
+                        moneyText(d.subtotalGross, en)));
     if (d.discount > 0)
         body->addWidget(row(QStringLiteral("receiptDiscount"), tr(QStringLiteral("Discount"), QStringLiteral("الخصم")),
-                            QStringLiteral("- ") + formatMoneyWithCurrency(d.discount)));
+                            moneyText(-d.discount, en)));
     if (tax)
         body->addWidget(row(QStringLiteral("receiptVat"),
                             tr(QStringLiteral("VAT ("), QStringLiteral("ضريبة القيمة المضافة (")) +
                                 receiptVatRate(d.vatRate) + QStringLiteral("%)"),
-                            formatMoneyWithCurrency(d.vatAmount)));
+                            moneyText(d.vatAmount, en)));
     body->addWidget(row(QStringLiteral("receiptPayment"),
                         tr(QStringLiteral("Payment method"), QStringLiteral("طريقة الدفع")), d.paymentLabel));
     body->addWidget(divider());
     body->addWidget(row(QStringLiteral("receiptTotal"), tr(QStringLiteral("Total"), QStringLiteral("الإجمالي")),
-                        formatMoneyWithCurrency(d.total), true, kTotalOrange));
+                        moneyText(d.total, en), true, kTotalOrange));
     if (isNonZeroAmount(d.membershipAmount))
         body->addWidget(row(QStringLiteral("receiptWallet"),
                             tr(QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
-                            QStringLiteral("- ") + formatMoneyWithCurrency(d.membershipAmount), false, kReprintOrange));
+                            moneyText(-d.membershipAmount, en), false, kReprintOrange));
 
     // 17. The ZATCA QR code.
     if (tax && !textOf(d.zatcaQr).isEmpty()) {

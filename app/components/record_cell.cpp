@@ -16,6 +16,13 @@ RecordCell RecordCell::plain(QString text, QColor color, int weight)
     return cell;
 }
 
+RecordCell RecordCell::leftToRightText(QString text)
+{
+    RecordCell cell = plain(std::move(text));
+    cell.leftToRight = true;
+    return cell;
+}
+
 RecordCell RecordCell::withSubLine(QString line, QColor lineColor, int lineWeight) const
 {
     RecordCell cell = *this;

@@ -57,6 +57,8 @@ struct RecordCell {
 
     static RecordCell plain(QString text, QColor color = {}, int weight = QFont::Normal);
     static RecordCell bold(QString text, QColor color = {}) { return plain(std::move(text), color, QFont::ExtraBold); }
+    // Plain text that reads left to right (a phone number, an e-mail address).
+    static RecordCell leftToRightText(QString text);
     RecordCell withSubLine(QString line, QColor lineColor, int lineWeight = QFont::Normal) const;
     static RecordCell controls(QList<RecordAction> actions);
     // A short code in a small grey-outlined box (a shelf location).

@@ -74,7 +74,8 @@ int TileGridLayout::arrange(const QRect &rect, bool apply) const
 
 int TileGridLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    const QMargins m = contentsMargins();
+    return arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
 }
 
 QSize TileGridLayout::sizeHint() const
@@ -90,7 +91,8 @@ QSize TileGridLayout::minimumSize() const
 void TileGridLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    // Inside the margins: tiles keep their distance from the page's edges.
+    arrange(contentsRect(), true);
 }
 
 } // namespace tamrik

@@ -10,6 +10,13 @@ namespace tamrik {
 // piece between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE: it keeps its own order inside any text.
 QString isolated(const QString &piece);
 
+// piece between LEFT-TO-RIGHT ISOLATE and POP DIRECTIONAL ISOLATE: it reads left to right inside any text
+// (a phone number, a signed amount), also in a right-to-left line.
+QString leftToRight(const QString &piece);
+
+// piece isolated in the interface's direction: its own words keep that order inside any text.
+QString isolatedInUiDirection(bool english, const QString &piece);
+
 // text led by the mark of the interface's direction, so that it reads that way whatever its first letter.
 QString inUiDirection(bool english, const QString &text);
 

@@ -1,5 +1,7 @@
 #include "core/money.h"
 
+#include "core/bidi_text.h"
+
 #include <cmath>
 
 namespace tamrik {
@@ -35,6 +37,13 @@ QString formatCents(double x, bool grouped)
     out.append(QLatin1Char(char('0' + frac / 10)));
     out.append(QLatin1Char(char('0' + frac % 10)));
     return out;
+}
+
+// The digits left to right, then the currency, both in one isolate of the language's direction: in Arabic
+// the currency stands left of the digits, in English right of them, and the sign always left of the digits.
+QString withCurrency(const QString &digits, bool english)
+{
+    return inUiDirection(english, isolatedInUiDirection(english, leftToRight(digits) + currencySuffix()));
 }
 
 } // namespace
@@ -74,9 +83,21 @@ QString formatMoneyPlain(double x)
     return formatCents(x, false);
 }
 
-QString formatMoneyPlainWithCurrency(double x)
+QString moneyText(double x, bool english)
 {
-    return formatCents(x, false) + currencySuffix();
+    return withCurrency(formatCents(x, true), english);
+}
+
+QString moneyPlainText(double x, bool english)
+{
+    return withCurrency(formatCents(x, false), english);
+}
+
+QString moneyDeltaText(double x, bool english)
+{
+    const QString digits = formatCents(x, true);
+    const bool up = !digits.startsWith(QLatin1Char('-')) && digits != QStringLiteral("0.00");
+    return withCurrency(up ? QLatin1Char('+') + digits : digits, english);
 }
 
 } // namespace tamrik

@@ -38,7 +38,7 @@ QString _money(double value)
 
 QString amountText(double value)
 {
-    return formatMoneyPlainWithCurrency(value);
+    return moneyPlainText(value, false); // the display is Arabic
 }
 
 QString _qtyLabel(double qty)

@@ -6,9 +6,22 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamrik {
+
+namespace {
+
+// The display speaks Arabic, but a text the shop typed in English ("50% off") reads left to right: a text
+// takes the direction of its first strong letter, and right to left when it has none (an amount).
+Qt::LayoutDirection paragraphDirection(const QString &text)
+{
+    const bool anyLatin = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.direction() == QChar::DirL; });
+    return anyLatin && !text.isRightToLeft() ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
+} // namespace
 
 DisplayText::DisplayText(const QString &objectName, QFont font, QWidget *parent) : QWidget(parent), _font(font)
 {
@@ -98,7 +111,7 @@ QList<DisplayText::Line> DisplayText::layoutLines(double width) const
     QTextLayout layout(_text, _font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(Qt::RightToLeft);
+    option.setTextDirection(paragraphDirection(_text));
     layout.setTextOption(option);
     layout.beginLayout();
     for (;;) {
@@ -124,7 +137,8 @@ void DisplayText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setLayoutDirection(Qt::RightToLeft);
+    const Qt::LayoutDirection direction = paragraphDirection(_text);
+    painter.setLayoutDirection(direction);
     const QRect inner = rect().marginsRemoved(_padding);
     const QList<Line> lines = layoutLines(inner.width());
     if (_border.isValid() && _border.alpha() > 0 && !_text.isEmpty()) {
@@ -151,10 +165,10 @@ void DisplayText::paintEvent(QPaintEvent *)
     if (!horizontal)
         horizontal = Qt::AlignRight; // the start of a right-to-left line
     for (const Line &line : lines) {
-        // A layout of its own per line: its paragraph direction is right to left whatever the text.
+        // A layout of its own per line, in the direction of the whole text.
         QTextLayout layout(line.text, _font, this);
         QTextOption option;
-        option.setTextDirection(Qt::RightToLeft);
+        option.setTextDirection(direction);
         option.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(option);
         layout.beginLayout();

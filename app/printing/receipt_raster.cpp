@@ -112,8 +112,6 @@ void drawParagraph(QPainter &painter, const Paragraph &p, double x, double y, QR
     p.layout->draw(&painter, QPointF(x, y));
 }
 
-const QString kLrm = QString(QChar(0x200E));
-
 // How far an operation may paint beyond its own height: marks above and below a line of text.
 constexpr double kPaintReach = 64;
 
@@ -271,31 +269,29 @@ Ops _layout(const ReceiptData &data, int W, const std::optional<QImage> &logo)
     ops.push_back(_separator(W));
 
     for (const ReceiptLine &line : data.lines) {
-        row(line.name, formatMoneyWithCurrency(line.lineTotal), 22, true);
+        row(line.name, moneyText(line.lineTotal, false), 22, true);
         if (!line.notes.isEmpty())
             text(line.notes, Qt::AlignRight, 17, false, 0xFF666666);
-        text(receiptQty(line.qty) + QStringLiteral(" × ") + formatMoneyWithCurrency(line.unitPrice), Qt::AlignRight, 18,
-             false, 0xFF444444);
+        text(receiptQty(line.qty) + QStringLiteral(" × ") + moneyText(line.unitPrice, false), Qt::AlignRight, 18, false,
+             0xFF444444);
         if (line.lineDiscount > 0)
-            text(QStringLiteral("خصم البند: ") + kLrm + QStringLiteral("- ") +
-                     formatMoneyWithCurrency(line.lineDiscount),
-                 Qt::AlignRight, 17, false, 0xFF666666);
+            text(QStringLiteral("خصم البند: ") + moneyText(-line.lineDiscount, false), Qt::AlignRight, 17, false,
+                 0xFF666666);
         ops.push_back(_gap(4));
     }
     ops.push_back(_separator(W));
 
-    row(QStringLiteral("الإجمالي الفرعي"), formatMoneyWithCurrency(data.subtotalGross), 20);
+    row(QStringLiteral("الإجمالي الفرعي"), moneyText(data.subtotalGross, false), 20);
     if (data.discount > 0)
-        row(QStringLiteral("الخصم"), kLrm + QStringLiteral("- ") + formatMoneyWithCurrency(data.discount), 20);
+        row(QStringLiteral("الخصم"), moneyText(-data.discount, false), 20);
     if (tax) {
         row(QStringLiteral("ضريبة القيمة المضافة (") + receiptVatRate(data.vatRate) + QStringLiteral("%)"),
-            formatMoneyWithCurrency(data.vatAmount), 20);
+            moneyText(data.vatAmount, false), 20);
         ops.push_back(_gap(4));
     }
-    row(QStringLiteral("الإجمالي"), formatMoneyWithCurrency(data.total), 28, true);
+    row(QStringLiteral("الإجمالي"), moneyText(data.total, false), 28, true);
     if (isNonZeroAmount(data.membershipAmount))
-        row(QStringLiteral("خصم من رصيد العضوية"),
-            kLrm + QStringLiteral("- ") + formatMoneyWithCurrency(data.membershipAmount), 20);
+        row(QStringLiteral("خصم من رصيد العضوية"), moneyText(-data.membershipAmount, false), 20);
     ops.push_back(_separator(W));
     text(QStringLiteral("طريقة الدفع: ") + data.paymentLabel, Qt::AlignHCenter, 20);
     if (!textOf(data.notes).isEmpty()) {

@@ -82,7 +82,10 @@ struct Picker {
         ASSERT_TRUE(row) << option.toStdString();
         test::clickWidget(row);
     }
-    QString unitPrice() const { return dialog->findChild<QLabel *>(QStringLiteral("modUnitPrice"))->text(); }
+    QString unitPrice() const
+    {
+        return test::withoutBidiMarks(dialog->findChild<QLabel *>(QStringLiteral("modUnitPrice"))->text());
+    }
     QPushButton *add() const { return dialog->findChild<QPushButton *>(QStringLiteral("modAdd")); }
 };
 
@@ -178,7 +181,7 @@ TEST(ModifierPicker, PriceNeverGoesBelowZeroAndZeroDeltasShowNoPrice)
     EXPECT_EQ(picker.unitPrice(), QStringLiteral("0.00 ر.س"));
     auto priceOf = [&](const QString &row) {
         auto *label = picker.dialog->findChild<QWidget *>(row)->findChild<QLabel *>(QStringLiteral("modOptionPrice"));
-        return label ? label->text() : QString();
+        return label ? test::withoutBidiMarks(label->text()) : QString();
     };
     EXPECT_EQ(priceOf(QStringLiteral("modOption_size_s")), QStringLiteral("-2.00 ر.س"));
     EXPECT_EQ(priceOf(QStringLiteral("modOption_size_l")), QStringLiteral("+5.00 ر.س"));

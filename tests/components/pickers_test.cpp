@@ -2,13 +2,17 @@
 
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
+#include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -96,5 +100,95 @@ TEST_F(PickersTest, TheTimeFieldIsA24HourClockAndEscapeDismissesIt)
     ASSERT_TRUE(waitUntil([&] { return dismissed.done; }, kSlowMachineMs));
     EXPECT_EQ(dismissed.value, std::nullopt);
 }
+
+// The calendar as it reads in each language: its month, the first column of its week, its weekend in red, and
+// where its month arrows stand, point and go.
+struct CalendarCase {
+    const char *language;
+    QString month;    // November 2026 shown
+    QString firstDay; // heading of the week's first column (the start side)
+    QList<Qt::DayOfWeek> weekend;
+    QString year;
+};
+
+class CalendarLanguage : public PickersTest, public ::testing::WithParamInterface<CalendarCase>
+{
+};
+
+TEST_P(CalendarLanguage, ReadsAsThePagesLanguageDoes)
+{
+    const CalendarCase &c = GetParam();
+    const bool english = QByteArrayView(c.language) == "en";
+    const tamrik::test::LanguageScope language{QString::fromLatin1(c.language)};
+    window.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+    Answer<QDate> answer;
+    startDetached(askDate(&window, QDate(2026, 11, 10), &answer));
+    QDialog *dialog = shown();
+    ASSERT_NE(dialog, nullptr);
+    auto *calendar = dialog->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *year = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(month && year && view);
+    EXPECT_EQ(month->text(), c.month);
+    EXPECT_EQ(year->text(), c.year);
+
+    // The headings row, in screen order from the start side; a day's colour from a cell of the second week.
+    QAbstractItemModel *days = view->model();
+    QList<int> columns;
+    for (int col = 0; col < days->columnCount(); ++col)
+        if (!days->data(days->index(0, col)).toString().isEmpty())
+            columns.append(col);
+    std::sort(columns.begin(), columns.end(), [&](int a, int b) {
+        const int ax = view->visualRect(days->index(0, a)).x(), bx = view->visualRect(days->index(0, b)).x();
+        return english ? ax < bx : ax > bx;
+    });
+    ASSERT_EQ(columns.size(), 7);
+    EXPECT_EQ(days->data(days->index(0, columns.first())).toString(), c.firstDay);
+    QList<Qt::DayOfWeek> red;
+    for (int col : columns) {
+        const QDate day = QDate(2026, 11, days->data(days->index(3, col)).toInt());
+        if (days->data(days->index(3, col), Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::red))
+            red.append(Qt::DayOfWeek(day.dayOfWeek()));
+    }
+    std::sort(red.begin(), red.end());
+    EXPECT_EQ(red, c.weekend);
+
+    // Earlier months lie on the start side of the line: its arrow stands there and points there.
+    auto *previous = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"));
+    auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"));
+    ASSERT_TRUE(previous && next);
+    const auto drawn = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+    const QIcon towardsStart = calendar->style()->standardIcon(english ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight);
+    const QIcon towardsEnd = calendar->style()->standardIcon(english ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft);
+    EXPECT_EQ(drawn(previous->icon()), drawn(towardsStart));
+    EXPECT_EQ(drawn(next->icon()), drawn(towardsEnd));
+    EXPECT_EQ(previous->mapTo(calendar, QPoint()).x() < next->mapTo(calendar, QPoint()).x(), english);
+    tamrik::test::keepForReview(dialog, QStringLiteral("date_picker_") + QLatin1String(c.language));
+    clickWidget(previous);
+    EXPECT_EQ(calendar->monthShown(), 10);
+    clickWidget(next);
+    clickWidget(next);
+    EXPECT_EQ(calendar->monthShown(), 12);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.done; }, kSlowMachineMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CalendarLanguage,
+                         ::testing::Values(
+                             // Latin digits in both: the year reads as every other number of the program.
+                             CalendarCase{"ar",
+                                          QStringLiteral("نوفمبر"),
+                                          QStringLiteral("السبت"),
+                                          {Qt::Friday, Qt::Saturday},
+                                          QStringLiteral("2026")},
+                             // The toolkit's own English calendar.
+                             CalendarCase{"en",
+                                          QStringLiteral("November"),
+                                          QStringLiteral("Mon"),
+                                          {Qt::Saturday, Qt::Sunday},
+                                          QStringLiteral("2026")}),
+                         [](const auto &info) { return std::string(info.param.language); });
 
 } // namespace

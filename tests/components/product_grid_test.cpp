@@ -93,7 +93,8 @@ TEST(ProductGrid, ColumnsFollowTheWidthAndOnlyVisibleCardsExist)
     EXPECT_LE(cards, 6 * 5);
     ASSERT_TRUE(g.card(QStringLiteral("p0")));
     // A screen reader hears the name and the price the card shows.
-    EXPECT_EQ(g.card(QStringLiteral("p0"))->accessibleName(), QStringLiteral("منتج 0, 1,234.50 ر.س"));
+    EXPECT_EQ(test::withoutBidiMarks(g.card(QStringLiteral("p0"))->accessibleName()),
+              QStringLiteral("منتج 0, 1,234.50 ر.س"));
     EXPECT_EQ(g.card(QStringLiteral("p0"))->height(), kTileHeight);
 
     g.grid->verticalScrollBar()->setValue(g.grid->verticalScrollBar()->maximum());
@@ -243,5 +244,5 @@ TEST(ProductGrid, AHugeProductNameIsCutBeforeTheCardMeasuresIt)
     const QString name = card->accessibleName();
     EXPECT_TRUE(name.startsWith(start));
     EXPECT_LE(name.size(), kScreenTextLimit + 40);
-    EXPECT_TRUE(name.endsWith(formatMoneyWithCurrency(1234.5)));
+    EXPECT_TRUE(test::withoutBidiMarks(name).endsWith(formatMoneyWithCurrency(1234.5)));
 }

@@ -124,14 +124,14 @@ TEST(ReceiptDialogTest, ReceiptBodyInEnglish)
     EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineTitle")), QStringLiteral("2 × Coffee"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineNotes")), QStringLiteral("no sugar"));
     // The line discount stays Arabic in English.
-    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineDiscount")), QStringLiteral("خصم البند: - 1.00 ر.س"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineDiscount")), QStringLiteral("خصم البند: -1.00 ر.س"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("receiptLineTotal")), QStringLiteral("14.00 ر.س"));
     const auto fields = dialog.findChildren<QWidget *>(QStringLiteral("receiptCustomField"));
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(textOf(*fields[0], QStringLiteral("label")), QStringLiteral("Table"));
     EXPECT_EQ(textOf(*fields[0], QStringLiteral("value")), QStringLiteral(" 7 "));
     EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptSubtotal")), QStringLiteral("14.00 ر.س"));
-    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptDiscount")), QStringLiteral("- 2.00 ر.س"));
+    EXPECT_EQ(rowValue(dialog, QStringLiteral("receiptDiscount")), QStringLiteral("-2.00 ر.س"));
     auto *vat = dialog.findChild<QWidget *>(QStringLiteral("receiptVat"));
     ASSERT_TRUE(vat);
     EXPECT_EQ(textOf(*vat, QStringLiteral("label")), QStringLiteral("VAT (15%)"));
@@ -169,7 +169,7 @@ TEST(ReceiptDialogTest, TheMembershipWalletsPartShowsAsItsOwnLineWhenAbove0)
         }
         ASSERT_TRUE(wallet) << c.wallet;
         EXPECT_EQ(textOf(*wallet, QStringLiteral("label")), c.label);
-        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), QStringLiteral("- ") + formatMoneyWithCurrency(c.wallet));
+        EXPECT_EQ(textOf(*wallet, QStringLiteral("value")), formatMoneyWithCurrency(-c.wallet));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/money.h"
 
+#include "support/ui_helpers.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -75,7 +77,12 @@ TEST(Money, Formats)
         EXPECT_EQ(formatMoney(c.in), QString::fromLatin1(c.grouped));
         EXPECT_EQ(formatMoneyPlain(c.in), QString::fromLatin1(c.plain));
         EXPECT_EQ(formatMoneyWithCurrency(c.in), QString::fromLatin1(c.grouped) + QStringLiteral(" ر.س"));
-        EXPECT_EQ(formatMoneyPlainWithCurrency(c.in), QString::fromLatin1(c.plain) + QStringLiteral(" ر.س"));
+        for (const bool english : {true, false}) {
+            // Shown: the same reading in both languages, marks aside (their drawing is the screens' tests').
+            EXPECT_EQ(test::withoutBidiMarks(moneyText(c.in, english)), formatMoneyWithCurrency(c.in));
+            EXPECT_EQ(test::withoutBidiMarks(moneyPlainText(c.in, english)),
+                      QString::fromLatin1(c.plain) + QStringLiteral(" ر.س"));
+        }
     }
 }
 
@@ -85,4 +92,23 @@ TEST(Money, DigitsStayLatinUnderArabicLocale)
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::SaudiArabia));
     EXPECT_EQ(formatMoneyWithCurrency(1234.5), QStringLiteral("1,234.50 ر.س"));
     QLocale::setDefault(previous);
+}
+
+TEST(Money, AnAmountAloneInALabelTakesTheLanguagesDirection)
+{
+    // A label lays out and aligns its text by the text's own direction.
+    for (const double x : {12.0, -5.5}) {
+        EXPECT_FALSE(moneyText(x, true).isRightToLeft()) << x;
+        EXPECT_TRUE(moneyText(x, false).isRightToLeft()) << x;
+        EXPECT_FALSE(moneyPlainText(x, true).isRightToLeft()) << x;
+        EXPECT_TRUE(moneyPlainText(x, false).isRightToLeft()) << x;
+    }
+}
+
+TEST(Money, AChangeOfPriceCarriesItsSign)
+{
+    const std::pair<double, const char *> cases[] = {
+        {2, "+2.00 ر.س"}, {-1.5, "-1.50 ر.س"}, {0, "0.00 ر.س"}, {-0.001, "0.00 ر.س"}, {1234.5, "+1,234.50 ر.س"}};
+    for (const auto &[x, shown] : cases)
+        EXPECT_EQ(test::withoutBidiMarks(moneyDeltaText(x, false)), QString::fromUtf8(shown)) << x;
 }

@@ -64,7 +64,7 @@ protected:
     QString textOf(const char *name) const
     {
         auto *t = view.findChild<DisplayText *>(QLatin1StringView(name));
-        return t ? t->text() : QStringLiteral("<missing>");
+        return t ? test::withoutBidiMarks(t->text()) : QStringLiteral("<missing>");
     }
     bool shown(const char *name) const
     {

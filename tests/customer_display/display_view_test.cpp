@@ -8,6 +8,7 @@
 #include "backoffice/png_image.h"
 #include "backoffice/test_back_office.h"
 #include "support/svg_picture.h"
+#include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QBuffer>
@@ -105,7 +106,7 @@ TEST(DisplayFormats, NumbersAndInitials)
         {_ratePct(7.5), "7.50"},
         {_money(5), "5.00"},
         {_money(1234.5), "1234.50"},
-        {amountText(12), QStringLiteral("12.00 ر.س")},
+        {test::withoutBidiMarks(amountText(12)), QStringLiteral("12.00 ر.س")},
         {_initial(QStringLiteral("  ")), QStringLiteral("•")},
         {storeInitial(QStringLiteral("  ")), QStringLiteral("•")},
         {_initial(QStringLiteral(" قهوة عربية")), QStringLiteral("قه")},

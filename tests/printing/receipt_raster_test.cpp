@@ -316,8 +316,8 @@ TEST_F(ReceiptRasterTest, TheMembershipWalletsPartPrintsAsItsOwnRowWhenAbove0)
     tiny.membershipAmount = 0.009;
     EXPECT_EQ(picture(tiny), picture(plain));
 
-    const Op row = _row(QStringLiteral("خصم من رصيد العضوية"),
-                        QString(QChar(0x200E)) + QStringLiteral("- ") + formatMoneyWithCurrency(120), W, 20);
+    // The wallet's part prints as a negative amount, as the discount does.
+    const Op row = _row(QStringLiteral("خصم من رصيد العضوية"), moneyText(-120, false), W, 20);
     const QImage alone = decodeEscPos(_encode({row}, W, false), W).image;
     const QImage rowPicture = alone.copy(0, kMargin, W, alone.height() - 2 * kMargin);
     const QImage with = picture(wallet);

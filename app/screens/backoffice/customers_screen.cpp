@@ -121,9 +121,7 @@ void CustomersScreen::apply()
     const QString editTip = t(u"Edit", u"تعديل");
     const QString suspendTip = t(u"Suspend", u"إيقاف");
     const auto ltr = [](const std::optional<QString> &text) {
-        RecordCell cell = RecordCell::plain(text && !text->isEmpty() ? *text : QStringLiteral("—"));
-        cell.leftToRight = true;
-        return cell;
+        return RecordCell::leftToRightText(text && !text->isEmpty() ? *text : QStringLiteral("—"));
     };
     if (_scope.controller) {
         for (const Customer &c : _scope.controller->customers()) {

@@ -225,7 +225,7 @@ void EInvoicingScreen::_invoicesTab()
         rows.append(
             {RecordCell::bold(orDash(invoice.value(QStringLiteral("invoiceNumber")))),
              RecordCell::plain(_date(invoice.value(QStringLiteral("createdAt")))),
-             RecordCell::plain(formatMoneyWithCurrency(jsonNumber(invoice.value(QStringLiteral("totalAmount"))))),
+             RecordCell::plain(moneyText(jsonNumber(invoice.value(QStringLiteral("totalAmount"))), uiIsEnglish(this))),
              RecordCell::plain(orDash(invoice.value(QStringLiteral("zatcaIcv")))),
              statusPill(status.label, status.color)});
     }

@@ -143,7 +143,7 @@ QString FailedSalesScreen::_fmt(const QDateTime &time)
 
 QString FailedSalesScreen::_title(const PendingSale &sale)
 {
-    return isolated(formatMoneyPlain(sale.totalAmount)) + QStringLiteral(" ر.س · ") +
+    return moneyPlainText(sale.totalAmount, false) + QStringLiteral(" · ") +
            isolated(jsonTextForm(sale.payload.value(QStringLiteral("paymentMethod"))));
 }
 

@@ -93,7 +93,7 @@ void ReturnsScreen::rebuild()
             RecordCell::plain(_doc(r)),
             RecordCell::plain(
                 jsonText(nested(r, QStringLiteral("warehouse"), QStringLiteral("name"))).value_or(QStringLiteral("—"))),
-            RecordCell::plain(formatMoneyWithCurrency(jsonNumber(r.value(QStringLiteral("totalAmount")))), kBrand,
+            RecordCell::plain(moneyText(jsonNumber(r.value(QStringLiteral("totalAmount"))), uiIsEnglish(this)), kBrand,
                               QFont::Bold),
             RecordCell::plain(_date(r)),
         });

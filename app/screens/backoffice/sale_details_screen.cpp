@@ -95,7 +95,7 @@ QWidget *_info(const QString &name, const QString &label, const QString &value)
 }
 
 // "<label>: <amount> ر.س" at the end of the line.
-QWidget *_totalRow(const QString &name, const QString &label, double amount, bool bold = false,
+QWidget *_totalRow(bool english, const QString &name, const QString &label, double amount, bool bold = false,
                    std::optional<QRgb> color = std::nullopt)
 {
     auto *row = new QWidget;
@@ -106,7 +106,7 @@ QWidget *_totalRow(const QString &name, const QString &label, double amount, boo
     line->addWidget(styledLabel(label + QStringLiteral(": "), 14, bold ? QFont::ExtraBold : QFont::DemiBold,
                                 color.value_or(kSecondaryGrey), row));
     const QRgb amountColor = color.value_or(bold ? kSelectedOrange : kDarkText);
-    auto *value = styledLabel(formatMoneyWithCurrency(amount), bold ? 16 : 14, bold ? QFont::ExtraBold : QFont::Bold,
+    auto *value = styledLabel(moneyText(amount, english), bold ? 16 : 14, bold ? QFont::ExtraBold : QFont::Bold,
                               amountColor, row);
     value->setObjectName(name + QStringLiteral("Amount"));
     line->addWidget(value);
@@ -317,25 +317,26 @@ QWidget *SaleDetailsScreen::linesBlock(const Sale &sale)
     dividerBox->addWidget(dividerLine, 0, Qt::AlignVCenter);
     column->addWidget(divider);
 
-    column->addWidget(_totalRow(QStringLiteral("totalBeforeTax"),
+    column->addWidget(_totalRow(english, QStringLiteral("totalBeforeTax"),
                                 t(QStringLiteral("Total before tax"), QStringLiteral("الإجمالي قبل الضريبة")),
                                 sale.subtotal));
-    column->addWidget(_totalRow(QStringLiteral("totalDiscount"), t(QStringLiteral("Discount"), QStringLiteral("الخصم")),
-                                sale.discountAmount));
+    column->addWidget(_totalRow(english, QStringLiteral("totalDiscount"),
+                                t(QStringLiteral("Discount"), QStringLiteral("الخصم")), sale.discountAmount));
     const QString rate = quantityText(sale.taxRate); // whole rates without decimals, else two
-    column->addWidget(_totalRow(QStringLiteral("totalTax"),
+    column->addWidget(_totalRow(english, QStringLiteral("totalTax"),
                                 t(QStringLiteral("Tax (%1%)"), QStringLiteral("الضريبة (%1%)")).arg(rate),
                                 sale.taxAmount));
-    column->addWidget(_totalRow(QStringLiteral("totalFinal"),
+    column->addWidget(_totalRow(english, QStringLiteral("totalFinal"),
                                 t(QStringLiteral("Final total"), QStringLiteral("الإجمالي النهائي")), sale.totalAmount,
                                 true));
     if (sale.paidAmount > 0)
-        column->addWidget(_totalRow(QStringLiteral("totalPaid"), t(QStringLiteral("Paid"), QStringLiteral("المدفوع")),
-                                    sale.paidAmount, false, kSuccessGreen));
+        column->addWidget(_totalRow(english, QStringLiteral("totalPaid"),
+                                    t(QStringLiteral("Paid"), QStringLiteral("المدفوع")), sale.paidAmount, false,
+                                    kSuccessGreen));
     // What the membership wallet paid is not owed, though the service keeps it apart from the paid amount.
     const double remaining = std::max(sale.totalAmount - sale.paidAmount - sale.membershipAmount, 0.0);
     if (isNonZeroAmount(remaining))
-        column->addWidget(_totalRow(QStringLiteral("totalRemaining"),
+        column->addWidget(_totalRow(english, QStringLiteral("totalRemaining"),
                                     t(QStringLiteral("Remaining"), QStringLiteral("المتبقي")), remaining, false,
                                     kWarningAmber));
     return card;

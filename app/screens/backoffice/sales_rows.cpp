@@ -72,7 +72,7 @@ RecordRow SalesRows::rowOf(const Sale &sale, const AppLocalizations &texts)
             RecordCell::plain(sale.warehouseName.value_or(QStringLiteral("—"))),
             statusPill(status.label, status.color),
             RecordCell::plain(payLabel(sale.paymentMethod, texts)),
-            RecordCell::plain(formatMoneyWithCurrency(sale.totalAmount), kBrand, QFont::Bold),
+            RecordCell::plain(moneyText(sale.totalAmount, texts.isEnglish()), kBrand, QFont::Bold),
             RecordCell::plain(sale.createdAt.toString(QStringLiteral("yyyy-MM-dd  HH:mm")))};
 }
 

@@ -47,7 +47,7 @@ const QStringList &SalesScreen::statusFilters()
 
 SalesScreen::SalesScreen(PosScope scope, QWidget *parent)
     : QWidget(parent), _scope(scope), _table(new RecordsTable(this, this)), _filterBar(new QWidget),
-      _filter(new QComboBox(_filterBar))
+      _filterLabel(new QLabel(_filterBar)), _filter(new QComboBox(_filterBar))
 {
     setObjectName(QStringLiteral("salesScreen"));
     _filter->setObjectName(QStringLiteral("salesStatusFilter"));
@@ -60,9 +60,17 @@ SalesScreen::SalesScreen(PosScope scope, QWidget *parent)
         _status = index < 0 ? QString() : _filter->itemData(index).toString();
         rebuild();
     });
+    // The label stands over the drop-down, as a field's label does, so the choice says what it filters.
+    _filterLabel->setObjectName(QStringLiteral("salesStatusFilterLabel"));
+    _filterLabel->setBuddy(_filter);
+    _filterLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: 600;"));
+    auto *filterField = new QVBoxLayout;
+    filterField->setSpacing(4);
+    filterField->addWidget(_filterLabel);
+    filterField->addWidget(_filter);
     auto *filterRow = new QHBoxLayout(_filterBar);
     filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->addWidget(_filter);
+    filterRow->addLayout(filterField);
     filterRow->addStretch(1);
 
     auto *column = new QVBoxLayout(this);
@@ -93,7 +101,7 @@ void SalesScreen::relabelFilter()
         _filter->setItemText(
             i, texts.text(QString::fromUtf16(kFilterLabels[i].english), QString::fromUtf16(kFilterLabels[i].arabic)));
     const QString label = texts.text(QStringLiteral("Filter by status"), QStringLiteral("تصفية حسب الحالة"));
-    _filter->setToolTip(label);
+    _filterLabel->setText(label);
     _filter->setAccessibleName(label);
 }
 

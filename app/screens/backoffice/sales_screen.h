@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 
 namespace tamrik {
 
@@ -40,6 +41,7 @@ private:
     PosScope _scope;
     RecordsTable *_table;
     QWidget *_filterBar;
+    QLabel *_filterLabel;
     QComboBox *_filter;
     SalesRows _sales;
     QList<int> _shown; // indices into the loaded sales of the rows shown, for the row tap

@@ -30,9 +30,9 @@ QString localTime(const std::optional<QDateTime> &time)
     return time ? time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm")) : kDash;
 }
 
-QString money(std::optional<double> amount)
+QString money(std::optional<double> amount, bool english)
 {
-    return amount ? formatMoneyWithCurrency(*amount) : kDash;
+    return amount ? moneyText(*amount, english) : kDash;
 }
 
 } // namespace
@@ -124,12 +124,12 @@ RecordRow ShiftsScreen::_row(const PosShift &shift, const AppLocalizations &text
     return {
         opened,
         RecordCell::plain(closed && shift.closedAt ? localTime(shift.closedAt) : kDash),
-        RecordCell::plain(formatMoneyWithCurrency(shift.openingFloat)),
-        RecordCell::plain(formatMoneyWithCurrency(shift.totalSales), {}, QFont::Bold)
+        RecordCell::plain(moneyText(shift.openingFloat, texts.isEnglish())),
+        RecordCell::plain(moneyText(shift.totalSales, texts.isEnglish()), {}, QFont::Bold)
             .withSubLine(texts.text(QStringLiteral("%1 invoices"), QStringLiteral("%1 فاتورة")).arg(shift.salesCount),
                          kMuted),
-        RecordCell::plain(money(expected)),
-        RecordCell::plain(closed ? money(shift.countedCash) : kDash),
+        RecordCell::plain(money(expected, texts.isEnglish())),
+        RecordCell::plain(closed ? money(shift.countedCash, texts.isEnglish()) : kDash),
         _difference(shift, texts)};
 }
 
@@ -142,7 +142,7 @@ RecordCell ShiftsScreen::_difference(const PosShift &shift, const AppLocalizatio
     const QString word = difference < 0   ? texts.text(QStringLiteral("Shortage"), QStringLiteral("عجز"))
                          : difference > 0 ? texts.text(QStringLiteral("Surplus"), QStringLiteral("زيادة"))
                                           : texts.text(QStringLiteral("Matched"), QStringLiteral("مطابقة"));
-    return RecordCell::plain(isolated(formatMoney(difference) + currencySuffix()) + QStringLiteral(" · ") + word,
+    return RecordCell::plain(moneyText(difference, texts.isEnglish()) + QStringLiteral(" · ") + word,
                              difference < 0 ? kRed : kGreen, QFont::Bold);
 }
 

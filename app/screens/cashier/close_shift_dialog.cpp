@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/app_toast.h"
+#include "components/ui_text.h"
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "core/money.h"
@@ -186,9 +187,9 @@ void CloseShiftDialog::rebuild()
         divider->setFrameShape(QFrame::HLine);
         divider->setStyleSheet(QStringLiteral("color: #E5E7EB;"));
         rows->addWidget(divider);
-        QLabel *expectedValue =
-            addFigureRow(rows, QStringLiteral("expectedCash"), t(u"Expected cash in drawer", u"النقد المتوقع بالدرج"),
-                         formatMoneyWithCurrency(expected()), QStringLiteral("color: %1;").arg(QLatin1String(kOrange)));
+        QLabel *expectedValue = addFigureRow(
+            rows, QStringLiteral("expectedCash"), t(u"Expected cash in drawer", u"النقد المتوقع بالدرج"),
+            moneyText(expected(), uiIsEnglish(this)), QStringLiteral("color: %1;").arg(QLatin1String(kOrange)));
         if (auto *name = figures->findChild<QLabel *>(QStringLiteral("expectedCashLabel")))
             name->setStyleSheet(QStringLiteral("font-weight: bold;"));
         expectedValue->setProperty("amount", expected());
@@ -215,10 +216,10 @@ void CloseShiftDialog::rebuild()
         text = t(u"Drawer matches exactly", u"الدرج مطابق تماماً");
         break;
     case DrawerDifference::Kind::Surplus:
-        text = t(u"Surplus", u"زيادة") + QStringLiteral(": ") + formatMoneyWithCurrency(d.amount);
+        text = t(u"Surplus", u"زيادة") + QStringLiteral(": ") + moneyText(d.amount, uiIsEnglish(this));
         break;
     case DrawerDifference::Kind::Shortage:
-        text = t(u"Shortage", u"عجز") + QStringLiteral(": ") + formatMoneyWithCurrency(d.amount);
+        text = t(u"Shortage", u"عجز") + QStringLiteral(": ") + moneyText(d.amount, uiIsEnglish(this));
         break;
     }
     const bool match = d.kind == DrawerDifference::Kind::Match;

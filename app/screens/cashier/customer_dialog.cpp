@@ -1,6 +1,7 @@
 #include "screens/cashier/customer_dialog.h"
 
 #include "components/dialog_result.h"
+#include "components/phone_text.h"
 #include "components/ui_text.h"
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
@@ -95,6 +96,7 @@ CustomerDialog::CustomerDialog(std::shared_ptr<PosController> controller, std::o
     _phone = addField(content, QStringLiteral("custPhone"), t(u"Phone", u"الهاتف"), &box);
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     attachFormatter(_phone, std::make_shared<AsciiDigitsFormatter>());
+    keepPhoneLeftToRight(_phone, english);
     _email = addField(content, QStringLiteral("custEmail"), t(u"Email", u"البريد الإلكتروني"), &other);
     _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addLayout(pair(box, other));

@@ -2,6 +2,7 @@
 
 #include "components/accessible_names.h"
 #include "components/app_icons.h"
+#include "components/phone_text.h"
 #include "components/row_list.h"
 #include "components/ui_text.h"
 #include "core/detached_task.h"
@@ -134,10 +135,14 @@ CustomerTab::CustomerTab(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     followCart();
 }
 
+bool CustomerTab::english() const
+{
+    return _scope.locale ? !_scope.locale->isArabic() : uiIsEnglish(this);
+}
+
 QString CustomerTab::t(const char16_t *englishText, const char16_t *arabicText) const
 {
-    const bool english = _scope.locale ? !_scope.locale->isArabic() : uiIsEnglish(this);
-    return QString::fromUtf16(english ? englishText : arabicText);
+    return QString::fromUtf16(english() ? englishText : arabicText);
 }
 
 void CustomerTab::relabel()
@@ -181,7 +186,7 @@ void CustomerTab::followCart()
         return;
     _cardName->setText(screenText(customer->name));
     const QString phone = customer->phone.value_or(QString());
-    _cardPhone->setText(phone);
+    _cardPhone->setText(phoneText(english(), phone));
     _cardPhone->setVisible(!phone.isEmpty());
 }
 
@@ -223,7 +228,7 @@ void CustomerTab::appendRows()
         text->addWidget(name);
         const QString phone = customer.phone.value_or(QString());
         if (!phone.isEmpty()) {
-            auto *sub = new QLabel(phone, row);
+            auto *sub = new QLabel(phoneText(english(), phone), row);
             sub->setTextFormat(Qt::PlainText);
             sub->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
             text->addWidget(sub);

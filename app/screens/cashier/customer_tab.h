@@ -50,6 +50,7 @@ private:
     void rebuildList();
     void appendRows();
     void followCart();
+    bool english() const;
     QString t(const char16_t *english, const char16_t *arabic) const;
 
     PosScope _scope;

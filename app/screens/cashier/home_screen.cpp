@@ -393,7 +393,7 @@ void HomeScreen::redraw()
     _figures[1].label->setText(t(u"Number of branches", u"عدد الفروع"));
     _figures[1].value->setText(QString::number(figures.totalWarehouses));
     _figures[2].label->setText(t(u"Sales", u"المبيعات"));
-    _figures[2].value->setText(formatMoneyWithCurrency(figures.salesTotal));
+    _figures[2].value->setText(moneyText(figures.salesTotal, english));
     _figures[3].label->setText(t(u"Low-stock products", u"منتجات منخفضة المخزون"));
     _figures[3].value->setText(QString::number(figures.lowStockCount));
 

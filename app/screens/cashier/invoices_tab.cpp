@@ -153,7 +153,7 @@ void InvoicesTab::rebuild()
         subtitle->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
         text->addWidget(subtitle, 0, Qt::AlignLeading);
         line->addLayout(text, 1);
-        auto *total = new AmountLabel(formatMoneyPlainWithCurrency(sale.totalAmount), row);
+        auto *total = new AmountLabel(moneyPlainText(sale.totalAmount, english()), row);
         total->setObjectName(QStringLiteral("invoiceTotal"));
         total->setTextFormat(Qt::PlainText);
         total->setStyleSheet(QStringLiteral("font-weight: 800; background: transparent;"));

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tamrik {
 
 namespace {
@@ -223,10 +225,23 @@ void PosHeader::relabel()
     setToolTipName(_sales, text(QStringLiteral("Sales"), QStringLiteral("المبيعات")));
     setToolTipName(_printer, text(QStringLiteral("Printer settings"), QStringLiteral("إعدادات الطابعة")));
     setToolTipName(_display, QStringLiteral("شاشة العميل")); // the same in both languages
-    _shiftButton->setText(_state.shiftOpen ? text(QStringLiteral("Close shift"), QStringLiteral("إغلاق الوردية"))
-                                           : text(QStringLiteral("Open shift"), QStringLiteral("فتح الوردية")));
+    fitShiftButton(text(QStringLiteral("Open shift"), QStringLiteral("فتح الوردية")),
+                   text(QStringLiteral("Close shift"), QStringLiteral("إغلاق الوردية")));
     setToolTipName(_logout, text(QStringLiteral("Log out"), QStringLiteral("تسجيل الخروج")));
     fitHeight();
+}
+
+void PosHeader::fitShiftButton(const QString &openText, const QString &closeText)
+{
+    // As tall as the icon buttons beside it, and wide enough for either label: opening or closing the shift
+    // moves nothing in the header.
+    int widest = 0;
+    for (const QString &label : {openText, closeText}) {
+        _shiftButton->setText(label);
+        widest = std::max(widest, _shiftButton->sizeHint().width());
+    }
+    _shiftButton->setText(_state.shiftOpen ? closeText : openText);
+    _shiftButton->setMinimumSize(widest, _menu->sizeHint().height());
 }
 
 void PosHeader::fitHeight()

@@ -71,6 +71,7 @@ private:
     QToolButton *iconButton(const char *objectName, int icon, QRgb color);
     void rebuildChips();
     void relabel();
+    void fitShiftButton(const QString &openText, const QString &closeText);
     void fitHeight();
     QString text(const QString &english, const QString &arabic) const;
 

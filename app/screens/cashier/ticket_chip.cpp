@@ -33,6 +33,9 @@ TicketChip::TicketChip(int number, bool current, bool closable, QWidget *parent)
         close->setText(QStringLiteral("×"));
         close->setCursor(Qt::PointingHandCursor);
         close->setAutoRaise(true);
+        // No taller than the number: the header keeps its height when a second ticket opens.
+        const int side = label->sizeHint().height();
+        close->setFixedSize(side, side);
         connect(close, &QToolButton::clicked, this, &TicketChip::closeTapped);
         row->addWidget(close);
     }

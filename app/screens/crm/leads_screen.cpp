@@ -1,5 +1,6 @@
 #include "screens/crm/leads_screen.h"
 
+#include "components/phone_text.h"
 #include "core/digit_formatters.h"
 #include "core/search_text.h"
 #include "l10n/app_localizations.h"
@@ -63,6 +64,7 @@ public:
         _phone = lineField(QStringLiteral("leadPhone"));
         _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         attachFormatter(_phone, std::make_shared<AsciiDigitsFormatter>());
+        keepPhoneLeftToRight(_phone, english);
         _email = lineField(QStringLiteral("leadEmail"));
         _email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
         fields()->addWidget(
@@ -193,10 +195,10 @@ void LeadsScreen::redraw()
         const bool done = converted(lead);
         const std::optional<QString> id = idOf(lead);
         const bool editable = mayEdit && !done && id.has_value();
-        RecordRow cells{RecordCell::bold(shown(field(lead, "name"))), RecordCell::plain(shown(field(lead, "phone"))),
-                        RecordCell::plain(shown(field(lead, "company"))),
-                        RecordCell::plain(shown(field(lead, "source"))),
-                        RecordCell::plain(expectedValueText(lead.value(QStringLiteral("estimatedValue"))))};
+        RecordRow cells{
+            RecordCell::bold(shown(field(lead, "name"))), RecordCell::leftToRightText(shown(field(lead, "phone"))),
+            RecordCell::plain(shown(field(lead, "company"))), RecordCell::plain(shown(field(lead, "source"))),
+            RecordCell::plain(expectedValueText(lead.value(QStringLiteral("estimatedValue"))))};
         if (editable) {
             // An unknown status shows as "new".
             const int current = std::max(0, int(statuses().indexOf(status)));

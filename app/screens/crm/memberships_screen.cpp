@@ -228,9 +228,9 @@ QColor MembershipsScreen::_statusColor(const QString &status)
     return QColor::fromRgba(0xFF9E9E9E);
 }
 
-QString MembershipsScreen::_money(const QJsonValue &value)
+QString MembershipsScreen::_money(const QJsonValue &value, bool english)
 {
-    return formatMoneyPlainWithCurrency(jsonNumber(value));
+    return moneyPlainText(jsonNumber(value), english);
 }
 
 QString MembershipsScreen::_date(const QJsonValue &value)
@@ -281,7 +281,7 @@ void MembershipsScreen::redraw()
         const QString status = jsonTextForm(record.value(QStringLiteral("status")));
         RecordRow cells{RecordCell::bold(customer.isEmpty() ? QStringLiteral("—") : customer),
                         RecordCell::plain(package.isEmpty() ? QStringLiteral("—") : package),
-                        RecordCell::bold(_money(record.value(QStringLiteral("walletBalance")))),
+                        RecordCell::bold(_money(record.value(QStringLiteral("walletBalance")), english())),
                         RecordCell::plain(_coverage(record, categoryNames)),
                         RecordCell::plain(_date(record.value(QStringLiteral("endDate")))),
                         statusPill(_statusAr(status), _statusColor(status))};

@@ -19,7 +19,7 @@ public:
     QString _statusAr(const QString &status) const;
     static QColor _statusColor(const QString &status);
     // The lenient balance with two decimals, no grouping, and " ر.س".
-    static QString _money(const QJsonValue &value);
+    static QString _money(const QJsonValue &value, bool english);
     // The expiry's date as written, without conversion to local time; "—" when it does not parse.
     static QString _date(const QJsonValue &value);
     // The names of the categories the balance covers, or "All products".

@@ -37,9 +37,10 @@ namespace {
 const QString kTestArea = QStringLiteral("[PRINT test]");
 
 const char kChosenSegment[] = "QPushButton { background: #F97316; color: white; border: 1px solid #F97316;"
-                              " border-radius: 10px; padding: 8px; font-weight: 600; }";
+                              " border-radius: 10px; padding: 8px; font-weight: bold; }";
+// The same weight as the chosen one: a choice never reads lighter than the others.
 const char kOtherSegment[] = "QPushButton { background: white; color: #111827; border: 1px solid #D1D5DB;"
-                             " border-radius: 10px; padding: 8px; }";
+                             " border-radius: 10px; padding: 8px; font-weight: bold; }";
 const char kHintStyle[] = "color: #6B7280; font-size: 12px;";
 
 struct Segment {

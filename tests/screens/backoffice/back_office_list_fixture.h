@@ -29,18 +29,19 @@ protected:
         return page;
     }
 
+    // The texts as they read, without the marks that keep their pieces in order.
     static QStringList column(const RecordsTable *table, int c)
     {
         QStringList out;
         for (int r = 0; r < table->model()->rowCount(); ++r)
-            out.append(table->model()->index(r, c).data().toString());
+            out.append(withoutBidiMarks(table->model()->index(r, c).data().toString()));
         return out;
     }
     static QStringList row(const RecordsTable *table, int r)
     {
         QStringList out;
         for (int c = 0; c < table->model()->columnCount(); ++c)
-            out.append(table->model()->index(r, c).data().toString());
+            out.append(withoutBidiMarks(table->model()->index(r, c).data().toString()));
         return out;
     }
 };

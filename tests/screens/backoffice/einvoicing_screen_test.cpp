@@ -109,7 +109,9 @@ TEST_F(EInvoicingScreenTest, InvoiceRowsAndSendLogEntries)
     auto *table = named<RecordsGrid>(QStringLiteral("einvoiceTable"));
     ASSERT_EQ(table->records()->rowCount(), 2);
     // The route serves the newest first.
-    const auto cell = [&](int row, int column) { return table->records()->cell(row, column).text; };
+    const auto cell = [&](int row, int column) {
+        return test::withoutBidiMarks(table->records()->cell(row, column).text);
+    };
     EXPECT_EQ(cell(1, 0), QStringLiteral("INV-7"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("2025-01-02  21:30"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("1,250.50 ر.س"));

@@ -3,6 +3,7 @@
 #include "components/spinner.h"
 #include "screens/backoffice/kds_ticket.h"
 #include "screens/cashier/pos_colors.h"
+#include "support/review_shot.h"
 
 #include "screens/cashier/cashier_window_fixture.h"
 
@@ -125,6 +126,8 @@ TEST_F(KdsScreenTest, TicketShowsItsOrderAsTheKitchenReadsIt)
     open();
     ASSERT_TRUE(loaded(2));
     EXPECT_EQ(named<QLabel>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Kitchen display · 2 orders"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::keepForReview(screen, QStringLiteral("kds_en"));
 
     const KdsTicketView &first = ticket(0)->view();
     EXPECT_EQ(first.title, QStringLiteral("#INV-1"));

@@ -289,7 +289,7 @@ protected:
             return QStringLiteral("<none>");
         QStringList parts;
         for (QLabel *l : w->findChildren<QLabel *>())
-            parts.append(l->text());
+            parts.append(withoutBidiMarks(l->text()));
         return parts.join(QString());
     }
 };

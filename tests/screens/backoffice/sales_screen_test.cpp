@@ -1,6 +1,8 @@
 #include "screens/backoffice/back_office_list_fixture.h"
 #include "screens/backoffice/sale_details_screen.h"
 #include "screens/backoffice/sales_screen.h"
+#include "support/drawn_text.h"
+#include "support/review_shot.h"
 #include "support/time_zone_scope.h"
 
 #include <QComboBox>
@@ -107,3 +109,34 @@ TEST_F(SalesScreenTest, APageClosedMidRequestDropsTheAnswer)
     spinFor(500); // the answer arrives for a page that is gone
     EXPECT_TRUE(toasts().isEmpty());
 }
+
+namespace {
+
+struct FilterLabelCase {
+    const char *language;
+    QString drawn; // left to right on the screen
+};
+
+class SalesFilterLabel : public SalesScreenTest, public ::testing::WithParamInterface<FilterLabelCase>
+{
+};
+
+} // namespace
+
+TEST_P(SalesFilterLabel, StandsVisibleOverTheStatusDropDown)
+{
+    useLanguage(QString::fromLatin1(GetParam().language));
+    SalesScreen *screen = openLoaded();
+    QApplication::processEvents();
+    QComboBox *filter = screen->statusFilter();
+    const QRect box(filter->mapTo(screen, QPoint()), filter->size());
+    // Whatever the screen draws in the band just over the drop-down, across its width.
+    EXPECT_EQ(drawnLines(screen, QRect(box.left(), box.top() - 24, box.width(), 24)), GetParam().drawn);
+    keepForReview(screen, QStringLiteral("sales_filter_") + QLatin1String(GetParam().language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SalesFilterLabel,
+                         ::testing::Values(FilterLabelCase{"en", QStringLiteral("Filter by status")},
+                                           // Drawn right to left: its last word leftmost.
+                                           FilterLabelCase{"ar", QStringLiteral("الحالة حسب تصفية")}),
+                         [](const auto &info) { return std::string(info.param.language); });

@@ -103,7 +103,8 @@ TEST_F(CustomerTabTest, AttachingSetsTheCustomerAtOnceAndTheWalletWhenItArrives)
     auto *card = named(QStringLiteral("attachedCustomer"));
     EXPECT_FALSE(card->isHidden());
     EXPECT_EQ(named<QLabel>(QStringLiteral("attachedCustomerName"))->text(), cart.customer()->name);
-    EXPECT_EQ(named<QLabel>(QStringLiteral("attachedCustomerPhone"))->text(), QStringLiteral("0551234567"));
+    EXPECT_EQ(withoutBidiMarks(named<QLabel>(QStringLiteral("attachedCustomerPhone"))->text()),
+              QStringLiteral("0551234567"));
 
     clickWidget(named(QStringLiteral("removeCustomer")));
     EXPECT_FALSE(cart.customer());

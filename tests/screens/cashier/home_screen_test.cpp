@@ -82,7 +82,7 @@ protected:
     }
     static QString text(HomeScreen *hub, const char *name)
     {
-        return hub->findChild<QLabel *>(QLatin1StringView(name))->text();
+        return test::withoutBidiMarks(hub->findChild<QLabel *>(QLatin1StringView(name))->text());
     }
     static bool shown(HomeScreen *hub, const char *name)
     {

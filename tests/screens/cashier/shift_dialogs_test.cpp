@@ -140,7 +140,7 @@ TEST_F(ShiftDialogsTest, CloseFiguresAddTheQueuedCashAndTheCountIsJudgedInCents)
     QDialog *dialog = waitForDialog("closeShiftDialog");
     ASSERT_NE(dialog, nullptr);
 
-    auto value = [&](const QString &name) { return named<QLabel>(name)->text(); };
+    auto value = [&](const QString &name) { return withoutBidiMarks(named<QLabel>(name)->text()); };
     auto label = [&](const QString &name) { return named<QLabel>(name + QStringLiteral("Label"))->text(); };
     EXPECT_EQ(value(QStringLiteral("kvSalesCount")), QStringLiteral("6"));
     EXPECT_EQ(label(QStringLiteral("kvMethod_cash")), QStringLiteral("Cash (3)"));
@@ -182,7 +182,7 @@ TEST_F(ShiftDialogsTest, CloseFiguresAddTheQueuedCashAndTheCountIsJudgedInCents)
         EXPECT_EQ(box->isVisible(), !c.shown.isEmpty());
         EXPECT_EQ(confirm->isEnabled(), !c.shown.isEmpty());
         if (!c.shown.isEmpty()) {
-            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(withoutBidiMarks(box->text()), c.shown);
             EXPECT_EQ(box->property("kind").toString(), c.kind);
         }
     }
@@ -269,7 +269,7 @@ TEST_F(ShiftDialogsTest, AnOfflineShiftShowsTheNoteFirst)
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Shift opened offline")));
     EXPECT_LT(note->mapTo(dialog, QPoint()).y(), named(QStringLiteral("kvSalesCount"))->mapTo(dialog, QPoint()).y());
-    EXPECT_EQ(named<QLabel>(QStringLiteral("expectedCash"))->text(), QStringLiteral("80.00 ر.س"));
+    EXPECT_EQ(withoutBidiMarks(named<QLabel>(QStringLiteral("expectedCash"))->text()), QStringLiteral("80.00 ر.س"));
 }
 
 TEST_F(ShiftDialogsTest, NothingOpensWhenTheHostLeftWhileTheFiguresLoaded)
@@ -301,7 +301,8 @@ TEST_F(ShiftDialogsTest, ArabicTextsOfTheCloseDialog)
     EXPECT_EQ(named<QLabel>(QStringLiteral("kvMethod_cashLabel"))->text(), QStringLiteral("نقدي (3)"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("expectedCashLabel"))->text(), QStringLiteral("النقد المتوقع بالدرج"));
     typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("490"));
-    EXPECT_EQ(named<QLabel>(QStringLiteral("differenceBox"))->text(), QStringLiteral("عجز: 10.00 ر.س"));
+    EXPECT_EQ(withoutBidiMarks(named<QLabel>(QStringLiteral("differenceBox"))->text()),
+              QStringLiteral("عجز: 10.00 ر.س"));
     typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("500"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("differenceBox"))->text(), QStringLiteral("الدرج مطابق تماماً"));
 }

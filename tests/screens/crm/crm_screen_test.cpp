@@ -7,6 +7,7 @@
 #include "screens/crm/follow_ups_screen.h"
 #include "screens/crm/leads_screen.h"
 #include "screens/crm/memberships_screen.h"
+#include "support/review_shot.h"
 
 #include <QToolButton>
 
@@ -100,11 +101,13 @@ TEST_F(CrmScreenTest, FollowsTheLanguageAndOpensFromTheModuleHub)
     openHub(1100);
     EXPECT_EQ(hub->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
               QStringLiteral("Customer relationship management"));
+    keepForReview(hub, QStringLiteral("crm_hub_en"));
     useLanguage(QStringLiteral("ar"));
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(hub, &change);
     EXPECT_EQ(hub->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(), QStringLiteral("إدارة علاقات العملاء"));
     EXPECT_EQ(labels(), (QStringList{"المتابعات", "المواعيد", "العضويات", "العملاء المحتملون"}));
+    keepForReview(hub, QStringLiteral("crm_hub_ar"));
 
     auto *home = new HomeScreen(crmScope());
     stack->push(home);

@@ -16,9 +16,11 @@
 #include "support/fake_pdf_printing.h"
 #include "support/log_capture.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/scroll_bar_place.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
+#include "theme/app_theme.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -224,6 +226,25 @@ TEST_F(PrinterSettingsScreenTest, TheFormatShowsItsSectionsAndA4KeepsTheKitchenS
     EXPECT_EQ(printers->settings().format, PrintFormat::a4);
     EXPECT_EQ(printers->settings().a4Format, A4Format::normal);
     EXPECT_EQ(printers->kitchenConfig(), kitchen);
+}
+
+TEST_F(PrinterSettingsScreenTest, AChosenSegmentReadsAsBoldAsTheOthers)
+{
+    PrinterSettings settings;
+    settings.paperWidth = PaperWidth::mm80;
+    open(settings);
+    // Under the program's theme, as the cashier sees it.
+    window->setStyleSheet(AppTheme::light().styleSheet);
+    settle();
+    for (const auto &[chosen, other] :
+         {std::pair{"width_mm80", "width_mm58"}, std::pair{"format_thermal", "format_a4"}}) {
+        SCOPED_TRACE(chosen);
+        auto *on = find<QPushButton>(QLatin1String(chosen));
+        auto *off = find<QPushButton>(QLatin1String(other));
+        ASSERT_TRUE(on && off);
+        EXPECT_EQ(on->font().weight(), off->font().weight());
+    }
+    keepForReview(window.get(), QStringLiteral("printer_settings_chips"));
 }
 
 TEST_F(PrinterSettingsScreenTest, TheAddressFieldsAreNamedByTheirLabels)
