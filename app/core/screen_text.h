@@ -10,6 +10,10 @@ namespace tamrik {
 // More than the widest screen shows on one line at the smallest font, in UTF-16 units.
 inline constexpr qsizetype kScreenTextLimit = 500;
 
+// The text itself when it has at most limit UTF-16 units; otherwise its beginning, cut at the last grapheme
+// boundary within the limit, and "…".
+QString cutAtGrapheme(const QString &text, qsizetype limit);
+
 // The text itself when it has at most kScreenTextLimit units; otherwise its beginning, cut at the last
 // grapheme boundary within the limit, and "…".
 QString screenText(const QString &text);
