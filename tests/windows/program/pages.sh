@@ -24,7 +24,7 @@ visit_every_page() {
   local W=$1 OX=$WINE_VIEW_X OY=$WINE_VIEW_Y S=100 PAGES=$2 hub tile crm list
   shot "$W" "$PAGES-selling.png"
   page sales 302 22 "$PAGES-selling.png"
-  page sale-details 640 216 "$PAGES-sales.png"
+  page sale-details "${SALES_FIRST_ROW[@]}" "$PAGES-sales.png"
   page return 778 77 "$PAGES-sale-details.png"
   tap 34 90 # one of the sold product back
   sleep 1

@@ -43,7 +43,7 @@ wait_file() {
 reprint() {
   tap 302 22
   sleep 2.5
-  tap 640 216
+  tap "${SALES_FIRST_ROW[@]}"
   sleep 2.5
   tap 1181 77
   sleep 2

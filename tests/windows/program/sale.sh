@@ -20,6 +20,8 @@ each() {
 at() { echo $((${OX:-0} + $1 * ${S:-100} / 100)) $((${OY:-0} + $2 * ${S:-100} / 100)); }
 # shellcheck disable=SC2046 # at gives two words
 tap() { xdotool mousemove --window "$W" $(at "$1" "$2") click 1; }
+# The sales list's first row, below the search field and the status filter with its label.
+SALES_FIRST_ROW=(640 254)
 # shellcheck disable=SC2046
 scroll_down() { xdotool mousemove --window "$W" $(at "$1" "$2") click --repeat "$3" --delay 40 5; }
 write() { xdotool type --delay 30 "$1"; }
