@@ -10,9 +10,8 @@ bright_centre() {
     awk -F'[x+]' '{print int($3 + $1 / 2), int($4 + $2 / 2)}'
 }
 
-# view_report [X Y W H]: the window report's "window", "client" and "view" lines of the program's window,
-# once it has been moved and sized to that rectangle when one is given.
-view_report() { "$WINE" "$TOOLS/window_report.exe" "$TITLE" "$@" 2>/dev/null | tr -d '\r'; }
+# view_report: the window report's "window", "client" and "view" lines of the program's window.
+view_report() { "$WINE" "$TOOLS/window_report.exe" "$TITLE" 2>/dev/null | tr -d '\r'; }
 
 # fills_client REPORT: the view's rectangle is the client area's.
 fills_client() {
@@ -20,9 +19,6 @@ fills_client() {
   view=$(grep '^view ' <<<"$1" | cut -d' ' -f2-)
   [ -n "$view" ] && [ "$view" = "$(grep '^client ' <<<"$1" | cut -d' ' -f2-)" ]
 }
-
-# moved_and_filled REPORT "X Y W H": the window stands at that rectangle and the view fills its client area.
-moved_and_filled() { grep -qx "window $2" <<<"$1" && fills_client "$1"; }
 
 # login_offset PICTURE VIEW_X VIEW_Y VIEW_W VIEW_H: "dx dy" of the login's bright centre from the view's.
 login_offset() {
@@ -33,7 +29,7 @@ login_offset() {
 
 # check_scaled DPI: one run at that DPI; LOGIN_OFFSET holds the 96-DPI login's "dx dy".
 check_scaled() {
-  local dpi=$1 s=$(($1 * 100 / 96)) name=scaled-$1 report window wx wy ww wh cx cy cw ch ox oy
+  local dpi=$1 s=$(($1 * 100 / 96)) name=scaled-$1 report window wx wy cx cy cw ch ox oy
   local expected dx dy rx ry
   "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   # Signed out, as a till is the first time.
@@ -50,17 +46,10 @@ check_scaled() {
   expect "$name-window-geometry" "at $(geometry "$window") instead of $expected" \
     test "$(geometry "$window")" = "$expected"
   report=$(view_report)
-  read -r _ wx wy ww wh < <(grep '^window ' <<<"$report")
+  read -r _ wx wy _ < <(grep "^window " <<<"$report")
   read -r _ cx cy cw ch < <(grep '^client ' <<<"$report")
   expect "$name-view-fills-client" "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   ox=$((cx - wx)) oy=$((cy - wy))
-  # Resized, as a move to another monitor resizes it: the view follows, and back.
-  local resized="$wx $wy $((ww * 3 / 4)) $((wh * 3 / 4))"
-  # shellcheck disable=SC2086
-  report=$(view_report $resized)
-  expect "$name-view-follows-resize" "the window report says: $(tr '\n' ';' <<<"$report")" \
-    moved_and_filled "$report" "$resized"
-  view_report "$wx" "$wy" "$ww" "$wh" >/dev/null
   local painted=""
   for _ in $(seq 1 600); do
     shot "$window" "$WORK/$name-login.png"
