@@ -17,6 +17,9 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM, BACKOFFICE, WORK = sys.argv[1:4]
+# A press answers once its slot has run: the debug build on a busy machine takes longer than the
+# client's 0.8 s default to open a page.
+pyatspi.setTimeout(30000, 30000)
 events = 0
 
 

@@ -261,8 +261,13 @@ TEST_F(CheckoutTest, CommitFailuresQueueOrRefuse)
         EXPECT_EQ(queueIds().size(), before.size() + 1) << c.name;
         EXPECT_EQ(pos->pendingCount(), before.size() + 1) << c.name;
         EXPECT_EQ(pos->online(), !c.offline) << c.name;
-        spinFor(50);
-        EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales/sync")) > 0, !c.offline) << c.name;
+        const auto syncSent = [&] { return office.requestCount("POST", QStringLiteral("/sales/sync")) > 0; };
+        if (c.offline) {
+            spinFor(50);
+            EXPECT_FALSE(syncSent()) << c.name;
+        } else {
+            EXPECT_TRUE(waitUntil(syncSent)) << c.name; // a loaded machine may take more than a tick
+        }
     }
 }
 
