@@ -24,8 +24,10 @@
 namespace tamrik::test {
 namespace {
 
-// A page drawn with its texts, icons and shades has hundreds of colours; a blank or half-drawn window a handful.
+// Below its title bar, a page drawn with its texts, icons and shades has hundreds of colours; a blank body a
+// handful.
 constexpr int kLeastColours = 64;
+constexpr int kTitleBand = 56; // a page's title bar, the selling screen's header
 constexpr QSize kSmallScreen{1280, 720};
 constexpr QSize kLargeScreen{1920, 1080};
 
@@ -92,7 +94,8 @@ protected:
         EXPECT_TRUE(hit == shows || shows->isAncestorOf(hit)) << "covered by " << describe(hit).toStdString();
         EXPECT_EQ(window->size(), asked) << "the page does not fit the screen";
         const QImage picture = window->grab().toImage();
-        EXPECT_GT(distinctColours(picture), kLeastColours) << "a blank window";
+        const QRect body(0, kTitleBand, window->width(), window->height() - kTitleBand);
+        EXPECT_GT(distinctColours(picture.copy(body)), kLeastColours) << "a blank page";
         if (!seen.isEmpty()) {
             EXPECT_GT(distinctColours(picture.copy(seen)), 2) << describe(shows).toStdString() << " is blank";
         }
