@@ -79,6 +79,10 @@ protected:
     QString walletInvoice; // the sale partly paid from the membership wallet
 
     QString language() const { return QString::fromLatin1(GetParam()); }
+    QString said(const QString &english, const QString &arabic) const
+    {
+        return language() == QLatin1String("en") ? english : arabic;
+    }
 
     // Saves the window as it shows now; shows is the widget the state is about.
     void keep(const QString &state, QWidget *shows)
@@ -222,15 +226,18 @@ protected:
         tap(page, QStringLiteral("loginSubmit"));
         auto *error = shownChild<QLabel>(page, QStringLiteral("loginIdentifierError"));
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->text(),
-                  language() == QLatin1String("en") ? QStringLiteral("Required") : QStringLiteral("مطلوب"));
+        EXPECT_EQ(error->text(), said(QStringLiteral("Required"), QStringLiteral("مطلوب")));
         keep(QStringLiteral("login-required"), error);
     }
 
     // The sales list, and the wallet's sale opened from it with nothing left to pay.
     void sales(SalesScreen *page)
     {
-        keep(QStringLiteral("sales-list"), shownChild(page, QStringLiteral("salesStatusFilterLabel")));
+        auto *label = shownChild<QLabel>(page, QStringLiteral("salesStatusFilterLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(withoutBidiMarks(label->text()),
+                  said(QStringLiteral("Filter by status"), QStringLiteral("تصفية حسب الحالة")));
+        keep(QStringLiteral("sales-list"), label);
         ASSERT_FALSE(walletInvoice.isEmpty());
         RecordsTable *table = page->table();
         int row = -1;
