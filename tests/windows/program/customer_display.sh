@@ -62,7 +62,9 @@ check_sale_after_display() {
   tap 170 658 # issue and print the receipt
   if wait_file "$PRINTER_FILE" 30; then
     decoded=$(QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$PRINTER_FILE" "$2-receipt.png" 2>&1)
-    expect receipt-after-display-closed "the printer was given no receipt: $decoded" test -s "$2-receipt.png"
+    # A whole receipt: it ends with the sale's tax QR code.
+    expect receipt-after-display-closed "the printer was given no receipt with its QR code: $decoded" \
+      test -n "$(qr_fields "$2-receipt.png")"
   else
     shot "$W" "$2-issued.png"
     fail receipt-after-display-closed "nothing reached $PRINTER_FILE (see $2-issued.png and the program's log)"
