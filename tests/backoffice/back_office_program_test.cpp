@@ -1,3 +1,5 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -16,27 +18,83 @@ struct Program {
         process.kill();
         process.waitForFinished(5000);
     }
+
+    // Starts it and reads the base URL it prints once it listens; empty when it printed none.
+    QString start(const QStringList &arguments)
+    {
+        process.start(kProgram, arguments);
+        const auto printedOrEnded = [&] { return process.canReadLine() || process.state() == QProcess::NotRunning; };
+        if (!process.waitForStarted(10000) || !QTest::qWaitFor(printedOrEnded, 20000) || !process.canReadLine())
+            return {};
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
 };
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+};
+
+Answer post(QNetworkAccessManager &nam, const QString &url, const QByteArray &body, const QByteArray &token = {})
+{
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply *reply = nam.post(req, body);
+    QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
+Answer signIn(QNetworkAccessManager &nam, const QString &baseUrl)
+{
+    return post(nam, baseUrl + QStringLiteral("/auth/login"),
+                R"({"identifier":"cashier@tamrik.test","password":"cashier123"})");
+}
 } // namespace
 
 TEST(BackOfficeProgram, PrintsItsLoopbackBaseUrlAndServesTheDemo)
 {
     Program p;
-    p.process.start(kProgram, {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(p.process.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.process.canReadLine(); }, 20000));
-    const QString baseUrl = QString::fromUtf8(p.process.readLine()).trimmed();
+    const QString baseUrl = p.start({QStringLiteral("--port"), QStringLiteral("0")});
     ASSERT_TRUE(baseUrl.startsWith(QStringLiteral("http://127.0.0.1:"))) << baseUrl.toStdString();
     ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1")));
 
     QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(baseUrl + QStringLiteral("/auth/login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = nam.post(req, R"({"identifier":"cashier@tamrik.test","password":"cashier123"})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    EXPECT_TRUE(reply->readAll().contains("accessToken"));
-    reply->deleteLater();
+    const Answer login = signIn(nam, baseUrl);
+    EXPECT_EQ(login.status, 200);
+    EXPECT_TRUE(login.body.contains("accessToken"));
+}
+
+// Refusing, it lets a till's sale land in the till's failed list: the checkout is queued, every sync refused.
+TEST(BackOfficeProgram, RefusingSalesAnswersTheCheckoutUnavailableAndTheSyncUnprocessable)
+{
+    const QByteArray sale = R"({"clientRef":"till-1","paymentMethod":"cash","warehouseId":"wh-main",)"
+                            R"("items":[{"productId":"prd-001","quantity":1,"unitPrice":12}]})";
+    const QByteArray otherSale = QByteArray(sale).replace("till-1", "till-2");
+    struct Case {
+        QStringList options;
+        int checkout;
+        int sync;
+    };
+    const Case cases[] = {{{}, 201, 200}, {{QStringLiteral("--refuse-sales")}, 503, 422}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        Program p;
+        const QString baseUrl = p.start(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + c.options);
+        ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
+        QNetworkAccessManager nam;
+        const Answer login = signIn(nam, baseUrl);
+        ASSERT_EQ(login.status, 200);
+        const QByteArray token = QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8();
+        // Nothing else is refused: the shift it sells on opens.
+        EXPECT_EQ(post(nam, baseUrl + QStringLiteral("/pos-shifts/open"), R"({"openingFloat":0})", token).status, 201);
+        EXPECT_EQ(post(nam, baseUrl + QStringLiteral("/sales"), sale, token).status, c.checkout);
+        EXPECT_EQ(post(nam, baseUrl + QStringLiteral("/sales/sync"), "{\"sales\":[" + otherSale + "]}", token).status,
+                  c.sync);
+    }
 }
 
 TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)

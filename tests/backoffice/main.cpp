@@ -22,7 +22,11 @@ int main(int argc, char **argv)
     const QCommandLineOption productsOption(QStringLiteral("products"),
                                             QStringLiteral("Add N generated products to the demo catalog."),
                                             QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({portOption, emptyOption, verboseOption, productsOption});
+    const QCommandLineOption refuseSalesOption(
+        QStringLiteral("refuse-sales"),
+        QStringLiteral("Take no sale: a checkout is answered 503, so the till queues it, and every sync 422, so the "
+                       "till counts it refused until it moves it to its failed sales."));
+    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption});
     parser.process(app);
 
     bool ok = false;
@@ -41,6 +45,12 @@ int main(int argc, char **argv)
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
     office.addBulkProducts(extraProducts);
+    if (parser.isSet(refuseSalesOption)) {
+        office.setFault("POST", QStringLiteral("/sales"),
+                        tamrik::BackOfficeFault::withStatus(503, R"({"message":"Sales are not taken now"})"));
+        office.setFault("POST", QStringLiteral("/sales/sync"),
+                        tamrik::BackOfficeFault::withStatus(422, R"({"message":"Sale refused"})"));
+    }
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -3,13 +3,15 @@
 # back office on loopback: its window, shown after its first frame, and painted login, a sale through to the
 # receipt on a file-port printer compared with a Linux run of the same sale, the same receipt again through
 # the spooler and a network printer, an A4 invoice through the shell's "printto" handler, every page, the
-# customer display, the kept sign-in and the display after a restart, the program on screens scaled to
-# 125 % and 150 %, the exit codes, that at most one reply stalled and that no run crashed (a crash leaves
-# wine's backtrace in that run's log).
-#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [all|start]
+# customer display and a sale after it has closed, the kept sign-in and the display after a restart, a DPI
+# change while running, a sale the back office refuses into the failed-sales list and that page, the
+# program on screens scaled to 125 % and 150 %, the exit codes, that at most one reply stalled and that no
+# run crashed (a crash leaves wine's backtrace in that run's log).
+#   program_tests.sh <Windows program build> <Linux build> <Win32 test build> <work folder> [all|start|scaled|faults]
 # "start" runs the window, the painted login, the exit codes and the Qt test programs; "all" (the
-# default) adds the sale beside a Linux run, the printers, the pages, the customer display, the restart and
-# the scaled screens; "scaled" runs the window, the painted login and the scaled screens only.
+# default) adds the sale beside a Linux run, the printers, the pages, the customer display, the restart,
+# the DPI change, the failed sales and the scaled screens; "scaled" runs the window, the painted login and
+# the scaled screens only; "faults" the window, the painted login, the DPI change and the failed sales.
 # The program's folder is TamrikPOS in its build; the Qt test programs built beside it run from a copy of it.
 # Prints one PASS or FAIL line per test and "N passed, N failed"; pictures and logs stay in the work folder.
 set -uo pipefail
@@ -25,6 +27,8 @@ SCOPE=${5:-all}
 . "$HERE/program/pages.sh"
 . "$HERE/program/printers.sh"
 . "$HERE/program/scaled.sh"
+. "$HERE/program/dpi_change.sh"
+. "$HERE/program/failed_sales.sh"
 
 # A second X server of its own for the Linux run; sets LINUX_DISPLAY.
 start_linux_display() {
@@ -156,6 +160,7 @@ if [ "$SCOPE" = all ]; then
   # --- the customer display, a second top-level window showing the order ---
   if [ -n "$window" ]; then
     check_customer_display "$window" "$WORK/display"
+    check_sale_after_display "$window" "$WORK/display"
   else
     fail customer-display-window "no program window"
   fi
@@ -202,11 +207,37 @@ if [ "$SCOPE" = all ]; then
       ! grep -rlaP 'a\x00c\x00c\x00e\x00s\x00s\x00-|r\x00e\x00f\x00r\x00e\x00s\x00h\x00-' '$WINEPREFIX/drive_c/users'"
 fi
 
+# --- a till's first start against a back office that refuses every sale: a DPI change at the login, then a
+# sale that ends in the failed-sales list ---
+if [ "$SCOPE" = all ] || [ "$SCOPE" = faults ]; then
+  signed_out_till
+  if start_backoffice backoffice-refusing --refuse-sales; then
+    WINE_URL=$URL
+    run_wine refusing
+    if window=$(wait_window "$TITLE" 120); then
+      check_dpi_change "$window"
+      check_failed_sales "$window" "$WORK/refusing" backoffice-refusing
+      close_window "$window"
+      wait_exit "$PROGRAM" 60
+    else
+      fail refusing-window "no window titled $TITLE"
+    fi
+  else
+    fail refusing-backoffice "the back office did not start"
+  fi
+fi
+
 # --- screens scaled to 125 % and 150 % ---
 if [ "$SCOPE" = all ] || [ "$SCOPE" = scaled ]; then
   for dpi in 120 144; do check_scaled "$dpi"; done
 fi
-[ "$SCOPE" = scaled ] && { "$WINESERVER" -k 2>/dev/null; at_most_one_stall; no_crash; summary; exit; }
+if [ "$SCOPE" = scaled ] || [ "$SCOPE" = faults ]; then
+  "$WINESERVER" -k 2>/dev/null
+  at_most_one_stall
+  no_crash
+  summary
+  exit
+fi
 
 # --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
 mkdir -p "$WORK/qt-tests"

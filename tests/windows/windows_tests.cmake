@@ -45,9 +45,9 @@ target_link_libraries(secure_store_tests PRIVATE secure_store_win32 GTest::gtest
 tamrik_windows_target(secure_store_tests)
 add_test(NAME secure_store_tests COMMAND secure_store_tests)
 
-# Tools for the tests of the real program: where its window and view stand, the shell's "printto" handler
-# that keeps what it is given, and the browser the A4 invoice is printed with.
-foreach(tool window_report pdf_print_handler browser_stand_in)
+# Tools for the tests of the real program: where its window and view stand, a DPI change sent to it, the
+# shell's "printto" handler that keeps what it is given, and the browser the A4 invoice is printed with.
+foreach(tool window_report pdf_print_handler browser_stand_in dpi_change)
   add_executable(${tool} ${CMAKE_CURRENT_LIST_DIR}/${tool}.cpp)
   target_compile_options(${tool} PRIVATE -municode)
   target_link_options(${tool} PRIVATE -municode)

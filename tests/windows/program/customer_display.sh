@@ -40,3 +40,35 @@ check_customer_display() {
   expect customer-display-shows-order "only $changed pixels changed when the order did (see $2-*.png)" \
     test "$changed" -gt 1000
 }
+
+# check_sale_after_display WINDOW PICTURE_PREFIX: with the display open and a product in the cart, the
+# display is closed from its settings, the printer settings are saved (each save makes a new printer) and
+# the sale is issued: its receipt reaches the file-port printer, on the cashier window's channel. The
+# display stays saved on. Ends on the selling screen.
+check_sale_after_display() {
+  local W=$1 OX=$WINE_VIEW_X OY=$WINE_VIEW_Y S=100 decoded
+  tap 185 22 # the customer display's settings
+  sleep 3
+  tap 86 179 # close
+  for _ in $(seq 1 50); do [ -z "$(windows_titled "$DISPLAY_TITLE")" ] && break; sleep 0.2; done
+  expect customer-display-closed "the display stayed open (see $2-closed.png)" test -z "$(windows_titled "$DISPLAY_TITLE")"
+  shot "$W" "$2-closed.png"
+  back
+  printer_settings
+  save_printer_settings "$2-printer-saved.png"
+  rm -f "$PRINTER_FILE"
+  tap 1032 618 # to payment
+  sleep 5
+  tap 170 658 # issue and print the receipt
+  if wait_file "$PRINTER_FILE" 30; then
+    decoded=$(QT_QPA_PLATFORM=offscreen "$LINUX/escpos2png" "$PRINTER_FILE" "$2-receipt.png" 2>&1)
+    # A whole receipt: it ends with the sale's tax QR code.
+    expect receipt-after-display-closed "the printer was given no receipt with its QR code: $decoded" \
+      test -n "$(qr_fields "$2-receipt.png")"
+  else
+    shot "$W" "$2-issued.png"
+    fail receipt-after-display-closed "nothing reached $PRINTER_FILE (see $2-issued.png and the program's log)"
+  fi
+  tap 636 625 # "new sale"
+  sleep 1
+}

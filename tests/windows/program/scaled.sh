@@ -27,21 +27,13 @@ login_offset() {
   echo $((cx - $4 / 2)) $((cy - $5 / 2))
 }
 
-# check_scaled DPI: one run at that DPI; LOGIN_OFFSET holds the 96-DPI login's "dx dy".
-check_scaled() {
-  local dpi=$1 s=$(($1 * 100 / 96)) name=scaled-$1 report window wx wy cx cy cw ch ox oy
-  local expected dx dy rx ry
-  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  # Signed out, as a till is the first time.
-  rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/com.tamrik
-  start_backoffice "backoffice-$name" || { fail "$name-backoffice" "the back office did not start"; return; }
-  WINE_URL=$URL
-  run_wine "$name"
-  if ! window=$(wait_window "$TITLE" 120); then
-    fail "$name-window" "no window titled $TITLE"
-    return
-  fi
-  expected="$((10 * s / 100)) $((10 * s / 100)) $((1280 * s / 100)) $((720 * s / 100))"
+# shows_login NAME WINDOW "X Y W H" SCALE: the window stands at that rectangle, the engine's view fills
+# exactly its client area, and the login is painted there at SCALE percent, centred as LOGIN_OFFSET (the
+# 96-DPI login's "dx dy") says, give or take a few pixels of rounding; its picture is $WORK/NAME-login.png.
+# Sets VIEW_X and VIEW_Y, where the view starts in the window.
+shows_login() {
+  local name=$1 window=$2 expected=$3 s=$4 report wx wy cx cy cw ch dx dy rx ry painted=""
+  # wine may map or change the window before it has moved and sized it.
   for _ in $(seq 1 50); do [ "$(geometry "$window")" = "$expected" ] && break; sleep 0.1; done
   expect "$name-window-geometry" "at $(geometry "$window") instead of $expected" \
     test "$(geometry "$window")" = "$expected"
@@ -49,22 +41,40 @@ check_scaled() {
   read -r _ wx wy _ < <(grep "^window " <<<"$report")
   read -r _ cx cy cw ch < <(grep '^client ' <<<"$report")
   expect "$name-view-fills-client" "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
-  ox=$((cx - wx)) oy=$((cy - wy))
-  local painted=""
+  VIEW_X=$((cx - wx)) VIEW_Y=$((cy - wy))
+  # The login card stays in the middle of a view larger than the window's first one.
   for _ in $(seq 1 600); do
     shot "$window" "$WORK/$name-login.png"
-    login_painted "$WORK/$name-login.png" "$ox" "$oy" "$s" && { painted=yes; break; }
+    login_painted "$WORK/$name-login.png" $((VIEW_X + (cw - 1272 * s / 100) / 2)) \
+      $((VIEW_Y + (ch - 693 * s / 100) / 2)) "$s" && { painted=yes; break; }
     sleep 0.1
   done
   expect "$name-login-painted" "no sign-in button (see $WORK/$name-login.png)" test -n "$painted"
-  # Centred as at 96 DPI, give or take a few pixels of rounding.
-  read -r dx dy < <(login_offset "$WORK/$name-login.png" "$ox" "$oy" "$cw" "$ch")
+  read -r dx dy < <(login_offset "$WORK/$name-login.png" "$VIEW_X" "$VIEW_Y" "$cw" "$ch")
   read -r rx ry <<<"$LOGIN_OFFSET"
   rx=$((rx * s / 100)) ry=$((ry * s / 100))
   expect "$name-login-centred" "the login's centre is $dx $dy from the view's, at 96 DPI $LOGIN_OFFSET scaled: $rx $ry" \
     test $((dx - rx)) -ge -4 -a $((dx - rx)) -le 4 -a $((dy - ry)) -ge -4 -a $((dy - ry)) -le 4
+}
 
-  TARGETS=("$DISPLAY $window wine-$dpi $ox $oy $s")
+# signed_out_till: the program's data of the user gone, as on a till's first start.
+signed_out_till() { rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/{Roaming,Local}/com.tamrik; }
+
+# check_scaled DPI: one run at that DPI.
+check_scaled() {
+  local dpi=$1 s=$(($1 * 100 / 96)) name=scaled-$1 window
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  signed_out_till
+  start_backoffice "backoffice-$name" || { fail "$name-backoffice" "the back office did not start"; return; }
+  WINE_URL=$URL
+  run_wine "$name"
+  if ! window=$(wait_window "$TITLE" 120); then
+    fail "$name-window" "no window titled $TITLE"
+    return
+  fi
+  shows_login "$name" "$window" "$((10 * s / 100)) $((10 * s / 100)) $((1280 * s / 100)) $((720 * s / 100))" "$s"
+
+  TARGETS=("$DISPLAY $window wine-$dpi $VIEW_X $VIEW_Y $s")
   rm -f "$PRINTER_FILE"
   sign_in "$WORK/$name"
   open_shift "$WORK/$name"
