@@ -69,8 +69,14 @@ protected:
     }
 };
 
+// The field a dialog chose while it showed (where its Enter does its work), else its first Tab stop.
 void focusFirstIn(QWidget *container)
 {
+    if (QWidget *chosen = container->focusWidget();
+        chosen && chosen != container && chosen->isVisibleTo(container) && chosen->isEnabled()) {
+        chosen->setFocus(Qt::PopupFocusReason);
+        return;
+    }
     for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
         if (container->isAncestorOf(w) && w->isVisibleTo(container) && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus)) {

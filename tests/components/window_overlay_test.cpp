@@ -50,7 +50,44 @@ QCoro::Task<void> record(QDialog *dialog, std::optional<int> *result, bool *done
     *done = true;
 }
 
+// A dialog that puts the focus on its field when it shows, below its first Tab stop.
+class FieldFirstDialog : public QDialog
+{
+public:
+    FieldFirstDialog()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QPushButton(QStringLiteral("Back"), this));
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+    }
+    QLineEdit *field;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        field->setFocus();
+    }
+};
+
 } // namespace
+
+// Where the dialog put the focus as it showed, it stays; a dialog that chose nothing starts on its first stop.
+TEST(WindowOverlay, TheFocusStartsWhereTheDialogPutItElseOnItsFirstStop)
+{
+    Window w;
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    QPushButton *ok = nullptr;
+    QDialog *plain = makeDialog(&ok);
+    WindowOverlay::of(&w.window)->openDialog(plain);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+
+    auto *chooser = new FieldFirstDialog;
+    WindowOverlay::of(&w.window)->openDialog(chooser);
+    EXPECT_EQ(QApplication::focusWidget(), chooser->field);
+}
 
 TEST(WindowOverlay, DialogLivesInsideTheWindowAndTheScrimTakesClicksBesideIt)
 {

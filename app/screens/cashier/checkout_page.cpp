@@ -95,6 +95,7 @@ public:
     CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QString cashierName);
 
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
     void done(int result) override;
@@ -470,6 +471,14 @@ void CheckoutPage::resizeEvent(QResizeEvent *event)
 {
     arrange(event->size().width() >= kTwoColumnsFrom);
     QDialog::resizeEvent(event);
+}
+
+// Only once shown: the modal layer takes the page in, and the two columns take the form in, as new parents,
+// and a widget given a new parent drops the focus it held.
+void CheckoutPage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    _paid->setFocus(Qt::OtherFocusReason); // Enter there issues the sale
 }
 
 void CheckoutPage::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,8 @@
 #include "components/window_overlay.h"
 #include "screens/cashier/catalog_pane.h"
 #include "state/cart_state.h"
+#include "support/contrast.h"
+#include "support/review_shot.h"
 #include "support/window_keys.h"
 
 #include <QAction>
@@ -166,6 +168,39 @@ TEST_F(CatalogPaneTest, EnterInTheEmptySearchFieldPaysOnceAndACodeStillScans)
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 0) << "a held Enter does not issue as well";
     EXPECT_EQ(cart()->lines().size(), 1);
 }
+
+// The cashier's two presses: Enter in the empty search field opens the payment, and the next Enter issues the
+// sale, for the checkout opens on the paid amount rather than on its Back button.
+class EnterTwiceTest : public CatalogPaneTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(EnterTwiceTest, EnterPaysAndEnterAgainIssuesOneSale)
+{
+    const ThemeScope theme;
+    const QString language = QLatin1String(GetParam());
+    open({1280, 720}, language);
+    ASSERT_EQ(await(pos->openShift(100)), std::nullopt);
+    settle();
+    typeAndEnter(QStringLiteral("DRK-003"));
+    ASSERT_TRUE(waitUntil([&] { return cart()->lines().size() == 1; }, kSlowMachineMs));
+    ASSERT_EQ(QApplication::focusWidget(), search());
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(checkoutPages(), 1);
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_EQ(focused ? focused->objectName().toStdString() : "nothing", "paidField");
+    keepForReview(window.get(), QStringLiteral("checkout_") + language);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return cart()->isEmpty() && checkoutPages() == 0; }, kSlowMachineMs));
+    spinFor(100);
+    EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EnterTwiceTest, ::testing::Values("en", "ar"),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST_F(CatalogPaneTest, TheFirstOfTwoProductsWithTheSameSkuIsTaken)
 {
