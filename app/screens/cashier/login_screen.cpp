@@ -8,6 +8,7 @@
 #include "core/detached_task.h"
 #include "core/digit_formatters.h"
 #include "state/locale_controller.h"
+#include "theme/placeholder_colour.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,8 @@ constexpr int kFormWidth = 400;
 constexpr char kPaleRed[] = "#FFE4E6";
 constexpr char kDimmedWhite[] = "rgba(255,255,255,0.9)";
 constexpr char kButtonOrange[] = "#C2410C";
+// The labels inside the empty fields stand on the fields' lighter glass.
+const QColor kPlaceholderWhite(255, 255, 255, 240);
 
 // The remember text flips the check box on a tap.
 class TapLabel : public QLabel
@@ -188,6 +191,7 @@ QLineEdit *LoginScreen::_glass(const QString &objectName, int iconKind)
         "QLineEdit { background: rgba(255,255,255,0.16); color: white; border: 1px solid rgba(255,255,255,0.35);"
         " border-radius: 12px; padding: 0 10px; font-size: 15px; }"
         " QLineEdit:focus { border: 2px solid rgba(255,255,255,0.9); }"));
+    keepPlaceholderColour(field, kPlaceholderWhite);
     return field;
 }
 

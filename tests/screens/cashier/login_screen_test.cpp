@@ -2,6 +2,7 @@
 
 #include "support/accessibility.h"
 #include "support/contrast.h"
+#include "support/review_shot.h"
 
 #include "core/change_notifier.h"
 #include "core/preferences.h"
@@ -208,10 +209,13 @@ TEST_F(LoginScreenTest, EveryControlHasAnAccessibleNameInTheCurrentLanguage)
     EXPECT_EQ(test::unnamedControls(screen), "");
 }
 
-// The labels inside the empty fields are not among them yet: the style sheet draws them at half the strength
-// of the fields' white text, whatever the palette says.
+// The labels inside the empty fields count as well: the style sheet would draw them at half the strength of
+// the fields' white text.
 TEST_F(LoginScreenTest, EveryTextStandsAtLeastFourAndAHalfToOneInBothLanguages)
 {
+    const test::ThemeScope theme; // the program's own, which restyles the screen built before it
+    window.resize(1280, 720);
+    screen->resize(window.size());
     test::clickWidget(get<QPushButton>("loginSubmit")); // the errors under both empty fields
     ASSERT_TRUE(get<QLabel>("loginPasswordError")->isVisible());
     for (const bool arabic : {true, false}) {
@@ -226,7 +230,12 @@ TEST_F(LoginScreenTest, EveryTextStandsAtLeastFourAndAHalfToOneInBothLanguages)
                 texts.append({label, 0});
         for (QPushButton *button : screen->findChildren<QPushButton *>())
             texts.append({button, 8});
-        ASSERT_GE(texts.size(), 8);
+        for (QLineEdit *field : {identifier(), password()}) {
+            ASSERT_TRUE(field->text().isEmpty() && !field->hasFocus()); // the placeholder shows, no caret
+            texts.append({field, 4});                                   // inside the border and the rounded corners
+        }
+        ASSERT_GE(texts.size(), 10);
+        test::keepForReview(&window, QStringLiteral("login_") + (arabic ? QStringLiteral("ar") : QStringLiteral("en")));
         for (const Text &t : texts) {
             const test::DrawnColours drawn = test::drawnTextColours(t.widget, t.margin);
             EXPECT_GE(drawn.contrast, 4.5)
