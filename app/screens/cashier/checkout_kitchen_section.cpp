@@ -2,6 +2,7 @@
 
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
+#include "screens/cashier/checkout_field_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,12 +49,13 @@ CheckoutKitchenSection::CheckoutKitchenSection(QWidget *parent) : QWidget(parent
     column->addLayout(row);
 
     _tableLabel = new QLabel(uiText(this, QStringLiteral("Table number"), QStringLiteral("رقم الطاولة")), this);
-    _tableLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 13px;"));
+    _tableLabel->setStyleSheet(QLatin1String(kCheckoutCaptionStyle));
     column->addWidget(_tableLabel);
     _table = new QLineEdit(this);
     _table->setObjectName(QStringLiteral("tableNumber"));
     _table->setLayoutDirection(Qt::LeftToRight);
     _table->setInputMethodHints(Qt::ImhDigitsOnly);
+    _table->setStyleSheet(QLatin1String(kCheckoutFieldStyle));
     attachFormatter(_table, std::make_shared<WesternDigitsFormatter>(false));
     column->addWidget(_table);
     _tableLabel->setBuddy(_table);

@@ -15,6 +15,7 @@
 #include "customer_display/customer_display_controller.h"
 #include "engine/log.h"
 #include "screens/cashier/checkout_customer_section.h"
+#include "screens/cashier/checkout_field_style.h"
 #include "screens/cashier/checkout_figures.h"
 #include "screens/cashier/checkout_kitchen_section.h"
 #include "screens/cashier/checkout_print_watch.h"
@@ -50,8 +51,6 @@ constexpr int kFormMaxWidth = 640;
 constexpr int kSummaryWidth = 340;
 
 const char kRed[] = "#DC2626";
-const char kFieldStyle[] = "QLineEdit { background: white; border: 1px solid #D1D5DB; border-radius: 10px;"
-                           " padding: 8px 10px; font-size: 15px; } QLineEdit:focus { border: 2px solid #F97316; }";
 const char kMethodChosen[] = "QPushButton { background: #F97316; color: white; border: 1px solid #F97316;"
                              " border-radius: 10px; padding: 8px 16px; font-weight: 600; }";
 const char kMethodOther[] = "QPushButton { background: white; color: #111827; border: 1px solid #D1D5DB;"
@@ -320,13 +319,13 @@ QWidget *CheckoutPage::buildHeader()
 QLineEdit *CheckoutPage::amountField(const QString &name, const QString &label, QVBoxLayout *into, QWidget *parent)
 {
     auto *caption = new QLabel(label, parent);
-    caption->setStyleSheet(QStringLiteral("color: #374151; font-size: 13px;"));
+    caption->setStyleSheet(QLatin1String(kCheckoutCaptionStyle));
     into->addWidget(caption);
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setLayoutDirection(Qt::LeftToRight);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setStyleSheet(QLatin1String(kFieldStyle));
+    field->setStyleSheet(QLatin1String(kCheckoutFieldStyle));
     attachFormatter(field, std::make_shared<WesternDigitsFormatter>(true));
     into->addWidget(field);
     caption->setBuddy(field); // names the field for screen readers

@@ -670,6 +670,46 @@ TEST_F(CheckoutPageTest, TheOrderTypeMovesNoFieldAndATapOnPaidLandsInPaid)
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("tableNumber"))->text(), QStringLiteral("7"));
 }
 
+// The table number takes typing, so it looks like the paid field beside it, caption included; greyed only
+// while the order type takes no table.
+TEST_F(CheckoutPageTest, TheTableFieldLooksLikeTheOtherFieldsUntilItIsDisabled)
+{
+    const test::ThemeScope theme;
+    enableKitchen();
+    load();
+    open();
+    for (const char *name : {"tableNumber", "paidField"}) {
+        tap(QLatin1String(name));
+        typeIntoWindow(window.get(), QStringLiteral("7"));
+    }
+    tap(QStringLiteral("discountField")); // neither draws a focus border or a caret
+    spinFor(20);
+    auto *table = get(QStringLiteral("tableNumber"));
+    auto *paid = get(QStringLiteral("paidField"));
+    const auto captionOf = [&](QWidget *field) {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->buddy() == field)
+                return drawnColours(label);
+        ADD_FAILURE() << "no caption for " << field->objectName().toStdString();
+        return DrawnColours{};
+    };
+    const DrawnColours enabled = drawnTextColours(paid, 4);
+    const DrawnColours tableLook = drawnTextColours(table, 4);
+    EXPECT_EQ(tableLook.background.name().toStdString(), enabled.background.name().toStdString());
+    EXPECT_EQ(tableLook.ink.name().toStdString(), enabled.ink.name().toStdString());
+    // Captions of other words: their strongest pixels come within a few steps of the text colour.
+    const auto apart = [](const QColor &a, const QColor &b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    EXPECT_LE(apart(captionOf(table).ink, captionOf(paid).ink), 8);
+
+    tap(QStringLiteral("orderType_takeaway"));
+    ASSERT_FALSE(table->isEnabled());
+    EXPECT_NE(drawnTextColours(table, 4).background.name().toStdString(), enabled.background.name().toStdString())
+        << "disabled looks it";
+    EXPECT_GT(apart(captionOf(table).ink, captionOf(paid).ink), 8);
+}
+
 // The cart holds the overall discount to the items' subtotal; the page says so when it cut the typed one.
 TEST_F(CheckoutPageTest, ADiscountCutToTheSubtotalSaysSo)
 {
