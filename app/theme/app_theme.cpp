@@ -108,12 +108,25 @@ QWidget[tamrikTitleBar="true"] { background: %1; color: %13; border: none; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %2; max-height: 1px; }
 QLineEdit { padding: 6px 10px; color: %13; }
 QToolTip { background: %13; color: %1; border: none; }
+QScrollBar:vertical { background: transparent; width: %14px; margin: 0; }
+QScrollBar:horizontal { background: transparent; height: %14px; margin: 0; }
+QScrollBar::handle { background: %15; border-radius: 4px; }
+QScrollBar::handle:vertical { min-height: 40px; margin: 0 2px; }
+QScrollBar::handle:horizontal { min-width: 40px; margin: 2px 0; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QMenu { background: %1; color: %13; border: 1px solid %2; padding: 4px 0; }
+QMenu::item { background: transparent; padding: 6px 24px 6px 16px; }
+QMenu::item:selected { background: %16; color: %13; }
+QMenu::item:disabled { color: %6; }
+QMenu::separator { height: 1px; background: %2; margin: 4px 8px; }
 )")
         .arg(hex(AppTheme::kSurface), hex(AppTheme::kLine), QString::number(AppTheme::kCardRadius),
              hex(AppTheme::kTextButtonText), QString::number(AppTheme::kButtonRadius), hex(AppTheme::kDisabledText),
              hex(AppTheme::kError), hex(AppTheme::kPrimary), hex(AppTheme::kOnPrimary))
         .arg(QString::number(AppTheme::kFilledButtonFontPx), hex(AppTheme::kPrimary.darker(108)),
-             hex(AppTheme::kPrimary.darker(118)), hex(AppTheme::kText));
+             hex(AppTheme::kPrimary.darker(118)), hex(AppTheme::kText), QString::number(AppTheme::kScrollBarThickness),
+             hex(AppTheme::kScrollHandle), hex(AppTheme::kHighlightSoft));
 }
 
 // A look set after the button was polished only shows once the style sees the button again.

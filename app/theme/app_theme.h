@@ -37,6 +37,9 @@ public:
     // Text buttons share the outlined text colour: the brand orange on white is below 3:1.
     static inline const QColor kTextButtonText = kOutlinedText;
     static inline const QColor kDisabledText{0x9C, 0xA3, 0xAF};
+    static inline const QColor kScrollHandle{0xD1, 0xD5, 0xDB};
+    // The highlighted row of a menu or a list: pale, so its dark text stays readable.
+    static inline const QColor kHighlightSoft{0xFF, 0xED, 0xD5};
 
     static constexpr int kCardRadius = 12;
     static constexpr int kButtonRadius = 10;
@@ -44,6 +47,7 @@ public:
     static constexpr qreal kBorderWidth = 1.0;
     static constexpr qreal kFocusBorderWidth = 1.6;
     static constexpr int kFieldRadius = 10;
+    static constexpr int kScrollBarThickness = 10;
 
     QPalette palette;
     QString styleSheet;

@@ -5,6 +5,7 @@
 #include "support/application_direction.h"
 #include "support/contrast.h"
 #include "support/glyph_ink.h"
+#include "support/scroll_bar_look.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -159,6 +161,42 @@ TEST_F(AppThemeTest, TextButtonsStandOnTheirSurfaceAndReadAtThreeToOne)
     const test::DrawnColours lateDrawn = test::drawnColours(late);
     EXPECT_EQ(lateDrawn.background, AppTheme::kSurface);
     EXPECT_LT(test::contrastRatio(lateDrawn.ink, AppTheme::kError), 1.1);
+}
+
+// Scroll bars and popup menus everywhere: a flat handle on a track that shows the page, and a white menu whose
+// highlighted row keeps its dark text.
+TEST_F(AppThemeTest, ScrollBarsAndMenusDrawInTheThemeColours)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&page);
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setFixedSize(600, 900);
+    area->setWidget(content);
+    layout->addWidget(area);
+    page.resize(300, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        ASSERT_TRUE(bar->isVisible());
+        const test::ScrollBarLook look = test::scrollBarLook(bar);
+        EXPECT_EQ(look.handle.name().toStdString(), AppTheme::kScrollHandle.name().toStdString()) << bar->orientation();
+        EXPECT_EQ(look.track.name().toStdString(), AppTheme::kBackground.name().toStdString()) << bar->orientation();
+        EXPECT_EQ(look.thickness, AppTheme::kScrollBarThickness) << bar->orientation();
+    }
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("نسخ Copy"));
+    menu.addAction(QStringLiteral("لصق Paste"));
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const test::MenuLook look = test::menuLook(&menu);
+    EXPECT_EQ(look.surface.name().toStdString(), AppTheme::kSurface.name().toStdString());
+    EXPECT_EQ(look.border.name().toStdString(), AppTheme::kLine.name().toStdString());
+    EXPECT_EQ(look.highlight.name().toStdString(), AppTheme::kHighlightSoft.name().toStdString());
+    EXPECT_GE(look.highlightContrast, 4.5);
 }
 
 // Wider than their content, buttons with an icon still read as one label: icon and text side by side in the

@@ -82,6 +82,8 @@ QScrollArea *scrollOf(QWidget *content, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Only the area and its page: a rule for every widget inside would reach the fields' menus as well, which
+    // would show no surface of their own.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);
@@ -194,7 +196,6 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     wideCentre->addStretch(1);
     wideCentre->addWidget(wideForm, 100);
     wideCentre->addStretch(1);
-    wideContent->setStyleSheet(QStringLiteral("background: transparent;"));
     wideRow->addWidget(scrollOf(wideContent, _wideBox), 1);
     auto *side = new QWidget(_wideBox);
     side->setObjectName(QStringLiteral("checkoutSidePanel"));
@@ -219,7 +220,6 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
 
     // One column: the form, the summary in a bordered box, then the button.
     auto *narrowContent = new QWidget;
-    narrowContent->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *narrowColumn = new QVBoxLayout(narrowContent);
     narrowColumn->setContentsMargins(16, 16, 16, 16);
     narrowColumn->setSpacing(14);

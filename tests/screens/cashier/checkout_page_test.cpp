@@ -13,6 +13,8 @@
 #include "support/accessibility.h"
 #include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
+#include "support/scroll_bar_look.h"
 #include "support/ui_helpers.h"
 #include "support/window_keys.h"
 
@@ -21,7 +23,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tamrik;
@@ -708,6 +712,53 @@ TEST_F(CheckoutPageTest, TheTableFieldLooksLikeTheOtherFieldsUntilItIsDisabled)
     EXPECT_NE(drawnTextColours(table, 4).background.name().toStdString(), enabled.background.name().toStdString())
         << "disabled looks it";
     EXPECT_GT(apart(captionOf(table).ink, captionOf(paid).ink), 8);
+}
+
+// The page's scroll bar, a field's menu and, after the sale, the receipt's scroll bar wear the program's theme,
+// not the platform's look.
+TEST_F(CheckoutPageTest, ScrollBarsAndMenusWearTheTheme)
+{
+    const test::ThemeScope theme;
+    enableKitchen(); // a form taller than the window
+    load();
+    open();
+    spinFor(20);
+    const auto scrollingBar = [](QWidget *in) -> QScrollBar * {
+        for (auto *area : in->findChildren<QAbstractScrollArea *>())
+            if (area->isVisible() && area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0)
+                return area->verticalScrollBar();
+        return nullptr;
+    };
+    QScrollBar *bar = scrollingBar(page());
+    ASSERT_TRUE(bar) << "the form scrolls";
+    test::ScrollBarLook look = test::scrollBarLook(bar);
+    EXPECT_EQ(look.handle.name().toStdString(), AppTheme::kScrollHandle.name().toStdString());
+    EXPECT_EQ(look.track.name().toStdString(), "#f3f4f6") << "the page shows through the track";
+
+    tap(QStringLiteral("paidField"));
+    typeIntoWindow(window.get(), QStringLiteral("120")); // the menu's rows for a text are on
+    QWidget *paid = get(QStringLiteral("paidField"));
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, paid->mapTo(window.get(), paid->rect().center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "the field's own menu";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const test::MenuLook menuLook = test::menuLook(menu);
+    EXPECT_EQ(menuLook.surface.name().toStdString(), AppTheme::kSurface.name().toStdString());
+    EXPECT_EQ(menuLook.highlight.name().toStdString(), AppTheme::kHighlightSoft.name().toStdString());
+    EXPECT_GE(menuLook.highlightContrast, 4.5);
+    keepForReview(menu->grab().toImage(), QStringLiteral("checkout_field_menu_en"));
+    menu->close();
+
+    click(QStringLiteral("issueButton"));
+    ASSERT_TRUE(issuedAndClosed());
+    window->resize(1280, 560); // a receipt taller than the window
+    spinFor(50);
+    bar = scrollingBar(receipt());
+    ASSERT_TRUE(bar) << "the receipt scrolls";
+    look = test::scrollBarLook(bar);
+    EXPECT_EQ(look.handle.name().toStdString(), AppTheme::kScrollHandle.name().toStdString());
+    EXPECT_EQ(look.track.name().toStdString(), "#ffffff") << "the receipt shows through the track";
+    keepForReview(window.get(), QStringLiteral("receipt_after_checkout_en"));
 }
 
 // The cart holds the overall discount to the items' subtotal; the page says so when it cut the typed one.
