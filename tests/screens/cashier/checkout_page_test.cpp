@@ -719,7 +719,10 @@ TEST_F(CheckoutPageTest, TheTableFieldLooksLikeTheOtherFieldsUntilItIsDisabled)
 TEST_F(CheckoutPageTest, ScrollBarsAndMenusWearTheTheme)
 {
     const test::ThemeScope theme;
-    enableKitchen(); // a form taller than the window
+    enableKitchen();             // a form taller than the window
+    for (int i = 0; i < 40; ++i) // a customer list longer than its drop-down
+        office.addRecord(TestBackOffice::kCustomers, {{QStringLiteral("id"), QStringLiteral("cus-x%1").arg(i)},
+                                                      {QStringLiteral("name"), QStringLiteral("Customer %1").arg(i)}});
     load();
     open();
     spinFor(20);
@@ -734,6 +737,18 @@ TEST_F(CheckoutPageTest, ScrollBarsAndMenusWearTheTheme)
     test::ScrollBarLook look = test::scrollBarLook(bar);
     EXPECT_EQ(look.handle.name().toStdString(), AppTheme::kScrollHandle.name().toStdString());
     EXPECT_EQ(look.track.name().toStdString(), "#f3f4f6") << "the page shows through the track";
+
+    auto *customers = get<QComboBox>(QStringLiteral("customerCombo"));
+    customers->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(customers->view()->window()));
+    spinFor(20);
+    bar = customers->view()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible() && bar->maximum() > 0) << "the list scrolls";
+    look = test::scrollBarLook(bar);
+    EXPECT_EQ(look.handle.name().toStdString(), AppTheme::kScrollHandle.name().toStdString()) << "drop-down list";
+    EXPECT_EQ(look.track.name().toStdString(), "#ffffff") << "the list shows through the track";
+    keepForReview(customers->view()->window()->grab().toImage(), QStringLiteral("checkout_customer_list_en"));
+    customers->hidePopup();
 
     tap(QStringLiteral("paidField"));
     typeIntoWindow(window.get(), QStringLiteral("120")); // the menu's rows for a text are on
