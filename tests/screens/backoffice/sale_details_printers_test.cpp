@@ -120,4 +120,27 @@ TEST_F(SaleDetailsBrowser, DownloadRendersTheInvoiceAndOffersItsPdf)
     EXPECT_TRUE(toastTexts(window.get()).isEmpty());
 }
 
+// The browser takes its time before the save dialog: the button shows that it works from the tap until the
+// dialog opens, and a second tap meanwhile makes no second PDF.
+TEST_F(SaleDetailsBrowser, DownloadShowsItsWorkUntilTheSaveDialogOpens)
+{
+    putA4Template(QStringLiteral("tax"), a4FixtureTemplate("tax.html"));
+    putA4Template(QStringLiteral("normal"), a4FixtureTemplate("normal.html"));
+    printThrough(PrinterSettings{});
+    open(QStringLiteral("s1"), QStringLiteral("INV-1001"));
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+    ASSERT_TRUE(button);
+    std::optional<bool> workShownAtTheDialog;
+    pdfPrinting.whileSharing = [&] { workShownAtTheDialog = downloadShowsWork(); };
+    clickWidget(button);
+    EXPECT_TRUE(downloadShowsWork());
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return !pdfPrinting.shared.isEmpty(); }, 60000));
+    EXPECT_EQ(workShownAtTheDialog, false);
+    EXPECT_TRUE(downloadIsIdle());
+    spinFor(300);
+    EXPECT_EQ(pdfPrinting.shared.size(), 1);
+    EXPECT_TRUE(pdfPrinting.shared[0].pdf.startsWith("%PDF-"));
+}
+
 } // namespace

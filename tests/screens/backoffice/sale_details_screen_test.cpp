@@ -650,6 +650,26 @@ TEST_F(SaleDetailsTest, APublicPageThatWillNotOpenIsReportedToo)
     EXPECT_EQ(toasts()[1], QStringLiteral("Couldn't open the invoice page"));
 }
 
+// A render that fails ends the button's work too, and the toast tells why; the next tap tries again.
+TEST_F(SaleDetailsTest, AFailedDownloadEndsTheButtonsWorkWithItsReason)
+{
+    printer.pdfAnswer = std::nullopt;
+    printer.delayMs = 200; // the browser's time before it gives up
+    addSale();
+    open();
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+    ASSERT_TRUE(button);
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return !printer.pdfRequests.isEmpty(); }, kSlowMachineMs));
+    EXPECT_TRUE(downloadShowsWork());
+    EXPECT_TRUE(toasts().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }, kSlowMachineMs));
+    EXPECT_TRUE(downloadIsIdle());
+    EXPECT_EQ(toasts()[0], QStringLiteral("تشخيص التنزيل ▸ فشل إنشاء PDF — محرّك العرض (Edge) لم يُنتج ملفًا"));
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return printer.pdfRequests.size() == 2; }, kSlowMachineMs));
+}
+
 // --- a page left while it waits --------------------------------------------------------------------
 
 TEST_F(SaleDetailsTest, ALoadEndingAfterThePageWentIsDropped)
