@@ -29,7 +29,8 @@ int FlowRow::arrange(int width, bool apply) const
     for (QWidget *w : _items) {
         if (w->isHidden())
             continue;
-        const QSize s = w->sizeHint().boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
+        // A minimum size holds whatever the geometry set: arranged by the hint alone, the item would overlap.
+        const QSize s = w->sizeHint().expandedTo(w->minimumSize()).boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
         if (x > 0 && x + s.width() > width) {
             x = 0;
             y += lineHeight + _lineSpacing;
@@ -55,7 +56,7 @@ QSize FlowRow::sizeHint() const
     for (QWidget *item : _items) {
         if (item->isHidden())
             continue;
-        w += item->sizeHint().width() + (w > 0 ? _spacing : 0);
+        w += item->sizeHint().expandedTo(item->minimumSize()).width() + (w > 0 ? _spacing : 0);
         h = qMax(h, item->sizeHint().height());
     }
     return {w, h};

@@ -663,6 +663,13 @@ TEST_F(SaleDetailsTest, AFailedDownloadEndsTheButtonsWorkWithItsReason)
     ASSERT_TRUE(waitUntil([&] { return !printer.pdfRequests.isEmpty(); }, kSlowMachineMs));
     EXPECT_TRUE(downloadShowsWork());
     EXPECT_TRUE(toasts().isEmpty());
+    // The busy button keeps its place in the row, beside its neighbours and not over them.
+    const QList<QPushButton *> actions =
+        page->findChild<QWidget *>(QStringLiteral("saleActions"))->findChildren<QPushButton *>();
+    ASSERT_GE(actions.size(), 3);
+    for (QPushButton *other : actions)
+        if (other != button)
+            EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }, kSlowMachineMs));
     EXPECT_TRUE(downloadIsIdle());
     EXPECT_EQ(toasts()[0], QStringLiteral("تشخيص التنزيل ▸ فشل إنشاء PDF — محرّك العرض (Edge) لم يُنتج ملفًا"));
