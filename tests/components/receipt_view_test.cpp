@@ -7,6 +7,7 @@
 
 #include "support/async.h"
 #include "support/contrast.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -309,10 +310,10 @@ TEST(ReceiptDialogTest, AllFourCornersAreRoundInTheRenderedWindow)
         int extraLines;
         const AppLocalizations *texts;
     };
-    const QList<Case> cases{{"after a sale, English", false, 0, &english()},
-                            {"a reprint, Arabic", true, 0, &arabic()},
-                            {"a long sale that scrolls, Arabic", false, 30, &arabic()},
-                            {"a long reprint that scrolls, English", true, 30, &english()}};
+    const QList<Case> cases{{"AfterASaleEnglish", false, 0, &english()},
+                            {"AReprintArabic", true, 0, &arabic()},
+                            {"ALongSaleThatScrollsArabic", false, 30, &arabic()},
+                            {"ALongReprintThatScrollsEnglish", true, 30, &english()}};
     for (const Case &c : cases) {
         QWidget window;
         window.resize(1280, 720);
@@ -326,6 +327,7 @@ TEST(ReceiptDialogTest, AllFourCornersAreRoundInTheRenderedWindow)
         WindowOverlay::of(&window)->openDialog(dialog);
         test::spinFor(30);
         const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        test::keepForReview(shown, QStringLiteral("receipt-dialog-corners-") + QString::fromLatin1(c.name));
         const QRect box(dialog->mapTo(&window, QPoint()), dialog->size());
         ASSERT_TRUE(window.rect().contains(box.adjusted(-2, -2, 2, 2))) << c.name;
         const QColor scrim = shown.pixelColor(box.left() - 2, box.center().y());

@@ -12,6 +12,8 @@
 #include "printing/printer_manager.h"
 #include "printing/template_cache.h"
 #include "screens/backoffice/sale_details_fixture.h"
+#include "support/contrast.h"
+#include "support/review_shot.h"
 
 #include <QDir>
 
@@ -124,6 +126,7 @@ TEST_F(SaleDetailsBrowser, DownloadRendersTheInvoiceAndOffersItsPdf)
 // dialog opens, and a second tap meanwhile makes no second PDF.
 TEST_F(SaleDetailsBrowser, DownloadShowsItsWorkUntilTheSaveDialogOpens)
 {
+    const ThemeScope theme;
     putA4Template(QStringLiteral("tax"), a4FixtureTemplate("tax.html"));
     putA4Template(QStringLiteral("normal"), a4FixtureTemplate("normal.html"));
     printThrough(PrinterSettings{});
@@ -134,6 +137,7 @@ TEST_F(SaleDetailsBrowser, DownloadShowsItsWorkUntilTheSaveDialogOpens)
     pdfPrinting.whileSharing = [&] { workShownAtTheDialog = downloadShowsWork(); };
     clickWidget(button);
     EXPECT_TRUE(downloadShowsWork());
+    keepForReview(page, QStringLiteral("sale-details-download-preparing-English"));
     clickWidget(button);
     ASSERT_TRUE(waitUntil([&] { return !pdfPrinting.shared.isEmpty(); }, 60000));
     EXPECT_EQ(workShownAtTheDialog, false);

@@ -5,6 +5,7 @@
 #include "screens/cashier/catalog_pane.h"
 #include "state/cart_state.h"
 #include "support/contrast.h"
+#include "support/review_shot.h"
 #include "support/window_keys.h"
 
 #include <QAction>
@@ -305,7 +306,9 @@ TEST_P(CatalogPaneChipsBesidePicker, StayInSightDimmed)
     settle();
     const QRect picker(dialog()->mapTo(window.get(), QPoint()), dialog()->size());
     EXPECT_TRUE(window->rect().contains(picker)) << c.name;
-    const QImage after = shownWindow(window.get()).copy(row);
+    const QImage shown = shownWindow(window.get());
+    keepForReview(shown, QStringLiteral("picker-over-selling-screen-") + QString::fromLatin1(c.name));
+    const QImage after = shown.copy(row);
 
     // The scrim is black at 115/255 over the page.
     const auto dimmed = [](int channel) { return channel * (255 - 115) / 255; };
