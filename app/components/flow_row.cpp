@@ -29,7 +29,8 @@ int FlowRow::arrange(int width, bool apply) const
     for (QWidget *w : _items) {
         if (w->isHidden())
             continue;
-        // A minimum size holds whatever the geometry set: arranged by the hint alone, the item would overlap.
+        // A widget's minimum size wins over the geometry it is given: placed by its hint alone, a widget held
+        // wider than its hint would overlap the next.
         const QSize s = w->sizeHint().expandedTo(w->minimumSize()).boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
         if (x > 0 && x + s.width() > width) {
             x = 0;

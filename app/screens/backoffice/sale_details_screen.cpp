@@ -254,11 +254,11 @@ QWidget *SaleDetailsScreen::actionsBlock()
 
 void SaleDetailsScreen::showDownloading(bool downloading)
 {
-    if (!_downloadButton || downloading == _downloading) {
-        _downloading = downloading;
+    if (downloading == _downloading)
         return;
-    }
     _downloading = downloading;
+    if (!_downloadButton)
+        return;
     if (downloading) {
         _downloadIdle = {_downloadButton->icon(), _downloadButton->text()};
         // The button keeps its width, so the row does not move under the cashier's pointer.

@@ -63,8 +63,6 @@ public:
     const QString &saleId() const { return _saleId; }
     const QString &invoiceNumber() const { return _invoiceNumber; }
     bool loading() const { return !_loaded; }
-    // From the tap on "Download invoice" until the PDF is made (the save dialog opens) or failed.
-    bool downloading() const { return _downloading; }
     const std::optional<Sale> &sale() const { return _sale; }
 
 private:
@@ -76,7 +74,8 @@ private:
     QWidget *factsBlock(const Sale &sale);
     QWidget *linesBlock(const Sale &sale);
     QString t(const QString &english, const QString &arabic) const;
-    // The download button's sign of work: disabled, a spinner and "Preparing…" while the browser renders.
+    // The download button's sign of work from the tap until the PDF is made (the save dialog opens) or failed:
+    // disabled, a spinner and "Preparing…".
     void showDownloading(bool downloading);
 
     PosScope _scope;
