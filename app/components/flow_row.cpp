@@ -29,7 +29,9 @@ int FlowRow::arrange(int width, bool apply) const
     for (QWidget *w : _items) {
         if (w->isHidden())
             continue;
-        const QSize s = w->sizeHint().boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
+        // A widget's minimum size wins over the geometry it is given: placed by its hint alone, a widget held
+        // wider than its hint would overlap the next.
+        const QSize s = w->sizeHint().expandedTo(w->minimumSize()).boundedTo(QSize(qMax(1, width), QWIDGETSIZE_MAX));
         if (x > 0 && x + s.width() > width) {
             x = 0;
             y += lineHeight + _lineSpacing;
@@ -55,7 +57,7 @@ QSize FlowRow::sizeHint() const
     for (QWidget *item : _items) {
         if (item->isHidden())
             continue;
-        w += item->sizeHint().width() + (w > 0 ? _spacing : 0);
+        w += item->sizeHint().expandedTo(item->minimumSize()).width() + (w > 0 ? _spacing : 0);
         h = qMax(h, item->sizeHint().height());
     }
     return {w, h};

@@ -74,7 +74,14 @@ void ModalLayer::placeDialog()
         wanted.setWidth(qMax(wanted.width(), _dialog->minimumWidth()));
     const QSize s = wanted.boundedTo(room.expandedTo(QSize(1, 1)));
     _dialog->resize(s);
-    _dialog->move((width() - s.width()) / 2, (height() - s.height()) / 2);
+    int top = (height() - s.height()) / 2;
+    if (QWidget *kept = _options.keepInSight; kept && kept->isVisible()) {
+        const int keptBottom = kept->mapTo(parentWidget(), QPoint(0, kept->height())).y();
+        const int roomBelow = height() - keptBottom;
+        if (top < keptBottom && roomBelow >= s.height() + 2 * kScrimMargin)
+            top = keptBottom + (roomBelow - s.height()) / 2;
+    }
+    _dialog->move((width() - s.width()) / 2, top);
 }
 
 } // namespace tamrik

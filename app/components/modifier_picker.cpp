@@ -280,13 +280,13 @@ void ModifierPickerDialog::refresh()
     _add->setEnabled(!calc.missing);
 }
 
-QCoro::Task<std::optional<ModifierChoice>> showModifierPicker(QWidget *context, Product product)
+QCoro::Task<std::optional<ModifierChoice>> showModifierPicker(QWidget *context, Product product, QWidget *keepInSight)
 {
     WindowOverlay *overlay = WindowOverlay::of(context);
     if (!overlay)
         co_return std::nullopt;
     QPointer<ModifierPickerDialog> dialog = new ModifierPickerDialog(std::move(product), uiIsEnglish(context));
-    overlay->openDialog(dialog);
+    overlay->openDialog(dialog, {.keepInSight = keepInSight});
     const std::optional<int> result = co_await dialogFinished(dialog);
     if (result != QDialog::Accepted || !dialog)
         co_return std::nullopt;

@@ -51,6 +51,9 @@ private:
 };
 
 // Opens the picker over context's window; completes with the choice, or none for Cancel or a tap beside it.
-QCoro::Task<std::optional<ModifierChoice>> showModifierPicker(QWidget *context, Product product);
+// keepInSight: a part of the page (the category chips) that the picker leaves in sight above it where the
+// window has the room.
+QCoro::Task<std::optional<ModifierChoice>> showModifierPicker(QWidget *context, Product product,
+                                                              QWidget *keepInSight = nullptr);
 
 } // namespace tamrik

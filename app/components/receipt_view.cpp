@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ constexpr QRgb kTotalOrange = 0xFFEA580C;
 constexpr QRgb kGrey = 0xFF6B7280;
 constexpr QRgb kDark = 0xFF1F2430;
 constexpr int kQrSize = 128;
+constexpr int kCornerRadius = 16;
 
 QString rgbCss(QRgb c, int alphaPercent = 100)
 {
@@ -112,7 +114,7 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     setMaximumWidth(kMaxWidth);
     setMinimumWidth(300);
     setLayoutDirection(en ? Qt::LeftToRight : Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("#receiptDialog { background:white; border-radius:16px; }"));
+    setStyleSheet(QStringLiteral("#receiptDialog { background:white; border-radius:%1px; }").arg(kCornerRadius));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -306,6 +308,16 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addWidget(button);
     outer->addLayout(foot);
+}
+
+// The header band and the scroll bar reach the dialog's edges and would paint square corners over the
+// rounded background: the mask rounds whatever is drawn inside.
+void ReceiptDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QCoro::Task<> ReceiptDialog::show(QWidget *context, ReceiptData data, double change, bool printed, bool reprint)

@@ -16,6 +16,9 @@ struct ModalOptions {
     bool dismissOnScrimClick = true;
     // The dialog covers the whole window (full-window pages) instead of sitting centred on the scrim.
     bool fillWindow = false;
+    // A part of the page that stays in sight above the dialog when the window has the room: the dialog is
+    // then centred in the room below it.
+    QPointer<QWidget> keepInSight;
 };
 
 class WindowOverlay : public QObject

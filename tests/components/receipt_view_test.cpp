@@ -7,6 +7,7 @@
 
 #include "support/async.h"
 #include "support/contrast.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -293,6 +294,53 @@ TEST(ReceiptDialogTest, SizedToItsContentWithTheButtonAlwaysInSight)
         // The page beside the dialog is dimmed.
         const QColor beside = window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0);
         EXPECT_LT(test::relativeLuminance(beside), test::relativeLuminance(page) * 0.75) << c.name;
+        dialog->accept();
+        test::spinFor(10);
+    }
+}
+
+// The four corners are round, whatever reaches them: the header band at the top, the scroll bar of a long
+// receipt (on the left in Arabic), the button's foot at the bottom. The window shows the dimmed page there.
+TEST(ReceiptDialogTest, AllFourCornersAreRoundInTheRenderedWindow)
+{
+    const test::ThemeScope theme;
+    struct Case {
+        const char *name;
+        bool reprint;
+        int extraLines;
+        const AppLocalizations *texts;
+    };
+    const QList<Case> cases{{"AfterASaleEnglish", false, 0, &english()},
+                            {"AReprintArabic", true, 0, &arabic()},
+                            {"ALongSaleThatScrollsArabic", false, 30, &arabic()},
+                            {"ALongReprintThatScrollsEnglish", true, 30, &english()}};
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(1280, 720);
+        window.setAutoFillBackground(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ReceiptData r = taxReceipt();
+        for (int i = 0; i < c.extraLines; ++i)
+            r.lines.append({QStringLiteral("Tea %1").arg(i), 1, 2, 2, QString(), 0});
+        auto *dialog = new ReceiptDialog(r, 5, true, c.reprint, c.texts);
+        WindowOverlay::of(&window)->openDialog(dialog);
+        test::spinFor(30);
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        test::keepForReview(shown, QStringLiteral("receipt-dialog-corners-") + QString::fromLatin1(c.name));
+        const QRect box(dialog->mapTo(&window, QPoint()), dialog->size());
+        ASSERT_TRUE(window.rect().contains(box.adjusted(-2, -2, 2, 2))) << c.name;
+        const QColor scrim = shown.pixelColor(box.left() - 2, box.center().y());
+        const QList<std::pair<const char *, QPoint>> corners{{"top left", box.topLeft() + QPoint(1, 1)},
+                                                             {"top right", box.topRight() + QPoint(-1, 1)},
+                                                             {"bottom left", box.bottomLeft() + QPoint(1, -1)},
+                                                             {"bottom right", box.bottomRight() + QPoint(-1, -1)}};
+        for (const auto &[corner, at] : corners)
+            EXPECT_EQ(shown.pixelColor(at), scrim) << c.name << ", " << corner << ": square";
+        // The band itself still reaches the top edge between the corners.
+        const QRgb band = c.reprint ? 0xFFF97316 : 0xFF16A34A;
+        if (c.extraLines == 0)
+            EXPECT_EQ(shown.pixel(box.center().x(), box.top() + 1), band) << c.name;
         dialog->accept();
         test::spinFor(10);
     }

@@ -6,6 +6,7 @@
 #include "engine/waits.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace tamrik::test {
@@ -28,7 +29,8 @@ public:
     std::optional<InstalledPrinter> picked;
     bool pickFails = false;
     bool shareOutcome = true;
-    bool shareFails = false; // share-or-save throws
+    bool shareFails = false;            // share-or-save throws
+    std::function<void()> whileSharing; // runs as the save dialog would open
 
     int listCalls = 0;
     int listsEnded = 0; // a listing outwaited by its caller still ends later
@@ -70,6 +72,8 @@ public:
     QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName) override
     {
         shared.append({std::nullopt, pdf, fileName});
+        if (whileSharing)
+            whileSharing();
         if (shareFails)
             throw PdfPrintingError("disk full");
         co_return shareOutcome;

@@ -75,9 +75,9 @@ struct SaleDetailsScreen::Tasks {
                 page, uiText(page, QStringLiteral("Couldn't open WhatsApp"), QStringLiteral("تعذّر فتح واتساب")), true);
     }
 
-    // Why the PDF did not reach the cashier, or none when it did.
+    // Why the PDF did not reach the cashier, or none when it did. The page shows its work until the PDF is made.
     static QCoro::Task<std::optional<QString>> sharePdf(std::shared_ptr<PosController> pos, PdfPrinting *printing,
-                                                        Sale sale)
+                                                        Sale sale, Page page)
     {
         const ReceiptData receipt = _receiptFor(sale, pos->company());
         std::optional<QByteArray> pdf;
@@ -87,6 +87,8 @@ struct SaleDetailsScreen::Tasks {
         } catch (...) {
             reason = QStringLiteral("خطأ أثناء الإنشاء: ") + failureText(std::current_exception());
         }
+        if (page)
+            page->showDownloading(false);
         if (reason)
             co_return reason;
         if (!pdf || pdf->isEmpty()) {
@@ -110,7 +112,7 @@ struct SaleDetailsScreen::Tasks {
     static QCoro::Task<void> download(std::shared_ptr<PosController> pos, PdfPrinting *printing, UrlOpener *opener,
                                       Sale sale, QString saleId, Page page)
     {
-        const std::optional<QString> reason = co_await sharePdf(pos, printing, sale);
+        const std::optional<QString> reason = co_await sharePdf(pos, printing, sale, page);
         if (!reason)
             co_return;
         // Arabic in both languages: it is a diagnosis for whoever supports the shop.
@@ -168,8 +170,9 @@ void SaleDetailsScreen::_whatsapp()
 
 void SaleDetailsScreen::_download()
 {
-    if (!_sale || !_scope.controller)
+    if (!_sale || !_scope.controller || _downloading)
         return;
+    showDownloading(true);
     const std::shared_ptr<PosController> pos = _scope.controller->shared_from_this();
     const Tasks::Page page(this);
     startDetached([pos, printing = _scope.pdfPrinting, opener = _scope.urlOpener, sale = *_sale, id = _saleId,

@@ -6,6 +6,7 @@
 #include "components/page_title_bar.h"
 #include "components/record_cell.h"
 #include "components/records_grid.h"
+#include "components/spinner.h"
 #include "components/ui_text.h"
 #include "core/bidi_text.h"
 #include "core/detached_task.h"
@@ -43,6 +44,8 @@ constexpr int kButtonGap = 8;
 constexpr int kFactGapX = 28;
 constexpr int kFactGapY = 12;
 constexpr int kDividerHeight = 24;
+constexpr int kSpinnerSize = 16;
+constexpr int kSpinnerInset = 12;
 
 QLabel *styledLabel(const QString &text, int px, int weight, QRgb color, QWidget *parent = nullptr)
 {
@@ -224,11 +227,18 @@ QWidget *SaleDetailsScreen::actionsBlock()
                      AppIcon::Phone, false, kSuccessGreen);
     connect(whatsapp, &QPushButton::clicked, this, &SaleDetailsScreen::_whatsapp);
     row->addItem(whatsapp);
-    QPushButton *download =
+    _downloadButton =
         actionButton(QStringLiteral("saleDownload"),
                      t(QStringLiteral("Download invoice"), QStringLiteral("تنزيل الفاتورة")), AppIcon::Download, false);
-    connect(download, &QPushButton::clicked, this, &SaleDetailsScreen::_download);
-    row->addItem(download);
+    connect(_downloadButton, &QPushButton::clicked, this, &SaleDetailsScreen::_download);
+    auto *spinnerBox = new QHBoxLayout(_downloadButton);
+    spinnerBox->setContentsMargins(kSpinnerInset, 0, kSpinnerInset, 0);
+    _downloadSpinner = new Spinner(AppTheme::kPrimary, kSpinnerSize, _downloadButton);
+    _downloadSpinner->setObjectName(QStringLiteral("saleDownloadSpinner"));
+    _downloadSpinner->hide();
+    spinnerBox->addWidget(_downloadSpinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    spinnerBox->addStretch(1);
+    row->addItem(_downloadButton);
     std::optional<QString> role;
     if (_scope.auth && _scope.auth->user())
         role = _scope.auth->user()->role;
@@ -240,6 +250,28 @@ QWidget *SaleDetailsScreen::actionsBlock()
         row->addItem(createReturn);
     }
     return row;
+}
+
+void SaleDetailsScreen::showDownloading(bool downloading)
+{
+    if (downloading == _downloading)
+        return;
+    _downloading = downloading;
+    if (!_downloadButton)
+        return;
+    if (downloading) {
+        _downloadIdle = {_downloadButton->icon(), _downloadButton->text()};
+        // The button keeps its width, so the row does not move under the cashier's pointer.
+        _downloadButton->setMinimumWidth(_downloadButton->width());
+        _downloadButton->setIcon(QIcon());
+        _downloadButton->setText(t(QStringLiteral("Preparing…"), QStringLiteral("...جارٍ التجهيز")));
+    } else {
+        _downloadButton->setMinimumWidth(0);
+        _downloadButton->setIcon(_downloadIdle.first);
+        _downloadButton->setText(_downloadIdle.second);
+    }
+    _downloadButton->setEnabled(!downloading);
+    _downloadSpinner->setVisible(downloading);
 }
 
 void SaleDetailsScreen::_openReturn()

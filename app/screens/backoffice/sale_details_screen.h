@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QIcon>
 #include <QWidget>
 
 #include <optional>
@@ -22,6 +23,7 @@ namespace tamrik {
 
 class LoadingBody;
 class PageTitleBar;
+class Spinner;
 
 class SaleDetailsScreen : public QWidget
 {
@@ -72,6 +74,9 @@ private:
     QWidget *factsBlock(const Sale &sale);
     QWidget *linesBlock(const Sale &sale);
     QString t(const QString &english, const QString &arabic) const;
+    // The download button's sign of work from the tap until the PDF is made (the save dialog opens) or failed:
+    // disabled, a spinner and "Preparing…".
+    void showDownloading(bool downloading);
 
     PosScope _scope;
     QString _saleId;
@@ -83,6 +88,10 @@ private:
     PageTitleBar *_titleBar = nullptr;
     LoadingBody *_body = nullptr;
     QVBoxLayout *_contentLayout = nullptr;
+    bool _downloading = false;
+    QPushButton *_downloadButton = nullptr;
+    Spinner *_downloadSpinner = nullptr;
+    std::pair<QIcon, QString> _downloadIdle; // what the button shows when not busy
 };
 
 } // namespace tamrik

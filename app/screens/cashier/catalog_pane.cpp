@@ -196,7 +196,7 @@ QCoro::Task<void> CatalogPane::_tapProduct(Product product)
             }
         }
     }
-    const std::optional<ModifierChoice> choice = co_await showModifierPicker(self, withOptions);
+    const std::optional<ModifierChoice> choice = co_await showModifierPicker(self, withOptions, _categories);
     if (!self || !cart || !choice)
         co_return;
     cart->addModified(product, choice->label, choice->unitPrice);

@@ -8,6 +8,7 @@
 #include "support/auth_state_probe.h"
 #include "support/fake_pdf_printing.h"
 #include "support/fake_url_opener.h"
+#include "support/ui_helpers.h"
 #include "support/wait.h"
 
 #include <QPointer>
@@ -64,6 +65,21 @@ protected:
         auto *b = page->findChild<QPushButton *>(button);
         ASSERT_NE(b, nullptr) << button.toStdString();
         b->click();
+    }
+    // The download button shows its work: disabled, its spinner turning and "Preparing…" instead of its label.
+    bool downloadShowsWork() const
+    {
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+        auto *spinner = page->findChild<QWidget *>(QStringLiteral("saleDownloadSpinner"));
+        return button && spinner && !button->isEnabled() && spinner->isVisible() &&
+               button->text() == QStringLiteral("Preparing…");
+    }
+    bool downloadIsIdle() const
+    {
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+        auto *spinner = page->findChild<QWidget *>(QStringLiteral("saleDownloadSpinner"));
+        return button && spinner && button->isEnabled() && !spinner->isVisible() &&
+               button->text() == QStringLiteral("Download invoice");
     }
     ReceiptDialog *receiptDialog()
     {

@@ -12,6 +12,8 @@
 #include "printing/printer_manager.h"
 #include "printing/template_cache.h"
 #include "screens/backoffice/sale_details_fixture.h"
+#include "support/contrast.h"
+#include "support/review_shot.h"
 
 #include <QDir>
 
@@ -118,6 +120,31 @@ TEST_F(SaleDetailsBrowser, DownloadRendersTheInvoiceAndOffersItsPdf)
     spinFor(50);
     EXPECT_TRUE(opener.calls.isEmpty());
     EXPECT_TRUE(toastTexts(window.get()).isEmpty());
+}
+
+// The browser takes its time before the save dialog: the button shows that it works from the tap until the
+// dialog opens, and a second tap meanwhile makes no second PDF.
+TEST_F(SaleDetailsBrowser, DownloadShowsItsWorkUntilTheSaveDialogOpens)
+{
+    const ThemeScope theme;
+    putA4Template(QStringLiteral("tax"), a4FixtureTemplate("tax.html"));
+    putA4Template(QStringLiteral("normal"), a4FixtureTemplate("normal.html"));
+    printThrough(PrinterSettings{});
+    open(QStringLiteral("s1"), QStringLiteral("INV-1001"));
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+    ASSERT_TRUE(button);
+    std::optional<bool> workShownAtTheDialog;
+    pdfPrinting.whileSharing = [&] { workShownAtTheDialog = downloadShowsWork(); };
+    clickWidget(button);
+    EXPECT_TRUE(downloadShowsWork());
+    keepForReview(page, QStringLiteral("sale-details-download-preparing-English"));
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return !pdfPrinting.shared.isEmpty(); }, 60000));
+    EXPECT_EQ(workShownAtTheDialog, false);
+    EXPECT_TRUE(downloadIsIdle());
+    spinFor(300);
+    EXPECT_EQ(pdfPrinting.shared.size(), 1);
+    EXPECT_TRUE(pdfPrinting.shared[0].pdf.startsWith("%PDF-"));
 }
 
 } // namespace

@@ -650,6 +650,33 @@ TEST_F(SaleDetailsTest, APublicPageThatWillNotOpenIsReportedToo)
     EXPECT_EQ(toasts()[1], QStringLiteral("Couldn't open the invoice page"));
 }
 
+// A render that fails ends the button's work too, and the toast tells why; the next tap tries again.
+TEST_F(SaleDetailsTest, AFailedDownloadEndsTheButtonsWorkWithItsReason)
+{
+    printer.pdfAnswer = std::nullopt;
+    printer.delayMs = 200; // the browser's time before it gives up
+    addSale();
+    open();
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("saleDownload"));
+    ASSERT_TRUE(button);
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return !printer.pdfRequests.isEmpty(); }, kSlowMachineMs));
+    EXPECT_TRUE(downloadShowsWork());
+    EXPECT_TRUE(toasts().isEmpty());
+    // The busy button keeps its place in the row, beside its neighbours and not over them.
+    const QList<QPushButton *> actions =
+        page->findChild<QWidget *>(QStringLiteral("saleActions"))->findChildren<QPushButton *>();
+    ASSERT_GE(actions.size(), 3);
+    for (QPushButton *other : actions)
+        if (other != button)
+            EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }, kSlowMachineMs));
+    EXPECT_TRUE(downloadIsIdle());
+    EXPECT_EQ(toasts()[0], QStringLiteral("تشخيص التنزيل ▸ فشل إنشاء PDF — محرّك العرض (Edge) لم يُنتج ملفًا"));
+    clickWidget(button);
+    ASSERT_TRUE(waitUntil([&] { return printer.pdfRequests.size() == 2; }, kSlowMachineMs));
+}
+
 // --- a page left while it waits --------------------------------------------------------------------
 
 TEST_F(SaleDetailsTest, ALoadEndingAfterThePageWentIsDropped)

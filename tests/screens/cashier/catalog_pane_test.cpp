@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace tamrik;
 using namespace tamrik::test;
@@ -303,6 +304,76 @@ TEST_F(CatalogPaneTest, AProductWithOptionsGoesThroughThePicker)
     click(QStringLiteral("modCancel"));
     ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }, kSlowMachineMs));
     EXPECT_EQ(cart()->lines().size(), 1);
+}
+
+// What the window shows now, as the cashier sees it.
+QImage shownWindow(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picker's scrim dims the page; the chips row above it is still the row of chips, dimmed, not hidden
+// under the picker, so the cashier still sees which category the grid shows.
+struct ChipsCase {
+    const char *name;
+    QSize window;
+    const char *language;
+};
+
+class CatalogPaneChipsBesidePicker : public CatalogPaneTest, public ::testing::WithParamInterface<ChipsCase>
+{
+};
+
+TEST_P(CatalogPaneChipsBesidePicker, StayInSightDimmed)
+{
+    const ChipsCase &c = GetParam();
+    const test::ThemeScope theme;
+    open(c.window, QString::fromLatin1(c.language));
+    auto *chips = find(QStringLiteral("categoryBar"));
+    ASSERT_TRUE(chips && chips->isVisible());
+    const QRect row(chips->mapTo(window.get(), QPoint()), chips->size());
+    const QImage before = shownWindow(window.get()).copy(row);
+
+    clickWidget(find(QStringLiteral("productCard_prd-001")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }, kSlowMachineMs));
+    settle();
+    const QRect picker(dialog()->mapTo(window.get(), QPoint()), dialog()->size());
+    EXPECT_TRUE(window->rect().contains(picker)) << c.name;
+    const QImage shown = shownWindow(window.get());
+    keepForReview(shown, QStringLiteral("picker-over-selling-screen-") + QString::fromLatin1(c.name));
+    const QImage after = shown.copy(row);
+
+    // The scrim is black at 115/255 over the page.
+    const auto dimmed = [](int channel) { return channel * (255 - 115) / 255; };
+    int differing = 0;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x) {
+            const QRgb was = before.pixel(x, y), now = after.pixel(x, y);
+            if (std::abs(qRed(now) - dimmed(qRed(was))) > 2 || std::abs(qGreen(now) - dimmed(qGreen(was))) > 2 ||
+                std::abs(qBlue(now) - dimmed(qBlue(was))) > 2)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << c.name << ": of " << row.width() * row.height() << " pixels of the chips row";
+    EXPECT_FALSE(picker.intersects(row)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CatalogPaneChipsBesidePicker,
+                         ::testing::Values(ChipsCase{"Arabic1280x720", {1280, 720}, "ar"},
+                                           ChipsCase{"English1280x720", {1280, 720}, "en"},
+                                           ChipsCase{"Arabic1366x768", {1366, 768}, "ar"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Where the room below the chips is too short for the picker, it stays centred, whole inside the window.
+TEST_F(CatalogPaneTest, APickerTallerThanTheRoomBelowTheChipsStaysCentred)
+{
+    const test::ThemeScope theme;
+    open({1280, 560});
+    clickWidget(find(QStringLiteral("productCard_prd-001")));
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }, kSlowMachineMs));
+    settle();
+    const QRect picker(dialog()->mapTo(window.get(), QPoint()), dialog()->size());
+    EXPECT_TRUE(window->rect().contains(picker));
+    EXPECT_LE(std::abs(picker.center().y() - window->rect().center().y()), 1);
 }
 
 TEST_F(CatalogPaneTest, ManualProductNeedsANameAndReadsAnEmptyPriceAsZero)
