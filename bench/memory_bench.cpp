@@ -6,6 +6,7 @@
 // an earlier session and then refreshed from the back office; the first start ever, with nothing cached,
 // is reported beside it.
 #include "backoffice/test_back_office.h"
+#include "program_session.h"
 #include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
@@ -31,47 +32,12 @@ void catalogSizes(benchmark::internal::Benchmark *b)
 #endif
 }
 
-// The demo back office with a catalog of the given size, in its own process for the whole run.
-class DemoBackOffice
-{
-public:
-    explicit DemoBackOffice(int products)
-    {
-        _process.start(
-            QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_backoffice"),
-            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--products"), QString::number(products)});
-        if (_process.waitForReadyRead(120000))
-            _url = QString::fromUtf8(_process.readLine().trimmed());
-    }
-    ~DemoBackOffice()
-    {
-        _process.kill();
-        _process.waitForFinished();
-    }
-    const QString &url() const { return _url; }
-
-private:
-    QProcess _process;
-    QString _url;
-};
-
 // The peak of one selling session of the program over the user folders in home, in MB; negative when
 // it failed.
 double sessionPeakMb(const QString &baseUrl, const QTemporaryDir &home)
 {
     QTemporaryDir spool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAMRIK_SELLING_PROBE));
-    // A sanitizer build's runtime would refuse to come after the preloaded probe.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("TAMRIK_API_BASE_URL"), baseUrl);
-    env.insert(QStringLiteral("TAMRIK_UPDATE_FEED_URL"), QStringLiteral("http://127.0.0.1:9/latest.json"));
+    QProcessEnvironment env = bench::probedEnvironment(QStringLiteral(TAMRIK_SELLING_PROBE), home, baseUrl);
     env.insert(QStringLiteral("TAMRIK_RAW_SPOOL_DIR"), spool.path());
     env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(TestBackOffice::kDemoCashierIdentifier));
     env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(TestBackOffice::kDemoCashierPassword));
@@ -95,8 +61,8 @@ double sessionPeakMb(const QString &baseUrl, const QTemporaryDir &home)
 
 void BM_SellingPeakMemory(benchmark::State &state)
 {
-    DemoBackOffice office(int(state.range(0)));
-    if (!office.url().startsWith(QLatin1String("http://"))) {
+    bench::DemoBackOffice office(int(state.range(0)));
+    if (!office.started()) {
         state.SkipWithError("the demo back office did not start");
         return;
     }

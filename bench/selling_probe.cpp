@@ -4,13 +4,14 @@
 // the search, taps ten products in stock, pays in cash (opening a shift when asked) and issues the sale. Once the
 // receipt's raw job lands in TAMRIK_RAW_SPOOL_DIR it prints the peak resident size as "peak-kb <n>" and ends the
 // program at once; "probe-stuck -<step>" (counted from 1) when a step does not come within TAMRIK_PROBE_TIMEOUT_MS.
+#include "probe_widgets.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
@@ -43,25 +44,8 @@ long long peakResidentKb()
     std::_Exit(value < 0 ? 3 : 0);
 }
 
-template <typename T = QWidget> T *shown(const QString &name)
-{
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (w->objectName() == name && w->isVisible())
-            if (auto *t = qobject_cast<T *>(w))
-                return t;
-    }
-    return nullptr;
-}
-
-void tap(QWidget *w)
-{
-    const QPointF at = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
+using tamrik::bench::shown;
+using tamrik::bench::tap;
 
 class SellingProbe : public QObject
 {

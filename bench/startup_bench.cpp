@@ -2,6 +2,7 @@
 // 1.4 s of being started, its splash's 1.1 s included. The yardstick, measured in the same run, is a
 // bare Qt program showing one empty window. Each start is a new process with its own empty data folders
 // and an unreachable back office; a preloaded probe reports the first frame and ends the process.
+#include "program_session.h"
 #include "qt_benchmark_main.h"
 
 #include <benchmark/benchmark.h>
@@ -26,19 +27,9 @@ long long monotonicNow()
 double secondsToFirstFrame(const QString &program, const QString &widgetName)
 {
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAMRIK_FIRST_FRAME_PROBE));
-    // A sanitizer build's runtime would refuse to come after the preloaded probe.
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    QProcessEnvironment env = tamrik::bench::probedEnvironment(QStringLiteral(TAMRIK_FIRST_FRAME_PROBE), home,
+                                                               QStringLiteral("http://127.0.0.1:9/api/v1"));
     env.insert(QStringLiteral("TAMRIK_PROBE_WIDGET"), widgetName);
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("TAMRIK_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9/api/v1"));
-    env.insert(QStringLiteral("TAMRIK_UPDATE_FEED_URL"), QStringLiteral("http://127.0.0.1:9/latest.json"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);

@@ -1,0 +1,57 @@
+#pragma once
+// What the benchmarks that run the real program in a process of its own share: the demo back office in
+// another process, and the environment of one session of the program with a probe preloaded.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tamrik::bench {
+
+inline constexpr int kBackOfficeStartMs = 120000;
+
+// The demo back office with a catalog of the given size, in its own process for the whole run.
+class DemoBackOffice
+{
+public:
+    explicit DemoBackOffice(int products)
+    {
+        _process.start(
+            QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_backoffice"),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--products"), QString::number(products)});
+        if (_process.waitForReadyRead(kBackOfficeStartMs))
+            _url = QString::fromUtf8(_process.readLine().trimmed());
+    }
+    ~DemoBackOffice()
+    {
+        _process.kill();
+        _process.waitForFinished();
+    }
+    const QString &url() const { return _url; }
+    bool started() const { return _url.startsWith(QLatin1String("http://")); }
+
+private:
+    QProcess _process;
+    QString _url;
+};
+
+// The program on the offscreen platform with probe preloaded, its user folders in home, its back office
+// at baseUrl and no update feed within reach.
+inline QProcessEnvironment probedEnvironment(const QString &probe, const QTemporaryDir &home, const QString &baseUrl)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    // A sanitizer build's runtime would refuse to come after the preloaded probe.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("TAMRIK_API_BASE_URL"), baseUrl);
+    env.insert(QStringLiteral("TAMRIK_UPDATE_FEED_URL"), QStringLiteral("http://127.0.0.1:9/latest.json"));
+    return env;
+}
+
+} // namespace tamrik::bench
