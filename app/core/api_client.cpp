@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 
@@ -100,6 +102,35 @@ bool arrivedWhole(QNetworkReply::NetworkError error, int status)
     // A redirect without a Location Qt could follow is an answer of its own; its body is not wanted.
     const bool unfollowedRedirect = status >= 300 && status < 400 && error == QNetworkReply::ProtocolUnknownError;
     return error == QNetworkReply::NoError || unfollowedRedirect || (status >= 400 && isStatusError(error));
+}
+
+// What one answer of a paged list says: its items (none when they are not an array), how many pages
+// and items the list has, when it tells.
+struct ListPage {
+    std::optional<QJsonArray> items;
+    std::optional<double> totalPages;
+    std::optional<qsizetype> total; // at most what the page cap lets be read
+};
+
+ListPage readListPage(const QJsonValue &body)
+{
+    ListPage page;
+    const QJsonValue items = body.isObject() ? body.toObject().value(QLatin1String("data")) : body;
+    if (!items.isArray())
+        return page;
+    page.items = items.toArray();
+    const QJsonValue meta = body.toObject().value(QLatin1String("meta"));
+    if (!meta.isObject())
+        return page;
+    const QJsonValue totalPages = meta.toObject().value(QLatin1String("totalPages"));
+    if (totalPages.isDouble())
+        page.totalPages = totalPages.toDouble();
+    else if (!totalPages.isNull() && !totalPages.isUndefined())
+        throw FormatError(QStringLiteral("\"totalPages\" is not a number"));
+    const QJsonValue total = meta.toObject().value(QLatin1String("total"));
+    if (total.isDouble() && total.toDouble() >= 0)
+        page.total = qsizetype(std::min<double>(total.toDouble(), double(kMaxPages) * kPageLimit));
+    return page;
 }
 
 // What one exchange may take.
@@ -417,39 +448,61 @@ QCoro::Task<QJsonArray> ApiClient::getAll(QString path, ApiQuery query)
     co_return result;
 }
 
-QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReader onPage)
+QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReader onPage, PageProgress onProgress)
 {
-    int page = 1;
-    while (true) {
-        ApiRequest r;
-        r.path = path;
-        r.query = query;
-        r.query.insert(QStringLiteral("page"), QString::number(page));
-        r.query.insert(QStringLiteral("limit"), QString::number(kPageLimit));
-        const ApiAnswer answer = co_await _run(std::move(r));
-        _ensureOk(answer);
-        const QJsonValue items =
-            answer.body.isObject() ? answer.body.toObject().value(QLatin1String("data")) : answer.body;
-        if (!items.isArray())
-            break;
-        const QJsonArray pageItems = items.toArray();
-        onPage(pageItems);
-
-        std::optional<double> totalPages;
-        if (answer.body.isObject()) {
-            const QJsonValue meta = answer.body.toObject().value(QLatin1String("meta"));
-            if (meta.isObject()) {
-                const QJsonValue total = meta.toObject().value(QLatin1String("totalPages"));
-                if (total.isDouble())
-                    totalPages = total.toDouble();
-                else if (!total.isNull() && !total.isUndefined())
-                    throw FormatError(QStringLiteral("\"totalPages\" is not a number"));
-            }
+    // Pages that the answers so far say exist are asked for ahead, at most kPagesInFlight at once, and read
+    // in order: each round trip of a long list no longer waits for the one before it.
+    std::deque<QCoro::Task<ApiAnswer>> inFlight;
+    int asked = 0;
+    const auto askUpTo = [&](int lastPage) {
+        while (asked < lastPage && inFlight.size() < std::size_t(kPagesInFlight)) {
+            ApiRequest r;
+            r.path = path;
+            r.query = query;
+            r.query.insert(QStringLiteral("page"), QString::number(++asked));
+            r.query.insert(QStringLiteral("limit"), QString::number(kPageLimit));
+            inFlight.push_back(_run(std::move(r)));
         }
-        const bool goOn = totalPages ? page < *totalPages : pageItems.size() >= kPageLimit;
-        if (!goOn || ++page > kMaxPages)
+    };
+
+    std::exception_ptr failure;
+    qsizetype read = 0;
+    int lastPage = 1;
+    askUpTo(lastPage);
+    for (int page = 1; !inFlight.empty(); ++page) {
+        QCoro::Task<ApiAnswer> next = std::move(inFlight.front());
+        inFlight.pop_front();
+        try {
+            const ApiAnswer answer = co_await std::move(next);
+            _ensureOk(answer);
+            const ListPage list = readListPage(answer.body);
+            if (!list.items)
+                break;
+            onPage(*list.items);
+            read += list.items->size();
+            if (onProgress)
+                onProgress(read, list.total);
+            const bool goOn = list.totalPages ? page < *list.totalPages : list.items->size() >= kPageLimit;
+            if (!goOn || page >= kMaxPages)
+                break;
+            lastPage = list.totalPages ? int(std::min<double>(std::ceil(*list.totalPages), kMaxPages)) : page + 1;
+        } catch (...) {
+            failure = std::current_exception();
             break;
+        }
+        askUpTo(lastPage);
     }
+    // Pages asked for ahead that are no longer wanted finish first; their answers are dropped.
+    while (!inFlight.empty()) {
+        QCoro::Task<ApiAnswer> unwanted = std::move(inFlight.front());
+        inFlight.pop_front();
+        try {
+            co_await std::move(unwanted);
+        } catch (...) {
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path, ApiQuery query)

@@ -3,6 +3,7 @@
 // token, turns each outcome into the unwrapped answer, ApiException or NetworkException, renews the
 // tokens once on 401 (one refresh shared by all requests that meet it), reads paged lists whole and
 // fetches raw bytes. Created once at start-up over the TokenStore; used by the facades and TemplateCache.
+#include "core/page_progress.h"
 #include "core/token_store.h"
 
 #include <QByteArray>
@@ -49,6 +50,9 @@ struct ApiLimits {
 };
 inline constexpr int kPageLimit = 100;
 inline constexpr int kMaxPages = 200;
+// The most pages of one list asked for at once, when its answers say how many follow: more than the six
+// connections to a host, so they stay busy while the answers already in are read.
+inline constexpr int kPagesInFlight = 16;
 
 struct ApiRequest {
     QByteArray method = "GET";
@@ -95,10 +99,12 @@ public:
     QCoro::Task<QJsonValue> deleteData(QString path);
     // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages".
     QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
-    // The same pages, each handed to onPage as it arrives, so a long list is never held whole as JSON.
-    // An exception of onPage ends the reading and reaches the caller.
+    // The same pages, each handed to onPage in order as it arrives, so a long list is never held whole as
+    // JSON. Once an answer tells how many pages there are, the next ones are asked for ahead, at most
+    // kPagesInFlight at once. An exception of onPage ends the reading and reaches the caller. onProgress,
+    // when set, hears after each page how many items were read and, when the answers tell, of how many.
     using PageReader = std::function<void(const QJsonArray &items)>;
-    QCoro::Task<void> forEachPage(QString path, ApiQuery query, PageReader onPage);
+    QCoro::Task<void> forEachPage(QString path, ApiQuery query, PageReader onPage, PageProgress onProgress = {});
     // Raw bytes, redirects checked here; failures of the transport come as TransportError.
     QCoro::Task<QByteArray> getBytes(QString path, ApiQuery query = {});
 

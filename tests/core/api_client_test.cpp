@@ -880,6 +880,57 @@ TEST_F(ApiClientTest, GetAllStopsOnBadItemsAndAfter200Pages)
     EXPECT_TRUE(await(api->getAll(QStringLiteral("/t/object"))).isEmpty());
 }
 
+TEST_F(ApiClientTest, PagesAfterTheFirstAreAskedForAheadAFewAtATimeAndReadInOrder)
+{
+    const QJsonArray all = numbers(0, 1950);
+    office.router().get(
+        QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+    // The first two answers are held back: what the client asks for meanwhile shows how far it reads ahead.
+    constexpr int kHeldMs = 500;
+    office.setFault(QStringLiteral("/t/paged"), BackOfficeFault::delayed(kHeldMs).only(2));
+    ApiClient patient(
+        store, office.baseUrl(),
+        {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000), std::chrono::milliseconds(4 * kHeldMs)});
+    QJsonArray read;
+    QList<std::pair<qsizetype, std::optional<qsizetype>>> progress;
+    QMap<int, qsizetype> readWhenAsked; // page -> items handed over when its request arrived
+    QObject::connect(&office, &TestBackOffice::requestReceived, [&](const LoggedRequest &r) {
+        readWhenAsked.insert(r.queryValue(QStringLiteral("page")).value_or(QString()).toInt(), read.size());
+    });
+    ApiClient::PageReader onPage = [&read](const QJsonArray &items) {
+        for (const QJsonValue &v : items)
+            read.append(v);
+    };
+    PageProgress onProgress = [&progress](qsizetype n, std::optional<qsizetype> total) { progress.append({n, total}); };
+    await(patient.forEachPage(QStringLiteral("/t/paged"), {}, onPage, onProgress));
+
+    EXPECT_EQ(read, all) << "pages are handed over in order, whatever order their answers came in";
+    EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/paged")), 20);
+    for (int page = 2; page <= 1 + kPagesInFlight; ++page)
+        EXPECT_EQ(readWhenAsked.value(page), 100) << "page " << page << " is asked for while page 2 is held back";
+    EXPECT_GT(readWhenAsked.value(2 + kPagesInFlight), 100) << "the one after them waits for page 2 to be read";
+    ASSERT_EQ(progress.size(), 20);
+    EXPECT_EQ(progress.first(), std::pair(qsizetype(100), std::optional<qsizetype>(1950)));
+    EXPECT_EQ(progress.last(), std::pair(qsizetype(1950), std::optional<qsizetype>(1950)));
+}
+
+TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
+{
+    const QJsonArray all = numbers(0, 1000);
+    office.router().get(
+        QStringLiteral("/t/paged"),
+        [all](BackOfficeRequest &r) {
+            if (r.query(QStringLiteral("page")) == QStringLiteral("4"))
+                return BackOfficeReply::raw(500, R"({"message": "boom"})");
+            return r.office.paged(r, all);
+        },
+        Access::Public);
+    int pagesRead = 0;
+    ApiClient::PageReader onPage = [&pagesRead](const QJsonArray &) { ++pagesRead; };
+    EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), ApiException);
+    EXPECT_EQ(pagesRead, 3) << "nothing after the failed page is handed over";
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Raw bytes
 
