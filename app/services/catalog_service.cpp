@@ -11,7 +11,7 @@ QString segment(const QString &id)
 }
 } // namespace
 
-QCoro::Task<QList<Product>> CatalogService::products()
+QCoro::Task<QList<Product>> CatalogService::products(PageProgress onProgress)
 {
     // Read page by page: the JSON of a whole shop's catalog is several times the size of its products.
     QList<Product> out;
@@ -22,7 +22,7 @@ QCoro::Task<QList<Product>> CatalogService::products()
                 out.append(std::move(p));
         }
     };
-    co_await _api.forEachPage(QStringLiteral("/products"), {}, std::move(readPage));
+    co_await _api.forEachPage(QStringLiteral("/products"), {}, std::move(readPage), std::move(onProgress));
     co_return out;
 }
 

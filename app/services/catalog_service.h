@@ -2,6 +2,7 @@
 // The catalog side of the service: products, categories, branches, settings, customers, stock,
 // modules, dashboard figures, product details and images, kitchen orders. Stateless; called by
 // PosController.
+#include "core/page_progress.h"
 #include "models/category.h"
 #include "models/company.h"
 #include "models/customer.h"
@@ -25,7 +26,8 @@ class CatalogService
 public:
     explicit CatalogService(ApiClient &api) : _api(api) {}
 
-    QCoro::Task<QList<Product>> products(); // active products only, all pages
+    // Active products only, all pages; onProgress hears how many products were read of how many.
+    QCoro::Task<QList<Product>> products(PageProgress onProgress = {});
     QCoro::Task<QList<Category>> categories();
     QCoro::Task<QList<Warehouse>> warehouses();
     QCoro::Task<std::optional<Company>> company();

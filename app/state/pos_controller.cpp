@@ -53,6 +53,7 @@ void PosController::dispose()
         _timer->stop();
         _timer.reset();
     }
+    _catalogProgress.dispose();
     ChangeNotifier::dispose();
 }
 
@@ -317,7 +318,9 @@ QCoro::Task<void> PosController::refresh()
     std::exception_ptr failure;
     try {
         // The four catalog requests run together; each task starts eagerly.
-        auto productsTask = _catalog->products();
+        _catalogProgress.set(0, std::nullopt);
+        auto productsTask = _catalog->products(
+            [this](qsizetype read, std::optional<qsizetype> total) { _catalogProgress.set(read, total); });
         auto categoriesTask = _catalog->categories();
         auto warehousesTask = _catalog->warehouses();
         auto companyTask = _catalog->company();
@@ -357,6 +360,8 @@ QCoro::Task<void> PosController::refresh()
         _catalogLoaded = true;
         _online = true;
         _loadError.reset();
+        // The grid shows now; customers, stock and the rest follow with the last notification.
+        notifyListeners();
     } catch (...) {
         failure = std::current_exception();
     }

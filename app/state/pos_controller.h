@@ -18,6 +18,7 @@
 #include "models/sale.h"
 #include "models/sale_field.h"
 #include "models/warehouse.h"
+#include "state/catalog_progress.h"
 #include "state/checkout_result.h"
 
 #include <QCoroTask>
@@ -140,6 +141,8 @@ public:
     bool shiftBusy() const { return _shiftBusy; }
     bool loading() const { return _loading; }
     bool syncing() const { return _syncing; }
+    // How far the running catalog refresh has read the products.
+    const CatalogProgress &catalogProgress() const { return _catalogProgress; }
 
     // --- catalog, stock and refresh ----------------------------------------------------------------
     QCoro::Task<void> init();
@@ -277,6 +280,7 @@ private:
     bool _shiftBusy = false;
     bool _catalogLoaded = false;
     bool _loading = false;
+    CatalogProgress _catalogProgress;
     bool _online = true;
     std::optional<QString> _loadError;
     int _pendingCount = 0;

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <limits>
 
 using namespace tamrik;
@@ -224,6 +225,26 @@ TEST_F(PosControllerTest, APageCutShortKeepsTheLastCatalogOnScreenAndInTheCache)
         EXPECT_EQ(cache.readAll(), cached);
         cache.close();
     }
+}
+
+TEST_F(PosControllerTest, TheCatalogShowsOnceHeldWithoutWaitingForItsCompanions)
+{
+    struct Seen {
+        bool loaded;
+        bool loading;
+        int stockRequests;
+    };
+    QList<Seen> seen;
+    QObject::connect(pos.get(), &ChangeNotifier::changed, [&] {
+        seen.append({pos->catalogLoaded(), pos->loading(), office.requestCount("GET", QStringLiteral("/inventory"))});
+    });
+    await(pos->init());
+    const auto first = std::find_if(seen.cbegin(), seen.cend(), [](const Seen &s) { return s.loaded; });
+    ASSERT_NE(first, seen.cend());
+    EXPECT_TRUE(first->loading) << "the screens hear of the catalog while the refresh goes on";
+    EXPECT_EQ(first->stockRequests, 0) << "before the stock is even asked for";
+    EXPECT_FALSE(pos->loading());
+    EXPECT_FALSE(pos->stock().isEmpty());
 }
 
 TEST_F(PosControllerTest, SecondRefreshWhileOneRunsReturnsAtOnce)

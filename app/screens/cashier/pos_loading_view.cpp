@@ -4,15 +4,27 @@
 #include "components/spinner.h"
 #include "components/ui_text.h"
 #include "screens/cashier/pos_colors.h"
+#include "state/catalog_progress.h"
 #include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace tamrik {
+
+namespace {
+constexpr int kSpinnerSize = 36;
+
+// Grouped, with Arabic-Indic digits in Arabic.
+QString countText(qsizetype count, bool english)
+{
+    return QLocale(english ? QLocale::English : QLocale::Arabic).toString(qlonglong(count));
+}
+} // namespace
 
 PosLoadingView::PosLoadingView(QWidget *parent) : QWidget(parent)
 {
@@ -21,8 +33,16 @@ PosLoadingView::PosLoadingView(QWidget *parent) : QWidget(parent)
 
     auto *spinnerPage = new QWidget(this);
     auto *spinnerBox = new QVBoxLayout(spinnerPage);
-    _spinner = new Spinner(QColor(kSelectedOrange), 36, spinnerPage);
-    spinnerBox->addWidget(_spinner, 0, Qt::AlignCenter);
+    spinnerBox->addStretch(1);
+    _spinner = new Spinner(QColor(kSelectedOrange), kSpinnerSize, spinnerPage);
+    spinnerBox->addWidget(_spinner, 0, Qt::AlignHCenter);
+    _progressText = new QLabel(spinnerPage);
+    _progressText->setObjectName(QStringLiteral("loadingProgress"));
+    _progressText->setAlignment(Qt::AlignCenter);
+    _progressText->setTextFormat(Qt::PlainText);
+    _progressText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(kSecondaryGrey)));
+    spinnerBox->addWidget(_progressText, 0, Qt::AlignHCenter);
+    spinnerBox->addStretch(1);
     _stack->addWidget(spinnerPage);
 
     _errorView = new QWidget(this);
@@ -57,9 +77,28 @@ void PosLoadingView::setError(const std::optional<QString> &error)
     _stack->setCurrentWidget(error ? _errorView : _stack->widget(0));
 }
 
+void PosLoadingView::followProgress(const CatalogProgress &progress)
+{
+    _progress = &progress;
+    connect(&progress, &ChangeNotifier::changed, this, &PosLoadingView::relabel);
+    relabel();
+}
+
 void PosLoadingView::relabel()
 {
     _retry->setText(uiText(this, QStringLiteral("Retry"), QStringLiteral("إعادة المحاولة")));
+    const bool english = uiIsEnglish(this);
+    QString text = uiText(this, QStringLiteral("Loading products"), QStringLiteral("جارٍ تحميل المنتجات"));
+    if (_progress && _progress->read() > 0) {
+        const QString read = countText(_progress->read(), english);
+        text += QLatin1Char('\n');
+        if (const std::optional<qsizetype> total = _progress->total())
+            text += uiText(this, QStringLiteral("%1 of %2"), QStringLiteral("%1 من %2"))
+                        .arg(read, countText(*total, english));
+        else
+            text += read;
+    }
+    _progressText->setText(text);
 }
 
 void PosLoadingView::changeEvent(QEvent *event)

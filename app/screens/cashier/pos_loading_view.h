@@ -1,6 +1,7 @@
 #pragma once
-// What the selling screen shows before the first catalog is held: a spinner while it loads, or the
-// failed load's text with "Retry" once the controller reports an error.
+// What the selling screen shows before the first catalog is held: a spinner while it loads, with how
+// many products were read of how many, or the failed load's text with "Retry" once the controller
+// reports an error.
 #include <QWidget>
 
 #include <optional>
@@ -11,6 +12,7 @@ class QStackedLayout;
 
 namespace tamrik {
 
+class CatalogProgress;
 class Spinner;
 
 class PosLoadingView : public QWidget
@@ -20,6 +22,8 @@ public:
     explicit PosLoadingView(QWidget *parent = nullptr);
     // None: the spinner; a text: the error view with it.
     void setError(const std::optional<QString> &error);
+    // Beside the spinner, how far the catalog's load has come; followed as it changes.
+    void followProgress(const CatalogProgress &progress);
 
 signals:
     void retryRequested();
@@ -32,6 +36,8 @@ private:
 
     QStackedLayout *_stack;
     Spinner *_spinner;
+    QLabel *_progressText;
+    const CatalogProgress *_progress = nullptr;
     QWidget *_errorView;
     QLabel *_errorText;
     QPushButton *_retry;

@@ -47,6 +47,7 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _loading = new PosLoadingView(this);
     connect(_loading, &PosLoadingView::retryRequested, this,
             [this] { startDetached(_scope.controller->refresh(), kArea); });
+    _loading->followProgress(_scope.controller->catalogProgress());
     _body->addWidget(_loading);
 
     _content = new QWidget(this);

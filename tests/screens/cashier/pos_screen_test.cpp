@@ -10,6 +10,7 @@
 #include "state/cart_state.h"
 #include "support/accessibility.h"
 #include "support/contrast.h"
+#include "support/review_shot.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -197,6 +198,55 @@ TEST_F(PosScreenLayout, BeforeTheCatalogASpinnerOrTheErrorViewWithRetryAndNoHead
     EXPECT_TRUE(shown(QStringLiteral("productGrid")));
     EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("productSearch")))
         << "the catalog's first show focuses the search";
+}
+
+TEST_F(PosScreenLayout, BesideTheSpinnerHowManyProductsWereReadOfHowManyAsPagesArrive)
+{
+    office.addBulkProducts(450); // 461 with the demo's own, in five pages
+    struct Case {
+        QString language;
+        QString title;
+        QStringList counts;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("en"),
+         QStringLiteral("Loading products"),
+         {QStringLiteral("100 of 461"), QStringLiteral("200 of 461"), QStringLiteral("300 of 461"),
+          QStringLiteral("400 of 461"), QStringLiteral("461 of 461")}},
+        {QStringLiteral("ar"),
+         QStringLiteral("جارٍ تحميل المنتجات"),
+         {QStringLiteral("١٠٠ من ٤٦١"), QStringLiteral("٢٠٠ من ٤٦١"), QStringLiteral("٣٠٠ من ٤٦١"),
+          QStringLiteral("٤٠٠ من ٤٦١"), QStringLiteral("٤٦١ من ٤٦١")}},
+    };
+    for (const Case &c : cases) {
+        if (window) { // a first sign-in again: nothing held, nothing cached
+            window.reset();
+            for (const QString &name : {QStringLiteral("catalog.json"), QStringLiteral("catalog.json.bak")})
+                QFile::remove(filePath(name));
+            makeController();
+        }
+        open({1280, 720}, c.language, false);
+        auto *label = find<QLabel>(QStringLiteral("loadingProgress"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), c.title) << "before the first page";
+
+        QStringList shownTexts;
+        QObject::connect(&pos->catalogProgress(), &ChangeNotifier::changed, window.get(), [&] {
+            if (!label->isVisible())
+                return;
+            shownTexts.append(label->text());
+            if (shownTexts.size() == 2)
+                keepForReview(label, QStringLiteral("pos_loading_progress_") + c.language);
+        });
+        await(pos->init());
+        settle();
+        QStringList expected;
+        for (const QString &count : c.counts)
+            expected.append(c.title + QLatin1Char('\n') + count);
+        EXPECT_EQ(shownTexts.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        EXPECT_TRUE(shown(QStringLiteral("productGrid")));
+    }
 }
 
 TEST_F(PosScreenLayout, EveryTicketTakesTheCompanysTaxAfterTheFrame)
