@@ -1,14 +1,16 @@
 // Preloaded (LD_PRELOAD) into the real program by the memory benchmark: it sells as a cashier would,
 // through the program's own widgets, found by name. It signs in with TAMRIK_PROBE_USER and
 // TAMRIK_PROBE_PASSWORD when the login screen shows, opens the selling screen, types a whole word into
-// the search, taps ten products in stock, pays in cash (opening a shift when asked) and issues the sale. Once the
-// receipt's raw job lands in TAMRIK_RAW_SPOOL_DIR it prints the peak resident size as "peak-kb <n>" and ends the
-// program at once; "probe-stuck -<step>" (counted from 1) when a step does not come within TAMRIK_PROBE_TIMEOUT_MS.
+// the search once the till knows its stock, taps ten products in stock, pays in cash (opening a shift when asked) and
+// issues the sale. Once the receipt's raw job lands in TAMRIK_RAW_SPOOL_DIR it prints the peak resident size as
+// "peak-kb <n>" and ends the program at once; "probe-stuck -<step>" (counted from 1) when a step does not come within
+// TAMRIK_PROBE_TIMEOUT_MS.
 #include "probe_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -42,6 +44,15 @@ long long peakResidentKb()
     std::printf("%s %lld\n", line, value);
     std::fflush(stdout);
     std::_Exit(value < 0 ? 3 : 0);
+}
+
+// The till knows its stock once it has written it: kept from an earlier session or just loaded. The grid
+// shows before a first start's stock has come, its sold-out cards not yet marked.
+bool stockKnown()
+{
+    QDirIterator files(qEnvironmentVariable("XDG_DATA_HOME"), {QStringLiteral("*__stock.json")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    return files.hasNext();
 }
 
 using tamrik::bench::shown;
@@ -125,7 +136,7 @@ private:
     void search()
     {
         auto *field = shown<QLineEdit>(QStringLiteral("productSearch"));
-        if (!field || stockedCards().isEmpty())
+        if (!field || stockedCards().isEmpty() || !stockKnown())
             return;
         field->setText(QStringLiteral("حليب"));
         advance(Step::Tap);
