@@ -19,10 +19,10 @@ namespace tamrik {
 namespace {
 constexpr int kSpinnerSize = 36;
 
-// Grouped, with Arabic-Indic digits in Arabic.
-QString countText(qsizetype count, bool english)
+// Grouped, in Latin digits like every number the program shows.
+QString countText(qsizetype count)
 {
-    return QLocale(english ? QLocale::English : QLocale::Arabic).toString(qlonglong(count));
+    return QLocale(QLocale::English).toString(qlonglong(count));
 }
 } // namespace
 
@@ -87,14 +87,13 @@ void PosLoadingView::followProgress(const CatalogProgress &progress)
 void PosLoadingView::relabel()
 {
     _retry->setText(uiText(this, QStringLiteral("Retry"), QStringLiteral("إعادة المحاولة")));
-    const bool english = uiIsEnglish(this);
     QString text = uiText(this, QStringLiteral("Loading products"), QStringLiteral("جارٍ تحميل المنتجات"));
     if (_progress && _progress->read() > 0) {
-        const QString read = countText(_progress->read(), english);
+        const QString read = countText(_progress->read());
         text += QLatin1Char('\n');
         if (const std::optional<qsizetype> total = _progress->total())
             text += uiText(this, QStringLiteral("%1 of %2"), QStringLiteral("%1 من %2"))
-                        .arg(read, countText(*total, english));
+                        .arg(read, countText(*total));
         else
             text += read;
     }

@@ -215,8 +215,8 @@ TEST_F(PosScreenLayout, BesideTheSpinnerHowManyProductsWereReadOfHowManyAsPagesA
           QStringLiteral("400 of 461"), QStringLiteral("461 of 461")}},
         {QStringLiteral("ar"),
          QStringLiteral("جارٍ تحميل المنتجات"),
-         {QStringLiteral("١٠٠ من ٤٦١"), QStringLiteral("٢٠٠ من ٤٦١"), QStringLiteral("٣٠٠ من ٤٦١"),
-          QStringLiteral("٤٠٠ من ٤٦١"), QStringLiteral("٤٦١ من ٤٦١")}},
+         {QStringLiteral("100 من 461"), QStringLiteral("200 من 461"), QStringLiteral("300 من 461"),
+          QStringLiteral("400 من 461"), QStringLiteral("461 من 461")}},
     };
     for (const Case &c : cases) {
         if (window) { // a first sign-in again: nothing held, nothing cached
