@@ -358,6 +358,15 @@ void drawIcon(QPainter &p, AppIcon icon, const QColor &color)
     case AppIcon::Circle:
         p.drawEllipse(QPointF(12, 12), 9, 9);
         break;
+    case AppIcon::ArrowLeft:
+    case AppIcon::ArrowRight:
+        if (icon == AppIcon::ArrowRight) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF({{11, 6}, {5, 12}, {11, 18}}));
+        break;
     }
 }
 

@@ -61,7 +61,9 @@ enum class AppIcon {
     Phone,
     Mail,
     StickyNote,
-    Circle, // an empty ring
+    Circle,     // an empty ring
+    ArrowLeft,  // a shaft with its head on the left
+    ArrowRight, // the same, pointing right
 };
 
 // A square picture of the icon, size logical pixels wide, for the screen's device pixel ratio.

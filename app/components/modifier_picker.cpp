@@ -5,6 +5,7 @@
 #include "components/ui_text.h"
 #include "components/window_overlay.h"
 #include "core/money.h"
+#include "theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -219,8 +220,9 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     _add->setObjectName(QStringLiteral("modAdd"));
     _add->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 10px; padding: 8px 18px;"
-                       " font-weight: bold; } QPushButton:disabled { background: #FDBA74; }")
-            .arg(colour(kOrange)));
+                       " font-weight: bold; }")
+            .arg(colour(kOrange)) +
+        AppTheme::disabledButtonRule(QStringLiteral("#FDBA74")));
     connect(_add, &QPushButton::clicked, this, &QDialog::accept);
     actions->addWidget(_add);
     outer->addLayout(actions);

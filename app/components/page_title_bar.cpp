@@ -1,8 +1,10 @@
 #include "components/page_title_bar.h"
 
 #include "components/accessible_names.h"
+#include "components/app_icons.h"
 #include "components/page_stack.h"
 #include "components/ui_text.h"
+#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,8 +16,9 @@ namespace tamrik {
 namespace {
 // Also the distance of the back button and of the last action from the window's edges, on either side.
 constexpr int kActionGap = 8;
-// A back button a finger finds.
+// A back button a finger finds, its arrow one the eye finds.
 constexpr int kBackSide = 40;
+constexpr int kBackArrow = 24;
 } // namespace
 
 PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
@@ -24,9 +27,13 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("pageTitleBar"));
     _back->setObjectName(QStringLiteral("pageBack"));
-    _back->setAutoRaise(true);
     _back->setFixedSize(kBackSide, kBackSide);
-    _back->setIconSize(QSize(kBackSide / 2, kBackSide / 2));
+    _back->setIconSize(QSize(kBackArrow, kBackArrow));
+    // The arrow alone, in both languages: the style's tool-button frame only showed on one side's pages.
+    _back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                        " QToolButton:pressed { background: rgba(234, 88, 12, 0.16);"
+                                        " border-radius: %1px; }")
+                             .arg(kBackSide / 2));
     _title->setObjectName(QStringLiteral("pageTitle"));
     QFont font = _title->font();
     font.setBold(true);
@@ -79,7 +86,8 @@ void PageTitleBar::changeEvent(QEvent *event)
 
 void PageTitleBar::relabel()
 {
-    _back->setArrowType(layoutDirection() == Qt::RightToLeft ? Qt::RightArrow : Qt::LeftArrow);
+    _back->setIcon(appIcon(layoutDirection() == Qt::RightToLeft ? AppIcon::ArrowRight : AppIcon::ArrowLeft,
+                           AppTheme::kText, kBackArrow));
     setToolTipName(_back, uiText(this, QStringLiteral("Back"), QStringLiteral("رجوع")));
 }
 

@@ -94,9 +94,11 @@ public:
         auto *calendar = new QCalendarWidget;
         calendar->setObjectName(QStringLiteral("pickerCalendar"));
         calendar->setDateRange(first, last);
-        calendar->setSelectedDate(initial);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // The week's first day before the date: the calendar keeps its highlight on the cell it had, so a
+        // week moved afterwards would mark another day.
         speakPageLanguage(calendar, uiIsEnglish(host));
+        calendar->setSelectedDate(initial);
         QDialog *dialog =
             pickerDialog(host, QStringLiteral("datePicker"),
                          uiText(host, QStringLiteral("Select date"), QStringLiteral("اختر التاريخ")), calendar);

@@ -3,8 +3,10 @@
 #include "components/record_cell_delegate.h"
 #include "components/records_model.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -41,7 +43,7 @@ RecordsGrid::RecordsGrid(QWidget *parent)
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setMinimumSectionSize(RecordCellDelegate::kColumnGap);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    alignHeadings();
     header->setFixedHeight(kHeaderHeight);
     header->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgba(249, 115, 22, 15); color: #1F2430; "
                                          "font-weight: 800; border: none; padding: 0 %1px; }")
@@ -115,6 +117,20 @@ void RecordsGrid::fitColumns()
         const int share = extra / columns + (c == columns - 1 ? extra % columns : 0);
         horizontalHeader()->resizeSection(c, _naturalWidths.at(c) + share);
     }
+}
+
+void RecordsGrid::alignHeadings()
+{
+    // At the start side, where the cells draw their values: the header's label is not mirrored by itself.
+    horizontalHeader()->setDefaultAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) |
+                                            Qt::AlignVCenter);
+}
+
+void RecordsGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignHeadings();
+    QTableView::changeEvent(event);
 }
 
 void RecordsGrid::resizeEvent(QResizeEvent *event)

@@ -35,12 +35,14 @@ public:
     QRect controlRect(int row, int column) const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void alignHeadings();
     bool onControls(QPoint viewportPos) const;
     void measureColumns();
     void fitColumns();

@@ -82,19 +82,19 @@ QPushButton {
 }
 QPushButton:hover { background: rgba(234, 88, 12, 0.08); }
 QPushButton:pressed { background: rgba(234, 88, 12, 0.16); }
-QPushButton:disabled { background: transparent; color: %6; }
+QPushButton:disabled { background: transparent; color: %17; }
 QPushButton[tamrikButton="danger"] { color: %7; }
 QPushButton[tamrikButton="danger"]:hover { background: rgba(220, 38, 38, 0.08); }
-QPushButton[tamrikButton="danger"]:disabled { color: %6; }
+QPushButton[tamrikButton="danger"]:disabled { color: %17; }
 QPushButton[tamrikButton="filled"] {
   background: %8; color: %9; font-size: %10px; padding: 8px 18px;
 }
 QPushButton[tamrikButton="filled"]:hover { background: %11; }
 QPushButton[tamrikButton="filled"]:pressed { background: %12; }
-QPushButton[tamrikButton="filled"]:disabled { background: %2; color: %6; }
+QPushButton[tamrikButton="filled"]:disabled { background: %2; color: %17; }
 QPushButton[tamrikButton="outlined"] { color: %4; border: 1px solid %2; padding: 8px 18px; }
 QPushButton[tamrikButton="outlined"]:hover { background: #FFF7ED; }
-QPushButton[tamrikButton="outlined"]:disabled { color: %6; }
+QPushButton[tamrikButton="outlined"]:disabled { color: %17; }
 QPushButton[tamrikButton="outlined"]:checked { background: %8; color: %9; border-color: %8; }
 QPushButton[tamrikButton="outlined"]:checked:hover { background: %11; }
 QTabWidget::pane { border: none; border-top: 1px solid %2; background: %1; }
@@ -126,7 +126,7 @@ QMenu::separator { height: 1px; background: %2; margin: 4px 8px; }
              hex(AppTheme::kError), hex(AppTheme::kPrimary), hex(AppTheme::kOnPrimary))
         .arg(QString::number(AppTheme::kFilledButtonFontPx), hex(AppTheme::kPrimary.darker(108)),
              hex(AppTheme::kPrimary.darker(118)), hex(AppTheme::kText), QString::number(AppTheme::kScrollBarThickness),
-             hex(AppTheme::kScrollHandle), hex(AppTheme::kHighlightSoft));
+             hex(AppTheme::kScrollHandle), hex(AppTheme::kHighlightSoft), hex(AppTheme::kDisabledButtonText));
 }
 
 // A look set after the button was polished only shows once the style sees the button again.
@@ -201,6 +201,12 @@ void AppTheme::markOutlined(QPushButton *button)
 void AppTheme::markDanger(QPushButton *button)
 {
     markButton(button, "danger");
+}
+
+QString AppTheme::disabledButtonRule(const QString &paleFill)
+{
+    return QStringLiteral(" QPushButton:disabled { background: %1; color: %2; }")
+        .arg(paleFill, hex(kDisabledButtonText));
 }
 
 void AppTheme::markTitleBar(QWidget *bar)

@@ -40,6 +40,9 @@ public:
     static inline const QColor kScrollHandle{0xD1, 0xD5, 0xDB};
     // The highlighted row of a menu or a list: pale, so its dark text stays readable.
     static inline const QColor kHighlightSoft{0xFF, 0xED, 0xD5};
+    // A disabled button's text: at least 4.5:1 on white, on the page, and on every pale fill the screens give
+    // their disabled coloured buttons.
+    static inline const QColor kDisabledButtonText{0x43, 0x4B, 0x57};
 
     static constexpr int kCardRadius = 12;
     static constexpr int kButtonRadius = 10;
@@ -63,6 +66,9 @@ public:
     static void markOutlined(QPushButton *button);
     static void markDanger(QPushButton *button);
     static void markTitleBar(QWidget *bar);
+    // The stylesheet rule of a coloured button while disabled: its pale fill (a CSS colour) under text that
+    // reads on it.
+    static QString disabledButtonRule(const QString &paleFill);
 };
 
 } // namespace tamrik

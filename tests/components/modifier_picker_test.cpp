@@ -281,3 +281,15 @@ TEST(ModifierPicker, TheBarShowsOnlyWhenNeededAndTextInkKeepsClearOfIt)
         EXPECT_GT(checked, 5) << where;
     }
 }
+
+// While a required group has no choice the add button waits, its text still readable on its pale fill.
+TEST(ModifierPicker, TheWaitingAddButtonsTextReadsOnItsFill)
+{
+    const test::ThemeScope theme;
+    Picker picker(burger());
+    ASSERT_TRUE(picker.dialog);
+    ASSERT_FALSE(picker.add()->isEnabled());
+    EXPECT_GE(test::drawnTextColours(picker.add(), 4).contrast, 4.5);
+    picker.tap(QStringLiteral("size"), QStringLiteral("l"));
+    EXPECT_TRUE(picker.add()->isEnabled());
+}

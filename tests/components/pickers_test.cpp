@@ -175,6 +175,40 @@ TEST_P(CalendarLanguage, ReadsAsThePagesLanguageDoes)
     ASSERT_TRUE(waitUntil([&] { return answer.done; }, kSlowMachineMs));
 }
 
+// The cell the calendar marks holds the chosen day, in the week of either language and after the month shown
+// moved away and back.
+TEST_P(CalendarLanguage, MarksTheChosenDay)
+{
+    const bool english = QByteArrayView(GetParam().language) == "en";
+    const tamrik::test::LanguageScope language{QString::fromLatin1(GetParam().language)};
+    window.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+    Answer<QDate> answer;
+    startDetached(askDate(&window, QDate(2026, 12, 17), &answer));
+    QDialog *dialog = shown();
+    ASSERT_NE(dialog, nullptr);
+    auto *calendar = dialog->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(view, nullptr);
+    const auto dayIn = [&](const QModelIndex &cell) { return view->model()->data(cell).toInt(); };
+    const auto expectMarked = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(dayIn(view->currentIndex()), calendar->selectedDate().day());
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(dayIn(selected.first()), 17);
+    };
+    expectMarked("opened");
+    clickWidget(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")));
+    ASSERT_EQ(calendar->monthShown(), 1);
+    EXPECT_EQ(dayIn(view->currentIndex()), calendar->selectedDate().day());
+    clickWidget(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")));
+    ASSERT_EQ(calendar->monthShown(), 12);
+    expectMarked("back on its month");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.done; }, kSlowMachineMs));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CalendarLanguage,
                          ::testing::Values(
                              // Latin digits in both: the year reads as every other number of the program.

@@ -365,6 +365,12 @@ QWidget *SaleDetailsScreen::linesBlock(const Sale &sale)
         column->addWidget(_totalRow(english, QStringLiteral("totalPaid"),
                                     t(QStringLiteral("Paid"), QStringLiteral("المدفوع")), sale.paidAmount, false,
                                     kSuccessGreen));
+    // The wallet's part, named as on the receipt: with it the rows under the final total add up to it.
+    if (isNonZeroAmount(sale.membershipAmount))
+        column->addWidget(
+            _totalRow(english, QStringLiteral("totalWallet"),
+                      t(QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
+                      sale.membershipAmount, false, kSuccessGreen));
     // What the membership wallet paid is not owed, though the service keeps it apart from the paid amount.
     const double remaining = std::max(sale.totalAmount - sale.paidAmount - sale.membershipAmount, 0.0);
     if (isNonZeroAmount(remaining))

@@ -25,6 +25,7 @@
 #include "state/auth_state.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
+#include "theme/app_theme.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -258,8 +259,8 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     _issueButton->setMinimumHeight(52);
     _issueButton->setCursor(Qt::PointingHandCursor);
     _issueButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #16A34A; color: white; border: none; border-radius: 12px; }"
-                       " QPushButton:disabled { background: #86EFAC; }"));
+        QStringLiteral("QPushButton { background: #16A34A; color: white; border: none; border-radius: 12px; }") +
+        AppTheme::disabledButtonRule(QStringLiteral("#86EFAC")));
     auto *issueRow = new QHBoxLayout(_issueButton);
     issueRow->setContentsMargins(12, 0, 12, 0);
     issueRow->addStretch(1);
@@ -270,8 +271,11 @@ CheckoutPage::CheckoutPage(QWidget *host, PosScope scope, CartState &cart, QStri
     _spinner->hide();
     issueRow->addWidget(_spinner);
     _issueText = new QLabel(_issueButton);
+    // The button's text is this label: it takes the disabled button's text colour itself.
     _issueText->setStyleSheet(
-        QStringLiteral("color: white; font-size: 16px; font-weight: 700; background: transparent;"));
+        QStringLiteral("QLabel { color: white; font-size: 16px; font-weight: 700; background: transparent; }"
+                       " QLabel:disabled { color: %1; }")
+            .arg(AppTheme::kDisabledButtonText.name()));
     issueRow->addWidget(_issueText);
     issueRow->addStretch(1);
     connect(_issueButton, &QPushButton::clicked, this, &CheckoutPage::issue);

@@ -79,24 +79,27 @@ void CheckoutSummary::set(const QString &name, bool shown, const QString &label,
 void CheckoutSummary::showFigures(const CheckoutFigures &f)
 {
     const CheckoutAmounts &a = f.amounts;
+    const bool english = uiIsEnglish(this);
     const QString rate = QString::number(qint64(std::round(f.taxRate)));
     set(QStringLiteral("subtotal"), true, uiText(this, QStringLiteral("Subtotal"), QStringLiteral("المجموع")),
-        formatMoney(f.subtotal));
+        moneyText(f.subtotal, english));
     set(QStringLiteral("discount"), f.hasDiscount(), uiText(this, QStringLiteral("Discount"), QStringLiteral("الخصم")),
-        QStringLiteral("- ") + formatMoney(f.discount));
+        moneyText(-f.discount, english));
     set(QStringLiteral("tax"), true,
-        uiText(this, QStringLiteral("Tax (%1%)"), QStringLiteral("الضريبة (%1%)")).arg(rate), formatMoney(f.tax));
+        uiText(this, QStringLiteral("Tax (%1%)"), QStringLiteral("الضريبة (%1%)")).arg(rate),
+        moneyText(f.tax, english));
     set(QStringLiteral("total"), true, uiText(this, QStringLiteral("Total"), QStringLiteral("الإجمالي")),
-        formatMoney(a.total));
+        moneyText(a.total, english));
     set(QStringLiteral("wallet"), f.hasWallet(),
         uiText(this, QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
-        QStringLiteral("- ") + formatMoney(a.covered));
+        moneyText(-a.covered, english));
     set(QStringLiteral("paid"), true, uiText(this, QStringLiteral("Paid"), QStringLiteral("المدفوع")),
-        formatMoney(a.paid));
+        moneyText(a.paid, english));
     set(QStringLiteral("change"), a.hasChange(),
-        uiText(this, QStringLiteral("Change due"), QStringLiteral("الباقي للعميل")), formatMoney(a.change));
+        uiText(this, QStringLiteral("Change due"), QStringLiteral("الباقي للعميل")), moneyText(a.change, english));
     set(QStringLiteral("remaining"), a.hasRemaining(),
-        uiText(this, QStringLiteral("Remaining (credit)"), QStringLiteral("المتبقي (آجل)")), formatMoney(a.remaining));
+        uiText(this, QStringLiteral("Remaining (credit)"), QStringLiteral("المتبقي (آجل)")),
+        moneyText(a.remaining, english));
 }
 
 } // namespace tamrik

@@ -31,6 +31,8 @@ constexpr char kAmberTint[] = "#FEF3C7";
 constexpr char kGreen[] = "#15803D";
 constexpr char kGreenTint[] = "#DCFCE7";
 constexpr char kOrange[] = "#EA580C";
+constexpr char kAmberFill[] = "#D97706";
+constexpr char kAmberPale[] = "#FCD9A8";
 constexpr int kMaxBodyHeight = 460;
 
 QCoro::Task<void> closeAndReport(std::shared_ptr<PosController> controller, QPointer<QDialog> dialog,
@@ -111,7 +113,11 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
     _column->addWidget(_difference);
     _column->addStretch(1);
 
-    auto *actions = new QHBoxLayout;
+    // The buttons end where the figures and the field end, not under the scroll bar's room beside them.
+    auto *actionsRow = new QWidget(this);
+    actionsRow->setFixedWidth(kWidth);
+    auto *actions = new QHBoxLayout(actionsRow);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->addStretch(1);
     auto *cancel = new QPushButton(t(u"Cancel", u"إلغاء"), this);
     cancel->setObjectName(QStringLiteral("closeShiftCancel"));
@@ -122,13 +128,15 @@ CloseShiftDialog::CloseShiftDialog(std::shared_ptr<PosController> controller, QP
     _confirm = new QPushButton(appIcon(AppIcon::Lock, Qt::white, 18), t(u"Close shift", u"إغلاق الوردية"), this);
     _confirm->setObjectName(QStringLiteral("closeShiftConfirm"));
     _confirm->setAutoDefault(false);
-    _confirm->setMinimumHeight(40);
-    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: #D97706; color: white; border: none;"
-                                           " border-radius: 10px; padding: 0 16px; font-weight: bold; }"
-                                           " QPushButton:disabled { background: #FCD9A8; }"));
+    // Cancel's box: its padding, and a border in the fill's own colour, so both stand as tall.
+    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
+                                           " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
+                                           " QPushButton:disabled { border-color: %2; }")
+                                .arg(QLatin1String(kAmberFill), QLatin1String(kAmberPale)) +
+                            AppTheme::disabledButtonRule(QLatin1String(kAmberPale)));
     connect(_confirm, &QPushButton::clicked, this, &CloseShiftDialog::_submit);
     actions->addWidget(_confirm);
-    outer->addLayout(actions);
+    outer->addWidget(actionsRow, 0, Qt::AlignLeading);
 
     rebuild();
 }
@@ -181,7 +189,8 @@ void CloseShiftDialog::rebuild()
         for (auto it = shift->totals.cbegin(); it != shift->totals.cend(); ++it) {
             const QString label =
                 PayMethodX::label(methodOfWire(it.key())) + QStringLiteral(" (%1)").arg(it.value().count);
-            addFigureRow(rows, QStringLiteral("kvMethod_") + it.key(), label, formatMoney(it.value().paid));
+            addFigureRow(rows, QStringLiteral("kvMethod_") + it.key(), label,
+                         moneyText(it.value().paid, uiIsEnglish(this)));
         }
         auto *divider = new QFrame(figures);
         divider->setFrameShape(QFrame::HLine);

@@ -148,9 +148,9 @@ InvoicePane::InvoicePane(PosScope scope, QWidget *parent) : QFrame(parent), _sco
     _payment->setIcon(appIcon(AppIcon::PointOfSale, Qt::white, 22));
     _payment->setIconSize(QSize(22, 22));
     _payment->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 12px; font-size: 17px; font-weight: bold; }"
-                                           " QPushButton:disabled { background: %2; }")
-                                .arg(cssColor(kSuccessGreen), cssColor(kSuccessGreen, 0.4)));
+                                           " border-radius: 12px; font-size: 17px; font-weight: bold; }")
+                                .arg(cssColor(kSuccessGreen)) +
+                            AppTheme::disabledButtonRule(cssColor(kSuccessGreen, 0.4)));
     connect(_payment, &QPushButton::clicked, this, &InvoicePane::_pay);
     footer->addWidget(_payment);
     _hint = new QLabel(this);

@@ -4,6 +4,7 @@
 #include "components/ui_text.h"
 #include "core/detached_task.h"
 #include "services/update_service.h"
+#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -100,8 +101,8 @@ UpdateDialog::UpdateDialog(std::shared_ptr<UpdateService> service, UpdateInfo in
     _now->setObjectName(QStringLiteral("updateNow"));
     _now->setIcon(appIcon(AppIcon::Download, Qt::white, 18));
     _now->setStyleSheet(QStringLiteral("QPushButton { background: #F97316; color: white; border: none; "
-                                       "border-radius: 8px; padding: 8px 16px; font-weight: bold; }"
-                                       "QPushButton:disabled { background: #FDBA74; }"));
+                                       "border-radius: 8px; padding: 8px 16px; font-weight: bold; }") +
+                        AppTheme::disabledButtonRule(QStringLiteral("#FDBA74")));
     connect(_now, &QPushButton::clicked, this, &UpdateDialog::_run);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

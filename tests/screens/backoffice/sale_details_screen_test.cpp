@@ -9,6 +9,7 @@
 #include "printing/a4_printer.h"
 #include "screens/backoffice/return_create_screen.h"
 #include "screens/backoffice/sale_details_fixture.h"
+#include "support/column_ink.h"
 #include "support/contrast.h"
 #include "support/glyph_ink.h"
 
@@ -354,7 +355,34 @@ TEST_F(SaleDetailsTest, WhatTheMembershipWalletPaidIsNotRemaining)
                   c.remaining ? QStringLiteral("Remaining: ") + formatMoneyWithCurrency(*c.remaining)
                               : QStringLiteral("<none>"))
             << c.id;
+        // The wallet's part has its row, so the rows under the final total add up to it.
+        EXPECT_EQ(totalText(QStringLiteral("totalWallet")),
+                  c.wallet ? QStringLiteral("Deduct from membership balance: ") + formatMoneyWithCurrency(*c.wallet)
+                           : QStringLiteral("<none>"))
+            << c.id;
+        if (QWidget *wallet = page->findChild<QWidget *>(QStringLiteral("totalWallet")))
+            EXPECT_TRUE(wallet->isVisibleTo(page)) << c.id;
         leave();
+    }
+}
+
+// In Arabic the items' headings stand over their values, at the right end of each column.
+TEST_F(SaleDetailsTest, TheItemsHeadingsStandOverTheirValuesInArabic)
+{
+    useLanguage(QStringLiteral("ar"));
+    window->setLayoutDirection(Qt::RightToLeft); // as the program sets it for Arabic
+    addSale();
+    open();
+    auto *grid = page->findChild<RecordsGrid *>(QStringLiteral("saleItems"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->layoutDirection(), Qt::RightToLeft);
+    const QList<ColumnInk> columns = columnInk(grid);
+    ASSERT_EQ(columns.size(), 5);
+    for (int c = 0; c < columns.size(); ++c) {
+        const ColumnInk &column = columns.at(c);
+        EXPECT_TRUE(column.section.contains(column.heading)) << c;
+        EXPECT_LE(startEdgeGap(column, Qt::RightToLeft), kSameEdgePx)
+            << c << ": heading ends at " << column.heading.right() << ", its value at " << column.cell.right();
     }
 }
 

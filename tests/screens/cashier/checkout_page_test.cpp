@@ -97,7 +97,11 @@ protected:
         QWidget *w = window->findChild<QWidget *>(name);
         return w && w->isVisibleTo(window.get());
     }
-    QString value(const QString &row) const { return get<QLabel>(QStringLiteral("sumValue_") + row)->text(); }
+    // A row's amount; its form as money is the summary's own test.
+    QString value(const QString &row) const
+    {
+        return withoutBidiMarks(get<QLabel>(QStringLiteral("sumValue_") + row)->text()).remove(currencySuffix());
+    }
     void click(const QString &name) { QTest::mouseClick(get(name), Qt::LeftButton); }
     void type(const QString &name, const QString &text)
     {
@@ -167,6 +171,23 @@ protected:
         return out;
     }
 };
+
+// Waiting for a customer, the issue button's text still reads on its pale fill.
+TEST_F(CheckoutPageTest, TheWaitingIssueButtonsTextReadsOnItsFill)
+{
+    const ThemeScope theme;
+    load();
+    open();
+    click(QStringLiteral("method_credit"));
+    auto *issue = get<QPushButton>(QStringLiteral("issueButton"));
+    ASSERT_FALSE(issue->isEnabled());
+    QLabel *text = nullptr; // the button's text is a label inside it
+    for (QLabel *label : issue->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            text = label;
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(drawnColours(text).contrast, 4.5);
+}
 
 } // namespace
 
@@ -291,7 +312,7 @@ TEST_F(CheckoutPageTest, AmountsFollowEveryKeystrokeAndChoice)
     clearField(QStringLiteral("discountField"));
     type(QStringLiteral("discountField"), QStringLiteral("5.5"));
     EXPECT_DOUBLE_EQ(cart->overallDiscount(), 5.5);
-    EXPECT_EQ(value(QStringLiteral("discount")), QStringLiteral("- 5.50"));
+    EXPECT_EQ(value(QStringLiteral("discount")), QStringLiteral("-5.50"));
     EXPECT_EQ(value(QStringLiteral("total")), QStringLiteral("108.68"));
     clearField(QStringLiteral("discountField"));
     type(QStringLiteral("discountField"), QStringLiteral("999"));
@@ -404,7 +425,7 @@ TEST_F(CheckoutPageTest, WalletOfTheChosenCustomerOnlyAndItsShareIsSent)
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("sumRow_wallet")); }));
     const double covered = cart->walletCovered();
     ASSERT_GT(covered, 0);
-    EXPECT_EQ(value(QStringLiteral("wallet")), QStringLiteral("- ") + formatMoney(covered));
+    EXPECT_EQ(value(QStringLiteral("wallet")), formatMoney(-covered));
     EXPECT_EQ(value(QStringLiteral("paid")), formatMoney(cart->total() - covered));
     click(QStringLiteral("issueButton"));
     ASSERT_TRUE(issuedAndClosed());

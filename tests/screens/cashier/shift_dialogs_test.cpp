@@ -1,7 +1,9 @@
 #include "screens/cashier/shift_dialogs.h"
 
+#include "core/money.h"
 #include "screens/cashier/cashier_window_fixture.h"
 #include "screens/cashier/close_shift_dialog.h"
+#include "support/contrast.h"
 #include "support/wait.h"
 
 #include <QPushButton>
@@ -144,9 +146,9 @@ TEST_F(ShiftDialogsTest, CloseFiguresAddTheQueuedCashAndTheCountIsJudgedInCents)
     auto label = [&](const QString &name) { return named<QLabel>(name + QStringLiteral("Label"))->text(); };
     EXPECT_EQ(value(QStringLiteral("kvSalesCount")), QStringLiteral("6"));
     EXPECT_EQ(label(QStringLiteral("kvMethod_cash")), QStringLiteral("Cash (3)"));
-    EXPECT_EQ(value(QStringLiteral("kvMethod_cash")), QStringLiteral("400.00"));
+    EXPECT_EQ(value(QStringLiteral("kvMethod_cash")), QStringLiteral("400.00 ر.س"));
     EXPECT_EQ(label(QStringLiteral("kvMethod_bank_transfer")), QStringLiteral("Bank transfer (1)"));
-    EXPECT_EQ(value(QStringLiteral("kvMethod_bank_transfer")), QStringLiteral("1,250.50"));
+    EXPECT_EQ(value(QStringLiteral("kvMethod_bank_transfer")), QStringLiteral("1,250.50 ر.س"));
     EXPECT_EQ(label(QStringLiteral("kvMethod_voucher")), QStringLiteral("Cash (2)")); // unknown names are cash
     EXPECT_EQ(value(QStringLiteral("expectedCash")), QStringLiteral("550.00 ر.س"));
     EXPECT_EQ(named(QStringLiteral("offlineNote")), nullptr);
@@ -306,5 +308,46 @@ TEST_F(ShiftDialogsTest, ArabicTextsOfTheCloseDialog)
     typeInto(named<QLineEdit>(QStringLiteral("countedCash")), QStringLiteral("500"));
     EXPECT_EQ(named<QLabel>(QStringLiteral("differenceBox"))->text(), QStringLiteral("الدرج مطابق تماماً"));
 }
+
+// The close dialog as the theme draws it, in each language: its two buttons are one height and end where the
+// figures and the field end, the waiting confirm's text reads on its pale colour, and a method's amount is
+// money like the expected cash under it.
+class CloseShiftLook : public ShiftDialogsTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(CloseShiftLook, ButtonsMatchAndKeepToTheContent)
+{
+    const ThemeScope theme;
+    const bool english = QByteArrayView(GetParam()) == "en";
+    useLanguage(QString::fromLatin1(GetParam()));
+    seedOpenShift(120.7,
+                  {{QStringLiteral("cash"), QJsonObject{{QStringLiteral("count"), 1}, {QStringLiteral("paid"), 20.7}}}},
+                  1);
+    auto task = showCloseShiftDialog(host, scope());
+    QDialog *dialog = waitForDialog("closeShiftDialog");
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    auto *cancel = named<QPushButton>(QStringLiteral("closeShiftCancel"));
+    auto *confirm = named<QPushButton>(QStringLiteral("closeShiftConfirm"));
+    auto *field = named<QLineEdit>(QStringLiteral("countedCash"));
+    ASSERT_TRUE(cancel && confirm && field);
+    EXPECT_GE(cancel->height(), 40);
+    EXPECT_EQ(confirm->height(), cancel->height());
+    const QRect content(field->mapTo(dialog, QPoint()), field->size());
+    const QRect end(confirm->mapTo(dialog, QPoint()), confirm->size());
+    if (english)
+        EXPECT_EQ(end.right(), content.right());
+    else
+        EXPECT_EQ(end.left(), content.left());
+
+    ASSERT_FALSE(confirm->isEnabled());
+    EXPECT_GE(drawnTextColours(confirm, 4).contrast, 4.5);
+
+    EXPECT_EQ(named<QLabel>(QStringLiteral("kvMethod_cash"))->text(), moneyText(20.7, english));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloseShiftLook, ::testing::Values("en", "ar"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace
