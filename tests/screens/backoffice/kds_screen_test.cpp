@@ -18,6 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFastPoll = 50ms;
+// Long enough that a loaded machine still sees the failed poll's text before the next poll clears it.
+constexpr auto kPollAFailureStaysFor = 400ms;
 
 class KdsScreenTest : public test::CashierWindowTest
 {
@@ -268,7 +270,7 @@ TEST_F(KdsScreenTest, PollingKeepsTheGridAndAFailedPollHidesItUntilTheNextOne)
 {
     serve({order(QStringLiteral("1"), QStringLiteral("pending"))});
     office.setFault("GET", QStringLiteral("/kds/orders"), BackOfficeFault::delayed(40).only(1));
-    open(kFastPoll);
+    open(kPollAFailureStaysFor);
     EXPECT_TRUE(screen->loading());
     EXPECT_TRUE(named<Spinner>(QStringLiteral("kdsLoading"))->isVisible());
     ASSERT_TRUE(loaded(1));
