@@ -108,9 +108,29 @@ def wait_for(name, role, seconds=30):
     fail(f"no {role} named {name!r}")
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+# Presses a button that is on screen, as a reader's user can. The program lays itself out while the
+# client reads: an object found a moment ago may be gone, so it is looked for again within the wait.
 def press(name, last=False):
-    matches = wait_for(name, "push button")
-    (matches[-1] if last else matches[0]).queryAction().doAction(0)
+    end = time.time() + 30
+    while True:
+        matches = [node for node in wait_for(name, "push button") if showing(node)]
+        if matches:
+            try:
+                (matches[-1] if last else matches[0]).queryAction().doAction(0)
+                return
+            except GLib.GError as error:
+                if "No such object path" not in str(error):
+                    raise
+        if time.time() > end:
+            fail(f"no push button named {name!r} on screen")
+        pump(0.2)
 
 
 def type_into(name, role, text):
