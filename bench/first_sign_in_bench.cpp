@@ -37,18 +37,10 @@ double signInToGridSeconds(const QString &baseUrl)
 {
     QTemporaryDir home;
     QProcessEnvironment env = bench::probedEnvironment(QStringLiteral(TAMRIK_SIGN_IN_PROBE), home, baseUrl);
-    env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(TestBackOffice::kDemoCashierIdentifier));
-    env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(TestBackOffice::kDemoCashierPassword));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_pos"), {});
-    if (!child.waitForFinished(kSessionMs)) {
-        child.kill();
-        child.waitForFinished();
+    const bench::ProbedSession session = bench::runProbedSession(env, kSessionMs);
+    if (!session.finished)
         return -1;
-    }
-    const QByteArray out = child.readAllStandardOutput();
+    const QByteArray &out = session.output;
     for (const QByteArray &line : out.split('\n')) {
         if (line.startsWith("grid-painted-us "))
             return double(line.mid(16).toLongLong()) / 1e6;

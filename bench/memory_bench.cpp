@@ -39,20 +39,12 @@ double sessionPeakMb(const QString &baseUrl, const QTemporaryDir &home)
     QTemporaryDir spool;
     QProcessEnvironment env = bench::probedEnvironment(QStringLiteral(TAMRIK_SELLING_PROBE), home, baseUrl);
     env.insert(QStringLiteral("TAMRIK_RAW_SPOOL_DIR"), spool.path());
-    env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(TestBackOffice::kDemoCashierIdentifier));
-    env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(TestBackOffice::kDemoCashierPassword));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_pos"), {});
-    if (!child.waitForFinished(600000)) {
-        child.kill();
-        child.waitForFinished();
+    const bench::ProbedSession session = bench::runProbedSession(env, 600000);
+    if (!session.finished)
         return -1;
-    }
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString out = QString::fromUtf8(session.output);
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("peak-kb (\\d+)")).match(out);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !match.hasMatch()) {
+    if (!session.cleanExit || !match.hasMatch()) {
         std::fprintf(stderr, "the selling session ended without a figure: %s\n", qPrintable(out.trimmed()));
         return -1;
     }

@@ -27,4 +27,12 @@ inline void tap(QWidget *w)
     QCoreApplication::sendEvent(w, &release);
 }
 
+// How long the probe may take: TAMRIK_PROBE_TIMEOUT_MS when set to a positive number, else fallbackMs.
+inline int probeTimeoutMs(int fallbackMs)
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TAMRIK_PROBE_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : fallbackMs;
+}
+
 } // namespace tamrik::bench

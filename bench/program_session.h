@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmarks that run the real program in a process of its own share: the demo back office in
 // another process, and the environment of one session of the program with a probe preloaded.
+#include "backoffice/test_back_office.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -52,6 +54,33 @@ inline QProcessEnvironment probedEnvironment(const QString &probe, const QTempor
     env.insert(QStringLiteral("TAMRIK_API_BASE_URL"), baseUrl);
     env.insert(QStringLiteral("TAMRIK_UPDATE_FEED_URL"), QStringLiteral("http://127.0.0.1:9/latest.json"));
     return env;
+}
+
+struct ProbedSession {
+    bool finished = false; // within its time; a session that was not is killed
+    bool cleanExit = false;
+    QByteArray output;
+};
+
+// Runs one session of the program in env, signed in as the demo back office's cashier.
+inline ProbedSession runProbedSession(QProcessEnvironment env, int timeoutMs)
+{
+    env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(TestBackOffice::kDemoCashierIdentifier));
+    env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(TestBackOffice::kDemoCashierPassword));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_pos"), {});
+    ProbedSession session;
+    session.finished = child.waitForFinished(timeoutMs);
+    if (!session.finished) {
+        child.kill();
+        child.waitForFinished();
+        return session;
+    }
+    session.cleanExit = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    session.output = child.readAllStandardOutput();
+    return session;
 }
 
 } // namespace tamrik::bench

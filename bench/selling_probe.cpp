@@ -64,10 +64,7 @@ public:
     SellingProbe()
     {
         _spool = QDir(qEnvironmentVariable("TAMRIK_RAW_SPOOL_DIR"));
-        bool ok = false;
-        _timeoutMs = qEnvironmentVariableIntValue("TAMRIK_PROBE_TIMEOUT_MS", &ok);
-        if (!ok || _timeoutMs <= 0)
-            _timeoutMs = kDefaultTimeoutMs;
+        _timeoutMs = tamrik::bench::probeTimeoutMs(kDefaultTimeoutMs);
         _stepClock.start();
         connect(&_timer, &QTimer::timeout, this, &SellingProbe::tick);
         _timer.start(kTickMs);

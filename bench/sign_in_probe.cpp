@@ -44,10 +44,7 @@ class SignInProbe : public QObject
 public:
     SignInProbe()
     {
-        bool ok = false;
-        _timeoutMs = qEnvironmentVariableIntValue("TAMRIK_PROBE_TIMEOUT_MS", &ok);
-        if (!ok || _timeoutMs <= 0)
-            _timeoutMs = kDefaultTimeoutMs;
+        _timeoutMs = tamrik::bench::probeTimeoutMs(kDefaultTimeoutMs);
         _clock.start();
         connect(&_timer, &QTimer::timeout, this, &SignInProbe::signIn);
         _timer.start(kTickMs);
