@@ -1,8 +1,8 @@
 // Target: the checkout page's work per keystroke on a 200-line cart (all figures and amounts, and the
 // summary rows taking them) under 2 ms.
 #include "qt_benchmark_main.h"
-#include "screens/cashier/checkout_figures.h"
-#include "screens/cashier/checkout_summary.h"
+#include "screens/cashier/checkout/checkout_figures.h"
+#include "screens/cashier/checkout/checkout_summary.h"
 #include "state/cart_state.h"
 
 #include <benchmark/benchmark.h>

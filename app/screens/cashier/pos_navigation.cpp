@@ -9,7 +9,7 @@
 #include "screens/backoffice/sale_details_screen.h"
 #include "screens/backoffice/sales_screen.h"
 #include "screens/backoffice/shifts_screen.h"
-#include "screens/cashier/checkout_page.h"
+#include "screens/cashier/checkout/checkout_page.h"
 #include "screens/cashier/home_screen.h"
 #include "screens/cashier/shift_dialogs.h"
 #include "screens/cashier/update_prompt.h"

@@ -1,4 +1,4 @@
-#include "screens/cashier/checkout_figures.h"
+#include "screens/cashier/checkout/checkout_figures.h"
 
 #include "state/cart_state.h"
 

@@ -1,8 +1,8 @@
-#include "screens/cashier/checkout_sale_fields_section.h"
+#include "screens/cashier/checkout/checkout_sale_fields_section.h"
 
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
-#include "screens/cashier/checkout_drop_down_style.h"
+#include "screens/cashier/checkout/checkout_drop_down_style.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

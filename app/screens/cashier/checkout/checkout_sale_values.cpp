@@ -1,4 +1,4 @@
-#include "screens/cashier/checkout_sale_values.h"
+#include "screens/cashier/checkout/checkout_sale_values.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "screens/cashier/checkout_summary.h"
+#include "screens/cashier/checkout/checkout_summary.h"
 
 #include "components/ui_text.h"
 #include "core/money.h"
-#include "screens/cashier/checkout_figures.h"
+#include "screens/cashier/checkout/checkout_figures.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/cashier/checkout_amounts.h"
+#include "screens/cashier/checkout/checkout_amounts.h"
 
 #include "core/money.h"
 

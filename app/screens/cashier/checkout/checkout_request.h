@@ -2,7 +2,7 @@
 // Turning the checkout page's choices and amounts into PosController::checkout's options.
 #include "models/customer.h"
 #include "models/pay_method.h"
-#include "screens/cashier/checkout_amounts.h"
+#include "screens/cashier/checkout/checkout_amounts.h"
 #include "state/pos_controller.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "screens/cashier/checkout_summary.h"
+#include "screens/cashier/checkout/checkout_summary.h"
 
 #include "core/money.h"
-#include "screens/cashier/checkout_figures.h"
+#include "screens/cashier/checkout/checkout_figures.h"
 #include "support/drawn_text.h"
 #include "support/pos_controller_fixture.h"
 

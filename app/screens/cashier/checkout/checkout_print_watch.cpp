@@ -1,4 +1,4 @@
-#include "screens/cashier/checkout_print_watch.h"
+#include "screens/cashier/checkout/checkout_print_watch.h"
 
 #include "components/app_toast.h"
 #include "components/window_overlay.h"

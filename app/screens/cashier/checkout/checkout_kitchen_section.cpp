@@ -1,8 +1,8 @@
-#include "screens/cashier/checkout_kitchen_section.h"
+#include "screens/cashier/checkout/checkout_kitchen_section.h"
 
 #include "components/ui_text.h"
 #include "core/digit_formatters.h"
-#include "screens/cashier/checkout_field_style.h"
+#include "screens/cashier/checkout/checkout_field_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the checkout page shows and decides from the cart and the entry at one moment: the summary
 // figures and the amounts. The page takes a fresh one on every cart change and every keystroke.
-#include "screens/cashier/checkout_amounts.h"
+#include "screens/cashier/checkout/checkout_amounts.h"
 
 namespace tamrik {
 

@@ -1,9 +1,9 @@
 // The checkout's money rules, its options for the controller, its custom field values and its error text,
 // without widgets.
-#include "screens/cashier/checkout_amounts.h"
-#include "screens/cashier/checkout_figures.h"
-#include "screens/cashier/checkout_request.h"
-#include "screens/cashier/checkout_sale_values.h"
+#include "screens/cashier/checkout/checkout_amounts.h"
+#include "screens/cashier/checkout/checkout_figures.h"
+#include "screens/cashier/checkout/checkout_request.h"
+#include "screens/cashier/checkout/checkout_sale_values.h"
 #include "state/cart_state.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The checkout page through its real widgets, over a real controller and the test back office.
-#include "screens/cashier/checkout_page.h"
+#include "screens/cashier/checkout/checkout_page.h"
 
 #include "components/app_toast.h"
 #include "components/receipt_view.h"

@@ -1,4 +1,4 @@
-#include "screens/cashier/checkout_request.h"
+#include "screens/cashier/checkout/checkout_request.h"
 
 #include "state/cart_state.h"
 

@@ -1,11 +1,11 @@
-#include "screens/cashier/checkout_customer_section.h"
+#include "screens/cashier/checkout/checkout_customer_section.h"
 
 #include "components/ui_text.h"
 #include "core/bidi_text.h"
 #include "core/detached_task.h"
 #include "core/screen_text.h"
 #include "engine/log.h"
-#include "screens/cashier/checkout_drop_down_style.h"
+#include "screens/cashier/checkout/checkout_drop_down_style.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
 
