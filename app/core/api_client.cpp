@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -140,11 +141,13 @@ struct ExchangeRules {
     qint64 maxBytes;
 };
 
-// One try of an exchange, until deadline. Completes with any answer that has a status, or with none when
-// mayResend is set and the answer fell silent after it began; throws TransportError when no answer came
+// One try of an exchange, until deadline (set at the first try's turn when none). Its time-outs start at
+// its place's turn in the client's order, or at once without a place. Completes with any answer that has a status, or
+// with none when mayResend is set and the answer fell silent after it began; throws TransportError when no answer came
 // (refused, dropped, cut short, too large, timed out, a redirect that was refused).
 QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method,
-                                              QByteArray body, ExchangeRules rules, QDeadlineTimer deadline,
+                                              QByteArray body, ExchangeRules rules,
+                                              std::optional<QDeadlineTimer> &deadline, RequestOrder::Place *place,
                                               bool mayResend)
 {
     const ApiTimeouts &timeouts = rules.timeouts;
@@ -158,9 +161,11 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     // then, on a new connection: a kept-alive one the server has just closed must not take the till offline.
     auto *upload = new OneShotBody(std::move(body), method == "GET" ? 1 : 0);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(nam.sendCustomRequest(request, method, upload));
+    reply->setReadBufferSize(kAnswerReadAhead);
     upload->setParent(reply.get()); // Qt may touch it until the reply is gone
     upload->watch(reply.get());
 
+    QByteArray bytes; // of the answer, as they come
     // Connections live on guard, which dies with this frame.
     QObject guard;
     bool timedOut = false;
@@ -183,8 +188,19 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         timedOut = true;
         reply->abort();
     });
-    overall.start(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
     const auto arm = [&timer](std::chrono::milliseconds ms) { timer.start(ms); };
+    // At the turn, or at the first sign that Qt sent the request anyway.
+    bool started = false;
+    const auto start = [&] {
+        if (std::exchange(started, true))
+            return;
+        if (!deadline)
+            deadline = QDeadlineTimer(timeouts.total);
+        overall.start(std::chrono::ceil<std::chrono::milliseconds>(deadline->remainingTimeAsDuration()));
+        // Without a body Qt signals nothing between connecting and the answer: on a kept-alive connection the
+        // request is on the wire at once; a new connection gets the shorter time-out for both waits.
+        arm(upload->size() > 0 ? timeouts.connect : timeouts.receive);
+    };
     const auto armSilence = [&] { arm(answering && shortSilence ? timeouts.getStall : timeouts.receive); };
     const auto refuseAbove = [&](qint64 bytes) {
         if (bytes > rules.maxBytes && !tooLarge) {
@@ -192,21 +208,22 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
             reply->abort();
         }
     };
-    if (upload->size() > 0) {
-        arm(timeouts.connect);
-    } else {
-        // Qt signals nothing between connecting and the answer for a request without a body: on a kept-alive
-        // connection it is on the wire at once; a new connection gets the shorter time-out for both waits.
-        arm(timeouts.receive);
-        QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &guard,
-                         [&] { arm(std::min(timeouts.connect, timeouts.receive)); });
-    }
+    QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &guard, [&] {
+        start();
+        if (upload->size() == 0)
+            arm(std::min(timeouts.connect, timeouts.receive));
+    });
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &guard, [&](qint64 sent, qint64) {
+        start();
         if (sent > 0)
             arm(timeouts.send);
     });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &guard, [&] { arm(timeouts.receive); });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &guard, [&] {
+        start();
+        arm(timeouts.receive);
+    });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] {
+        start();
         answering = true;
         armSilence();
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -214,13 +231,21 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
             refuseAbove(declared.toLongLong());
     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &guard, [&](qint64 received, qint64) {
+        start();
         armSilence();
         refuseAbove(received);
+    });
+    // Taken as it comes, so Qt reads on (its read-ahead is bounded) and a body over the limit stops at once.
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &guard, [&] {
+        bytes += reply->readAll();
+        armSilence();
+        refuseAbove(bytes.size());
     });
     bool redirectRefused = false;
     bool redirectStopped = false; // the answer is the redirect itself
     QNetworkReply *r = reply.get();
     QObject::connect(r, &QNetworkReply::redirected, &guard, [&, r](const QUrl &target) {
+        start();
         bool allowed = false;
         if (redirects == Redirects::SameOrigin)
             // The bearer, the refresh token and the body never travel to another host. Every hop is
@@ -239,6 +264,15 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
             r->abort();
         }
     });
+    // The turn's call needs this frame: it is dropped when the try ends before its turn.
+    const auto dropTurn = qScopeGuard([place] {
+        if (place)
+            place->onTurn({});
+    });
+    if (place)
+        place->onTurn(start);
+    else
+        start();
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
@@ -260,7 +294,7 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     ApiAnswer answer;
     answer.status = status.toInt();
     if (reply->isOpen()) // a stopped redirect's body is closed, and not wanted
-        answer.bytes = reply->readAll();
+        answer.bytes = std::move(bytes) + reply->readAll();
     answer.location = reply->rawHeader("Location");
     answer.url = url;
     co_return answer;
@@ -270,13 +304,14 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
 // client of its own (the stalled one may not be the only bad connection nam holds); both tries share
 // the one deadline.
 QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
-                               ExchangeRules rules)
+                               ExchangeRules rules, RequestOrder::Place *place = nullptr)
 {
-    const QDeadlineTimer deadline(rules.timeouts.total);
-    std::optional<ApiAnswer> answer = co_await attempt(nam, request, method, body, rules, deadline, method == "GET");
+    std::optional<QDeadlineTimer> deadline;
+    std::optional<ApiAnswer> answer =
+        co_await attempt(nam, request, method, body, rules, deadline, place, method == "GET");
     if (!answer) {
         QNetworkAccessManager fresh;
-        answer = co_await attempt(fresh, request, method, body, rules, deadline, false);
+        answer = co_await attempt(fresh, request, method, body, rules, deadline, nullptr, false);
     }
     co_return std::move(*answer);
 }
@@ -351,7 +386,11 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
     const QByteArray body = request.body ? bodyText(*request.body) : QByteArray();
     const ExchangeRules rules{_timeouts, request.followRedirects ? Redirects::SameOrigin : Redirects::Manual,
                               request.maxAnswerBytes.value_or(_limits.json)};
-    ApiAnswer answer = co_await perform(_http, http, request.method, body, rules);
+    ApiAnswer answer;
+    {
+        RequestOrder::Place place = _order.take();
+        answer = co_await perform(_http, http, request.method, body, rules, &place);
+    }
     answer.body = decodeBody(answer.bytes, &answer.notJson);
 
     // After the answer: one renewal for a 401 that is not itself about signing in and not a retry.

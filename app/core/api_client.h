@@ -4,6 +4,7 @@
 // tokens once on 401 (one refresh shared by all requests that meet it), reads paged lists whole and
 // fetches raw bytes. Created once at start-up over the TokenStore; used by the facades and TemplateCache.
 #include "core/page_progress.h"
+#include "core/request_order.h"
 #include "core/token_store.h"
 
 #include <QByteArray>
@@ -50,9 +51,15 @@ struct ApiLimits {
 };
 inline constexpr int kPageLimit = 100;
 inline constexpr int kMaxPages = 200;
-// The most pages of one list asked for at once, when its answers say how many follow: more than the six
-// connections to a host, so they stay busy while the answers already in are read.
+// The connections Qt's HTTP/1 client opens to one host: the most requests it sends at once.
+inline constexpr int kConnectionsPerHost = 6;
+// The most pages of one list asked for at once, when its answers say how many follow: more than Qt sends at
+// once, so each connection that comes free has the next page at hand. Those waiting in Qt's queue have not
+// started their time-outs (RequestOrder).
 inline constexpr int kPagesInFlight = 16;
+// How much of an answer Qt reads ahead of the client: past it, Qt stops reading from the connection until
+// the client has taken what came, so an answer too large is refused before much more of it is held.
+inline constexpr qint64 kAnswerReadAhead = 512 * 1024;
 
 struct ApiRequest {
     QByteArray method = "GET";
@@ -136,6 +143,7 @@ private:
     ApiTimeouts _redirectTimeouts;
     ApiLimits _limits;
     QNetworkAccessManager _http;
+    RequestOrder _order{kConnectionsPerHost}; // every exchange on _http
     bool _refreshing = false;
     std::optional<QFuture<_RefreshOutcome>> _inFlightRefresh;
 };

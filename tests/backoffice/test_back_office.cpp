@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -238,7 +239,30 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
         writeReply(guarded, *reply);
     };
     // Even an immediate drop waits for the loop: the server still holds the socket in this call.
-    QTimer::singleShot(fault ? fault->delayMs : 0, socket, deliver);
+    QTimer::singleShot((fault ? fault->delayMs : 0) + serialWaitMs(), socket, deliver);
+}
+
+int TestBackOffice::serialWaitMs()
+{
+    if (_serialPace.count() <= 0)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    _serialFreeAt = std::max(now, _serialFreeAt) + _serialPace;
+    return int(std::chrono::ceil<std::chrono::milliseconds>(_serialFreeAt - now).count());
+}
+
+void TestBackOffice::takeSyncedSalesUnkept()
+{
+    _router.post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &request) {
+        const std::optional<QJsonObject> body = request.bodyObject();
+        if (!body)
+            return BackOfficeReply::error(422, QStringLiteral("sales must be an array"));
+        QJsonArray results;
+        for (const QJsonValue &sale : body->value(QStringLiteral("sales")).toArray())
+            results.append(QJsonObject{{QStringLiteral("id"), sale.toObject().value(QStringLiteral("id"))},
+                                       {QStringLiteral("status"), QStringLiteral("synced")}});
+        return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
+    });
 }
 
 BackOfficeReply TestBackOffice::route(const LoggedRequest &entry, bool underBase)

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,6 +165,13 @@ public:
     void clearFault(const QString &pathPattern);
     void clearFaults() { _faults.clear(); }
 
+    // --- pace --------------------------------------------------------------------------------------
+    // On (above zero): a back office that serves one request at a time, each taking perRequest; an answer
+    // goes out perRequest after the one before it, or after its own request when none was waiting.
+    void setSerial(std::chrono::milliseconds perRequest) { _serialPace = perRequest; }
+    // Every sale of a sync batch taken as it comes, with nothing kept of it (long syncs measured alone).
+    void takeSyncedSalesUnkept();
+
     // --- request log -------------------------------------------------------------------------------
     QList<LoggedRequest> requests() const { return _log; }
     // Requests whose method (empty: any) and path match.
@@ -179,6 +187,7 @@ private:
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
     BackOfficeReply route(const LoggedRequest &entry, bool underBase);
     std::optional<BackOfficeFault> takeFault(const LoggedRequest &entry, bool underBase);
+    int serialWaitMs();
 
     struct FaultEntry {
         QByteArray method;
@@ -207,6 +216,8 @@ private:
     int _idCounter = 0;
     int _tokenCounter = 0;
     std::function<QDateTime()> _clock;
+    std::chrono::milliseconds _serialPace{0};
+    std::chrono::steady_clock::time_point _serialFreeAt;
 };
 
 } // namespace tamrik

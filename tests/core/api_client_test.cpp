@@ -9,6 +9,7 @@
 #include "support/async.h"
 #include "support/fake_secure_storage.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -98,6 +99,35 @@ void stream(QTcpSocket *s, const QByteArray &headBytes, qint64 total, bool close
     QObject::connect(s, &QTcpSocket::bytesWritten, s, pump);
     pump();
 }
+
+// What this process holds at most from now on: its resident high-water mark, set back to the resident
+// size at construction (Linux).
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        available = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        _start = statusKb("VmRSS:");
+    }
+    bool available = false;
+    qint64 riseBytes() const { return (statusKb("VmHWM:") - _start) * 1024; }
+
+private:
+    static qint64 statusKb(const QByteArray &field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+    qint64 _start = 0;
+};
 
 quint32 crc32(const QByteArray &bytes)
 {
@@ -569,6 +599,8 @@ TEST_F(ApiClientTest, AnAnswerOverItsLimitIsRefusedBeforeTheRestIsRead)
             stream(s, head(c.declared ? lengthField(c.size) : "Connection: close\r\n"), c.size, !c.declared, sent);
         });
         ApiClient client(store, raw.baseUrl(), kTestTimeouts, kImageRedirectTimeouts, limits);
+        const PeakMemory peak;
+        ASSERT_TRUE(peak.available) << "the resident high-water mark cannot be set back here";
         if (!c.refused) {
             EXPECT_EQ(await(client.getBytes(QStringLiteral("/products/p/image"))).size(), c.size);
             continue;
@@ -578,8 +610,9 @@ TEST_F(ApiClientTest, AnAnswerOverItsLimitIsRefusedBeforeTheRestIsRead)
         } else {
             EXPECT_THROW(await(client.getData(QStringLiteral("/products"))), NetworkException);
         }
+        // What the other side manages to write meanwhile depends on the machine; what the client holds may not.
         if (c.size == huge) {
-            EXPECT_LT(sent, huge / 4) << "the rest was read";
+            EXPECT_LT(peak.riseBytes(), huge / 4) << "much of the rest was read into memory";
         }
     }
 }
@@ -912,6 +945,27 @@ TEST_F(ApiClientTest, PagesAfterTheFirstAreAskedForAheadAFewAtATimeAndReadInOrde
     ASSERT_EQ(progress.size(), 20);
     EXPECT_EQ(progress.first(), std::pair(qsizetype(100), std::optional<qsizetype>(1950)));
     EXPECT_EQ(progress.last(), std::pair(qsizetype(1950), std::optional<qsizetype>(1950)));
+}
+
+TEST_F(ApiClientTest, ASerialBackOfficeGivesEveryPageOfTwoListsReadAtOnce)
+{
+    // One request served at a time: six out at once are all answered within six paces of being sent,
+    // and the silence and deadline allow ten and eleven. A request that had to wait for a connection
+    // before it went out would have met its limits there.
+    constexpr std::chrono::milliseconds kPace(40);
+    office.setSerial(kPace);
+    const QJsonArray products = numbers(0, 2000);
+    const QJsonArray customers = numbers(5000, 1000);
+    for (const auto &[path, all] :
+         {std::pair{QStringLiteral("/t/products"), products}, std::pair{QStringLiteral("/t/customers"), customers}})
+        office.router().get(
+            path, [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+    ApiClient serial(store, office.baseUrl(),
+                     {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000), 10 * kPace, 11 * kPace});
+    QCoro::Task<QJsonArray> productsRead = serial.getAll(QStringLiteral("/t/products"));
+    QCoro::Task<QJsonArray> customersRead = serial.getAll(QStringLiteral("/t/customers"));
+    EXPECT_EQ(await(std::move(productsRead)), products);
+    EXPECT_EQ(await(std::move(customersRead)), customers);
 }
 
 TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
