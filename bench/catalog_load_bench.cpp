@@ -1,10 +1,14 @@
-// Targets: a till that starts from its cached catalog shows the selling screen's grid within 150 ms at
-// 20,000 products, timed from the controller's start (as a sign-in makes it) to the first frame of the
-// grid with its cards, with the back office out of reach, as after a day offline; and a till's first
-// sign-in, with nothing cached, shows it within 5 s at 20,000, the whole catalog and stock coming from
-// the test back office.
+// What a cashier waits for between the start of a session and a grid full of products.
+// - BM_CachedCatalogToGridPainted/N: a till that starts from its cached catalog of N products, timed from
+//   the controller's start (as a sign-in makes it) to the first frame of the selling screen's grid with its
+//   cards, with the back office out of reach, as after a day offline. Targets <= 150 ms at 20,000 and
+//   <= 375 ms at 50,000 ("cards" tells how many the grid holds: the till reads at most 200 pages of 100).
+// - BM_FirstSignInToGridPainted/N: a till's first sign-in, nothing cached, from the sign-in request to the
+//   grid's first frame, the whole catalog and stock coming from the demo back office in a process of its
+//   own. Target <= 5 s at 20,000.
 #include "components/product_grid.h"
 #include "core/detached_task.h"
+#include "program_session.h"
 #include "qt_benchmark_main.h"
 #include "screens/cashier/pos_screen.h"
 #include "services/auth_service.h"
@@ -43,41 +47,28 @@ void firstSignInSizes(benchmark::internal::Benchmark *b)
 }
 
 // TAMRIK_BENCH_BACK_OFFICE, when set, is the base URL of a tamrik_backoffice started apart with
-// "--products N" (N as the benchmark's argument), so that each side can be profiled on its own; the
-// first sign-in then signs in as its demo cashier.
+// "--products N" (N as the benchmark's argument), so that each side can be profiled on its own. Otherwise
+// the first sign-in starts one itself.
 QString outsideBackOffice()
 {
     return qEnvironmentVariable("TAMRIK_BENCH_BACK_OFFICE");
 }
 
-std::unique_ptr<bench::Shop> newShop(int products, bool cached)
-{
-    if (cached || outsideBackOffice().isEmpty())
-        return std::make_unique<bench::Shop>(products);
-    auto shop = std::make_unique<bench::Shop>(outsideBackOffice(), QString());
-    try {
-        AuthService signIn(*shop->api, shop->tokens);
-        const AuthResult user = test::await(signIn.login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                                         QString(TestBackOffice::kDemoCashierPassword)));
-        shop->tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
-    } catch (...) {
-        shop->started = false;
-    }
-    return shop;
-}
-
 // A cached shop's store holds the catalog and stock of one online start, and its back office then goes
-// away; an online one has nothing cached and its back office stays.
+// away; an online one has nothing cached and signs in each round to the demo back office in a process of
+// its own, so the office's work never runs between the till's.
 struct TillShop {
     TillShop(int products, bool cached)
-        : shopOwned(newShop(products, cached)), shop(*shopOwned),
-          watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
+        : apart(cached || !outsideBackOffice().isEmpty() ? nullptr : std::make_unique<bench::DemoBackOffice>(products)),
+          shopOwned(cached ? std::make_unique<bench::Shop>(products)
+                           : std::make_unique<bench::Shop>(apart ? apart->url() : outsideBackOffice(), QString())),
+          shop(*shopOwned), watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
     {
         if (cached) {
             loaded = shop.init();
             shop.office.stop();
         } else {
-            loaded = shop.started;
+            loaded = !apart || apart->started();
         }
         authService = std::make_unique<AuthService>(*shop.api, shop.tokens);
         auth = std::make_unique<AuthState>(*authService, shop.tokens);
@@ -89,6 +80,7 @@ struct TillShop {
             {shop.catalog.get(), &connectivity, &shop.printer, shop.sales.get(), shop.shifts.get(), &store});
     }
 
+    std::unique_ptr<bench::DemoBackOffice> apart;
     std::unique_ptr<bench::Shop> shopOwned;
     bench::Shop &shop;
     bool loaded = false;
@@ -135,8 +127,10 @@ private:
     ProductGrid *_grid;
 };
 
-// Each round: a controller started over store, the selling screen made, timed to its grid's first frame.
-void timeToGridPainted(benchmark::State &state, TillShop &shop, const std::function<LocalStore &()> &storeOfRound)
+// Each round: signIn when given (false when it failed), a controller started over store, the selling screen
+// made, timed to its grid's first frame.
+void timeToGridPainted(benchmark::State &state, TillShop &shop, const std::function<LocalStore &()> &storeOfRound,
+                       const std::function<bool()> &signIn = {})
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -150,6 +144,10 @@ void timeToGridPainted(benchmark::State &state, TillShop &shop, const std::funct
         LocalStore &store = storeOfRound();
         QElapsedTimer clock;
         clock.start();
+        if (signIn && !signIn()) {
+            state.SkipWithError("the sign-in failed");
+            return;
+        }
         std::shared_ptr<PosController> pos = shop.newController(store);
         bool started = false;
         startDetached(start(pos, started));
@@ -196,12 +194,18 @@ void BM_FirstSignInToGridPainted(benchmark::State &state)
     // A store of its own each round, in a folder of its own: nothing cached.
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<LocalStore> store;
-    timeToGridPainted(state, shop, [&]() -> LocalStore & {
-        store.reset();
-        folder = std::make_unique<QTemporaryDir>();
-        store = std::make_unique<LocalStore>(QStringLiteral("first"), folder->path());
-        return *store;
-    });
+    timeToGridPainted(
+        state, shop,
+        [&]() -> LocalStore & {
+            store.reset();
+            folder = std::make_unique<QTemporaryDir>();
+            store = std::make_unique<LocalStore>(QStringLiteral("first"), folder->path());
+            return *store;
+        },
+        [&shop] {
+            return test::await(shop.auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
+                                                QString(TestBackOffice::kDemoCashierPassword), false));
+        });
 }
 BENCHMARK(BM_FirstSignInToGridPainted)
     ->Apply(firstSignInSizes)

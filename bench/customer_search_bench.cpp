@@ -1,5 +1,6 @@
 // The customer tab's search over 10,000 customers: one keystroke filters against folded keys made once
-// per list (target: at most 5 ms), and making those keys when the list arrives.
+// per list (target: at most 5 ms), and making those keys when the list arrives (no target of its own: it
+// runs once per list, before the first keystroke).
 #include "screens/cashier/customer_search.h"
 
 #include <benchmark/benchmark.h>

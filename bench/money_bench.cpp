@@ -1,4 +1,6 @@
 // Money formatting runs for every visible amount on every repaint of the cart and the product grid.
+// No target of its own: these calls are part of the frames whose targets the search and invoice-pane
+// benchmarks hold (a keystroke's frame within 2 ms and 5 ms); the rows tell how much of them they take.
 #include "core/money.h"
 
 #include <benchmark/benchmark.h>

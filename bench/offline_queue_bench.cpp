@@ -1,9 +1,13 @@
-// Targets, at 20,000 products with the stock cached: a checkout while the back office cannot be reached
-// (the sale queued and synced to disk, the stock saved, to the last byte of its receipt on a loopback
-// printer) <= 60 ms, flat in the queue length up to 10,000; the sync of 10,000 queued sales to a back office
-// that accepts each batch at once <= 5 s, and of 50,000 <= 25 s.
+// What a cashier waits for when the till has been offline, at 20,000 products with the stock cached.
+// - BM_OfflineCheckout/N: a checkout while the back office cannot be reached, with N sales already queued,
+//   from the tap to the last byte of its receipt on a loopback printer (the sale queued and written to
+//   disk, the stock saved). Target <= 60 ms, flat in N up to 10,000.
+// - BM_SyncQueue/N: the sync of N queued sales (five lines each) to the demo back office in a process of
+//   its own that takes each batch at once, from the start of the pass until the queue is empty on disk.
+//   Targets <= 5 s for 10,000 and <= 25 s for 50,000.
 #include "core/fonts.h"
 #include "printing_shop.h"
+#include "program_session.h"
 #include "qt_benchmark_main.h"
 #include "queued_sales.h"
 #include "state/cart_state.h"
@@ -49,14 +53,6 @@ bench::PrintingShop &till()
         auto till = std::make_unique<bench::PrintingShop>(kProducts);
         bench::Shop *shop = &till->shop;
         shop->init();
-        // Every batch accepted as it arrives, without the test back office's own bookkeeping of each sale.
-        shop->office.router().post(QStringLiteral("/sales/sync"), [](BackOfficeRequest &request) {
-            QJsonArray results;
-            for (const QJsonValue &sale : request.bodyObject()->value(QStringLiteral("sales")).toArray())
-                results.append(QJsonObject{{QStringLiteral("id"), sale.toObject().value(QStringLiteral("id"))},
-                                           {QStringLiteral("status"), QStringLiteral("synced")}});
-            return BackOfficeReply::data(QJsonObject{{QStringLiteral("results"), results}});
-        });
         return till;
     });
 }
@@ -129,15 +125,25 @@ void BM_OfflineCheckout(benchmark::State &state)
 }
 BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The demo back office apart, taking every batch at once, and a till signed in to it. In the same
+// process the office would answer between the client's writes and hide what the network costs.
+struct SyncingShop {
+    bench::DemoBackOffice office{0, {QStringLiteral("--take-syncs-unkept")}};
+    std::unique_ptr<bench::Shop> shop = office.started() ? bench::signedInShop(office.url()) : nullptr;
+    bool loaded = shop && shop->started && shop->init();
+};
+
 void BM_SyncQueue(benchmark::State &state)
 {
-    bench::Shop &shop = ::shop();
-    if (!ready(state, shop))
+    SyncingShop &syncing = bench::keptForRun<SyncingShop>(0, [] { return std::make_unique<SyncingShop>(); });
+    if (!syncing.loaded) {
+        state.SkipWithError("the till could not start against the back office apart");
         return;
+    }
+    bench::Shop &shop = *syncing.shop;
     for (auto _ : state) {
         state.PauseTiming();
         fillQueue(shop, int(state.range(0)));
-        shop.office.clearRequests();
         state.ResumeTiming();
         test::await(shop.pos->syncNow());
         if (shop.pos->pendingCount() != 0) {

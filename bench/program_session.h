@@ -12,15 +12,17 @@ namespace tamrik::bench {
 
 inline constexpr int kBackOfficeStartMs = 120000;
 
-// The demo back office with a catalog of the given size, in its own process for the whole run.
+// The demo back office with a catalog of the given size, in its own process for the whole run; options go
+// to tamrik_backoffice as they are.
 class DemoBackOffice
 {
 public:
-    explicit DemoBackOffice(int products)
+    explicit DemoBackOffice(int products, const QStringList &options = {})
     {
-        _process.start(
-            QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_backoffice"),
-            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--products"), QString::number(products)});
+        _process.start(QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_backoffice"),
+                       QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--products"),
+                                   QString::number(products)} +
+                           options);
         if (_process.waitForReadyRead(kBackOfficeStartMs))
             _url = QString::fromUtf8(_process.readLine().trimmed());
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace tamrik;
 
@@ -121,19 +122,30 @@ double peerRasterMs(const QImage &picture, QString &error)
     return -1;
 }
 
+// Fresh processes per row: each run of a child is one figure, so the rows show how far the runs spread.
+#ifdef NDEBUG
+constexpr int kChildRuns = 5;
+#else
+constexpr int kChildRuns = 2;
+#endif
+
 void registerPeerRaster()
 {
-    QString error;
-    const double ms = peerRasterMs(receiptPicture(), error);
     benchmark::RegisterBenchmark("BM_PeerRaster576x1600",
-                                 [ms, error](benchmark::State &state) {
-                                     for (auto _ : state)
-                                         state.SetIterationTime(std::max(ms, 0.0) / 1000);
-                                     if (ms < 0)
-                                         state.SkipWithError(error.toStdString().c_str());
+                                 [](benchmark::State &state) {
+                                     const QImage picture = receiptPicture();
+                                     for (auto _ : state) {
+                                         QString error;
+                                         const double ms = peerRasterMs(picture, error);
+                                         if (ms < 0) {
+                                             state.SkipWithError(error.toStdString().c_str());
+                                             return;
+                                         }
+                                         state.SetIterationTime(ms / 1000);
+                                     }
                                  })
         ->UseManualTime()
-        ->Iterations(1)
+        ->Iterations(kChildRuns)
         ->Unit(benchmark::kMillisecond);
 }
 
@@ -155,25 +167,43 @@ int timeFirstBuild(int lines)
     return 0;
 }
 
-// Starts this program again for one first build and reports the child's figure as the benchmark's time.
-void registerFirstBuild(const QString &program, int lines)
+struct FirstBuild {
+    double warmUpMs;
+    double buildMs;
+};
+
+// Starts this program again for one first build; none when the child gave no figure.
+std::optional<FirstBuild> firstBuildInChild(const QString &program, int lines)
 {
     QProcess child;
     child.start(program, {QLatin1String(kFirstBuildArg) + QString::number(lines)});
-    const bool done = child.waitForFinished(60000);
-    const QList<QByteArray> figures = done ? child.readAllStandardOutput().trimmed().split(' ') : QList<QByteArray>();
-    const double warmUpMs = figures.size() == 2 ? figures[0].toDouble() : -1.0;
-    const double ms = figures.size() == 2 ? figures[1].toDouble() : -1.0;
+    if (!child.waitForFinished(60000))
+        return std::nullopt;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2 || figures[0].toDouble() < 0 || figures[1].toDouble() < 0)
+        return std::nullopt;
+    return FirstBuild{figures[0].toDouble(), figures[1].toDouble()};
+}
+
+// Each iteration is the first build of a fresh child process.
+void registerFirstBuild(const QString &program, int lines)
+{
     benchmark::RegisterBenchmark(QStringLiteral("BM_FirstBuild%1LineReceipt80mm").arg(lines).toStdString().c_str(),
-                                 [ms, warmUpMs](benchmark::State &state) {
-                                     for (auto _ : state)
-                                         state.SetIterationTime(ms / 1000);
-                                     state.counters["warm_up_ms"] = warmUpMs;
-                                     if (ms < 0 || warmUpMs < 0)
-                                         state.SkipWithError("the child process gave no figure");
+                                 [program, lines](benchmark::State &state) {
+                                     double warmUpMs = 0;
+                                     for (auto _ : state) {
+                                         const std::optional<FirstBuild> run = firstBuildInChild(program, lines);
+                                         if (!run) {
+                                             state.SkipWithError("the child process gave no figure");
+                                             return;
+                                         }
+                                         state.SetIterationTime(run->buildMs / 1000);
+                                         warmUpMs += run->warmUpMs;
+                                     }
+                                     state.counters["warm_up_ms"] = warmUpMs / double(state.iterations());
                                  })
         ->UseManualTime()
-        ->Iterations(1)
+        ->Iterations(kChildRuns)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -9,6 +9,7 @@
 #include "core/preferences.h"
 #include "core/token_store.h"
 #include "engine/connectivity_service.h"
+#include "services/auth_service.h"
 #include "services/catalog_service.h"
 #include "services/sales_service.h"
 #include "services/shift_service.h"
@@ -108,5 +109,21 @@ private:
             {catalog.get(), &connectivity, printing ? printing : &printer, sales.get(), shifts.get(), &store});
     }
 };
+
+// A till over the back office apart at baseUrl, signed in as its demo cashier; not started when the
+// sign-in failed.
+inline std::unique_ptr<Shop> signedInShop(const QString &baseUrl)
+{
+    auto shop = std::make_unique<Shop>(baseUrl, QString());
+    try {
+        AuthService signIn(*shop->api, shop->tokens);
+        const AuthResult user = test::await(signIn.login(QString(TestBackOffice::kDemoCashierIdentifier),
+                                                         QString(TestBackOffice::kDemoCashierPassword)));
+        shop->tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
+    } catch (...) {
+        shop->started = false;
+    }
+    return shop;
+}
 
 } // namespace tamrik::bench

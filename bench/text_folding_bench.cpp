@@ -1,4 +1,5 @@
-// foldArabic over a catalog-sized list of names, and one role-table check.
+// foldArabic over a catalog-sized list of names, and one role-table check. No target of their own: the
+// folding is part of each catalog load and the role check of each screen's build; the rows tell their share.
 #include "core/arabic_digits.h"
 #include "core/rbac.h"
 

@@ -1,7 +1,8 @@
 // Peak memory of the self-update download: an installer-sized answer from a loopback server that writes
 // as fast as the socket takes it (in a thread of its own, as a real server would), refused at the end by
 // its digest, and an answer over the size limit without a Content-Length, refused once it passes it.
-// peak_growth_MB is how far the process's peak resident size rose over its size before the download.
+// peak_growth_MB is how far the process's peak resident size rose over its size before the download. No
+// target figure: the row shows that the download is streamed, its rise far below the answer's size.
 #include "qt_benchmark_main.h"
 #include "services/update_service.h"
 

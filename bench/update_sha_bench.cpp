@@ -1,4 +1,5 @@
-// SHA-256 of an installer-sized file, read in chunks.
+// SHA-256 of an installer-sized file, read in chunks, as the update check does before it runs the
+// installer. No target of its own: the figure is the wait between the download's end and the installer.
 #include "qt_benchmark_main.h"
 #include "services/update_service.h"
 

@@ -1,4 +1,5 @@
-// One phase-1 QR text, as each receipt builds it.
+// One phase-1 QR text, as each receipt builds it. No target of its own: it is part of the receipt's build,
+// whose target the receipt raster benchmark holds (10 ms for 10 lines).
 #include "services/zatca.h"
 
 #include <benchmark/benchmark.h>

@@ -26,7 +26,10 @@ int main(int argc, char **argv)
         QStringLiteral("refuse-sales"),
         QStringLiteral("Take no sale: a checkout is answered 503, so the till queues it, and every sync 422, so the "
                        "till counts it refused until it moves it to its failed sales."));
-    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption});
+    const QCommandLineOption takeSyncsOption(
+        QStringLiteral("take-syncs-unkept"),
+        QStringLiteral("Answer every synced sale \"synced\" at once and keep none, to time long syncs alone."));
+    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption});
     parser.process(app);
 
     bool ok = false;
@@ -51,6 +54,8 @@ int main(int argc, char **argv)
         office.setFault("POST", QStringLiteral("/sales/sync"),
                         tamrik::BackOfficeFault::withStatus(422, R"({"message":"Sale refused"})"));
     }
+    if (parser.isSet(takeSyncsOption))
+        office.takeSyncedSalesUnkept();
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
