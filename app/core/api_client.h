@@ -142,8 +142,8 @@ private:
     ApiTimeouts _timeouts;
     ApiTimeouts _redirectTimeouts;
     ApiLimits _limits;
+    RequestOrder _order{kConnectionsPerHost}; // every exchange on _http; outlives it
     QNetworkAccessManager _http;
-    RequestOrder _order{kConnectionsPerHost}; // every exchange on _http
     bool _refreshing = false;
     std::optional<QFuture<_RefreshOutcome>> _inFlightRefresh;
 };
