@@ -1,9 +1,12 @@
-// Targets: a sale from "Issue" to the last receipt byte on a network printer (a loopback listener) within
-// 60 ms beyond the back office's own answer to the same sale, whatever the catalog size, for a 10-line
-// cart; within 300 ms for a 200-line cart. The back office's answer is timed in the same run (the same
-// payload posted bare), so the "beyond_ms" counter holds on a busy machine.
+// BM_CheckoutToLastReceiptByte/lines:L/products:N: a sale of L lines from "Issue" to the last receipt byte
+// on a network printer (a loopback listener), against the demo back office with N products in a process of
+// its own. Targets: within 60 ms beyond the back office's own answer to the same sale ("beyond_ms"),
+// whatever the catalog size, for a 10-line cart; the whole within 300 ms for a 200-line cart. The back
+// office's answer is timed in the same run (the same payload posted bare, "office_ms"), so "beyond_ms"
+// holds on a busy machine.
 #include "core/fonts.h"
 #include "printing_shop.h"
+#include "program_session.h"
 #include "qt_benchmark_main.h"
 #include "state/cart_state.h"
 #include "support/wait.h"
@@ -17,18 +20,24 @@
 
 #include <benchmark/benchmark.h>
 
-
 using namespace tamrik;
 
 namespace {
 
-bench::PrintingShop &shopOf(int products)
+// The demo back office apart, and a till signed in to it whose receipts go to the loopback printer.
+struct CheckoutShop {
+    explicit CheckoutShop(int products) : office(products), till(office.url())
+    {
+        ready = office.started() && bench::signInAsDemoCashier(till.shop) && till.shop.init();
+    }
+    bench::DemoBackOffice office;
+    bench::PrintingShop till;
+    bool ready = false;
+};
+
+CheckoutShop &shopOf(int products)
 {
-    return bench::keptForRun<bench::PrintingShop>(products, [products] {
-        auto shop = std::make_unique<bench::PrintingShop>(products);
-        shop->shop.init();
-        return shop;
-    });
+    return bench::keptForRun<CheckoutShop>(products, [products] { return std::make_unique<CheckoutShop>(products); });
 }
 
 // A cart of distinct products in stock, a different run of them for each sale so stock never runs out.
@@ -51,8 +60,9 @@ double officeAnswerMs(bench::PrintingShop &s, const CartState &cart)
         QUuid::createUuid().toString(QUuid::WithoutBraces), s.shop.pos->defaultWarehouse()->id, PayMethod::cash,
         cart.lines(), cart.taxRateEffective(), cart.overallDiscount());
     static QNetworkAccessManager bare;
-    QNetworkRequest request(QUrl(s.shop.office.baseUrl() + QStringLiteral("/sales")));
+    QNetworkRequest request(QUrl(s.shop.api->baseUrl() + QStringLiteral("/sales")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + s.shop.tokens.accessToken().value_or(QString()).toUtf8());
     const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
     QElapsedTimer clock;
     clock.start();
@@ -83,9 +93,10 @@ void BM_CheckoutToLastReceiptByte(benchmark::State &state)
         return;
     }
     const int lines = int(state.range(0));
-    bench::PrintingShop &s = shopOf(int(state.range(1)));
+    CheckoutShop &checkoutShop = shopOf(int(state.range(1)));
+    bench::PrintingShop &s = checkoutShop.till;
     PosController &pos = *s.shop.pos;
-    if (!pos.catalogLoaded()) {
+    if (!checkoutShop.ready || !pos.catalogLoaded()) {
         state.SkipWithError(("the catalog did not load: " + pos.loadError().value_or(QString())).toStdString().c_str());
         return;
     }

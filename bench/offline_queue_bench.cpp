@@ -129,8 +129,8 @@ BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->UseManualTime()->Unit(benchm
 // process the office would answer between the client's writes and hide what the network costs.
 struct SyncingShop {
     bench::DemoBackOffice office{0, {QStringLiteral("--take-syncs-unkept")}};
-    std::unique_ptr<bench::Shop> shop = office.started() ? bench::signedInShop(office.url()) : nullptr;
-    bool loaded = shop && shop->started && shop->init();
+    bench::Shop shop{office.url(), QString()};
+    bool loaded = office.started() && bench::signInAsDemoCashier(shop) && shop.init();
 };
 
 void BM_SyncQueue(benchmark::State &state)
@@ -140,7 +140,7 @@ void BM_SyncQueue(benchmark::State &state)
         state.SkipWithError("the till could not start against the back office apart");
         return;
     }
-    bench::Shop &shop = *syncing.shop;
+    bench::Shop &shop = syncing.shop;
     for (auto _ : state) {
         state.PauseTiming();
         fillQueue(shop, int(state.range(0)));

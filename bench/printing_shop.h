@@ -70,6 +70,8 @@ private:
 // A till whose receipts go through the real printer manager to the loopback printer over TCP.
 struct PrintingShop {
     explicit PrintingShop(int products) : shop(products, &printing) {}
+    // Over the back office apart at baseUrl.
+    explicit PrintingShop(const QString &baseUrl) : shop(baseUrl, QString(), &printing) {}
 
     static PrinterSettings settingsFor(const LoopbackPrinter &printer)
     {

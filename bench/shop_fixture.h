@@ -62,10 +62,11 @@ struct Shop {
     }
     // A till over a back office in another process, its own staying stopped, with its files in folder
     // (a temporary one when empty).
-    Shop(const QString &baseUrl, const QString &folder) : storeFolder(folder.isEmpty() ? dir.path() : folder)
+    Shop(const QString &baseUrl, const QString &folder, PosPrinting *printing = nullptr)
+        : storeFolder(folder.isEmpty() ? dir.path() : folder)
     {
         started = true;
-        connectTo(baseUrl, nullptr);
+        connectTo(baseUrl, printing);
     }
     ~Shop()
     {
@@ -110,20 +111,18 @@ private:
     }
 };
 
-// A till over the back office apart at baseUrl, signed in as its demo cashier; not started when the
-// sign-in failed.
-inline std::unique_ptr<Shop> signedInShop(const QString &baseUrl)
+// Signs the till in as the demo cashier of the back office apart that it talks to; false when that failed.
+inline bool signInAsDemoCashier(Shop &shop)
 {
-    auto shop = std::make_unique<Shop>(baseUrl, QString());
     try {
-        AuthService signIn(*shop->api, shop->tokens);
+        AuthService signIn(*shop.api, shop.tokens);
         const AuthResult user = test::await(signIn.login(QString(TestBackOffice::kDemoCashierIdentifier),
                                                          QString(TestBackOffice::kDemoCashierPassword)));
-        shop->tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
+        shop.tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
+        return true;
     } catch (...) {
-        shop->started = false;
+        return false;
     }
-    return shop;
 }
 
 } // namespace tamrik::bench
