@@ -1,10 +1,11 @@
 // Target: the till's memory high-water mark while selling from 20,000 products stays within 120 MB.
 // Each session is the real program (tamrik_pos with its main window, plugins and raw-printing channel)
 // started afresh against the demo back office, run in a process of its own. A probe preloaded into the
-// program signs in, opens the selling screen, searches, sells ten lines and, once the receipt is spooled,
-// reports the peak resident size (VmHWM). The figure is a day's usual start, from the catalog cached by
-// an earlier session and then refreshed from the back office; the first start ever, with nothing cached,
-// is reported beside it.
+// program signs in, opens the selling screen, scrolls the grid through the whole catalog and back, searches
+// for five words, sells ten lines and, once the receipt is spooled, reports the peak resident size (VmHWM).
+// The figure is a day's usual start, from the catalog cached by an earlier session and then refreshed from
+// the back office; the first start ever, with nothing cached, is reported beside it. The program runs on
+// the offscreen platform here; a window under X holds more (its backing store and the X connection).
 #include "backoffice/test_back_office.h"
 #include "program_session.h"
 #include "qt_benchmark_main.h"

@@ -1,13 +1,15 @@
 // Preloaded (LD_PRELOAD) into the real program by the memory benchmark: it sells as a cashier would,
 // through the program's own widgets, found by name. It signs in with TAMRIK_PROBE_USER and
-// TAMRIK_PROBE_PASSWORD when the login screen shows, opens the selling screen, types a whole word into
-// the search once the till knows its stock, taps ten products in stock, pays in cash (opening a shift when asked) and
+// TAMRIK_PROBE_PASSWORD when the login screen shows, opens the selling screen, scrolls the grid from the first
+// product to the last and back once the till knows its stock, searches for a few whole words, one after the
+// other, and then for the one it sells from, taps ten products in stock, pays in cash (opening a shift when asked) and
 // issues the sale. Once the receipt's raw job lands in TAMRIK_RAW_SPOOL_DIR it prints the peak resident size as
 // "peak-kb <n>" and ends the program at once; "probe-stuck -<step>" (counted from 1) when a step does not come within
 // TAMRIK_PROBE_TIMEOUT_MS.
 #include "probe_widgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -15,11 +17,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -27,6 +32,9 @@ constexpr int kTickMs = 20;
 constexpr int kDefaultTimeoutMs = 300000;
 constexpr int kWantedLines = 10;
 constexpr int kRetryMs = 500;
+constexpr int kBrowseSteps = 60; // each way
+const QString kSearches[] = {QStringLiteral("خبز"), QStringLiteral("جبن"), QStringLiteral("شاي"), QStringLiteral("ماء"),
+                             QStringLiteral("حليب")};
 
 // VmHWM of this process in kB, or -1.
 long long peakResidentKb()
@@ -71,7 +79,7 @@ public:
     }
 
 private:
-    enum class Step { SignIn, OpenSelling, Search, Tap, Pay, Issue, ShiftOpened, Printed };
+    enum class Step { SignIn, OpenSelling, Browse, Search, Tap, Pay, Issue, ShiftOpened, Printed };
 
     void advance(Step next)
     {
@@ -91,6 +99,8 @@ private:
             return signIn();
         case Step::OpenSelling:
             return openSelling();
+        case Step::Browse:
+            return browse();
         case Step::Search:
             return search();
         case Step::Tap:
@@ -125,18 +135,39 @@ private:
     void openSelling()
     {
         if (shown(QStringLiteral("posScreen")))
-            return advance(Step::Search);
+            return advance(Step::Browse);
         if (auto *pos = shown<QAbstractButton>(QStringLiteral("hubPos")); pos && pos->isEnabled())
             pos->click();
     }
 
+    // A flick of the grid's scroll bar a tick: down to the last product, then back to the first.
+    void browse()
+    {
+        auto *grid = shown<QAbstractScrollArea>(QStringLiteral("productGrid"));
+        if (!grid || (!_browsing && (stockedCards().isEmpty() || !stockKnown())))
+            return;
+        _browsing = true;
+        QScrollBar *bar = grid->verticalScrollBar();
+        const int step = std::max(1, bar->maximum() / kBrowseSteps);
+        if (!_scrolledDown) {
+            bar->setValue(bar->value() + step);
+            _scrolledDown = bar->value() >= bar->maximum();
+            return;
+        }
+        bar->setValue(bar->value() - step);
+        if (bar->value() <= bar->minimum())
+            advance(Step::Search);
+    }
+
+    // A word a tick, the one sold from last.
     void search()
     {
         auto *field = shown<QLineEdit>(QStringLiteral("productSearch"));
-        if (!field || stockedCards().isEmpty() || !stockKnown())
+        if (!field)
             return;
-        field->setText(QStringLiteral("حليب"));
-        advance(Step::Tap);
+        field->setText(kSearches[_searched]);
+        if (++_searched == std::size(kSearches))
+            advance(Step::Tap);
     }
 
     void tapProducts()
@@ -210,6 +241,9 @@ private:
     QTimer _timer;
     QElapsedTimer _stepClock;
     Step _step = Step::SignIn;
+    bool _browsing = false; // the grid shows the stocked catalog
+    bool _scrolledDown = false;
+    std::size_t _searched = 0;
     QDir _spool;
     int _timeoutMs = kDefaultTimeoutMs;
     bool _shiftAsked = false;
