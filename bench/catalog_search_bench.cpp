@@ -2,12 +2,16 @@
 // redraw, within 2 ms at 20,000 products and within 2.5 times a bare contains-scan of the same folded
 // names (the yardstick, measured in the same run), for whole words typed and taken back a letter at a time. The frame
 // is the one the event loop paints after the key: the posted events, the update request among them, paint and flush
-// what the key made dirty, in the application's own theme.
+// what the key made dirty, in the application's own theme. The whole selling screen is shown, right to left, at a
+// cashier's 1280 x 800.
 #include "components/product_grid.h"
 #include "core/arabic_digits.h"
 #include "qt_benchmark_main.h"
-#include "screens/cashier/catalog_pane.h"
+#include "screens/cashier/pos_screen.h"
+#include "services/auth_service.h"
 #include "shop_fixture.h"
+#include "state/auth_state.h"
+#include "state/locale_controller.h"
 #include "theme/app_theme.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +19,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-
 
 using namespace tamrik;
 
@@ -96,16 +99,19 @@ QString firstMatch(const PosController &pos, const QString &query)
     return matches.isEmpty() ? QString() : pos.products().at(matches.first()).id;
 }
 
-// The selling screen's products tab over a shop's catalog, shown, its search field focused.
+// The selling screen over a shop's catalog in a cashier's window, shown, its search field focused.
 struct SearchPane {
-    explicit SearchPane(bench::Shop &shop) : pane(PosScope{shop.pos.get()})
+    explicit SearchPane(bench::Shop &shop)
+        : authService(*shop.api, shop.tokens), auth(authService, shop.tokens), locale(shop.prefs, QStringLiteral("ar")),
+          pane(PosScope{shop.pos.get(), &auth, nullptr, &locale})
     {
         static const bool themed = [] {
             AppTheme::light().apply(*qApp);
             return true;
         }();
         Q_UNUSED(themed);
-        pane.resize(900, 800);
+        pane.setLayoutDirection(Qt::RightToLeft);
+        pane.resize(1280, 800);
         pane.show();
         QCoreApplication::processEvents();
         search = pane.findChild<QLineEdit *>(QStringLiteral("productSearch"));
@@ -123,7 +129,10 @@ struct SearchPane {
         return (frames->count > before || sameAnswer) && frames->firstShown == first;
     }
 
-    CatalogPane pane;
+    AuthService authService;
+    AuthState auth;
+    LocaleController locale;
+    PosScreen pane;
     QLineEdit *search;
     ProductGrid *grid;
     std::unique_ptr<FramesSeen> frames;
