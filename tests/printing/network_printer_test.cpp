@@ -3,6 +3,7 @@
 
 #include "cairo_fonts.h"
 #include "capture_printer.h"
+#include "printer_peer_cases.h"
 #include "sample_receipts.h"
 #include "support/async.h"
 #include "support/log_capture.h"
@@ -168,5 +169,44 @@ TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
     EXPECT_EQ(error, ECONNRESET);
     EXPECT_LT(received, payload.size());
 }
+
+// Handed to the kernel is not printed: each printer below takes less than the receipt, or takes it slowly.
+class NetworkPrinterPeerTest : public NetworkPrinterTest, public ::testing::WithParamInterface<test::PrinterPeerCase>
+{
+};
+
+TEST_P(NetworkPrinterPeerTest, CountsAsPrintedOnlyWhatThePrinterTook)
+{
+    const test::PrinterPeerCase &c = GetParam();
+    const ReceiptData receipt = test::sampleReceipt();
+    const QByteArray stream = ReceiptRaster::build(receipt, false, PaperWidth::mm80);
+    test::ScriptedPrinter printer(c.script(stream.size()));
+    test::LogCapture log;
+    NetworkPrinter backend(QStringLiteral("127.0.0.1"), printer.port(), PaperWidth::mm80, c.timeout);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(await(backend.printReceipt(receipt, false)), c.printed);
+    // Failures also within the time-out: a reset or a close is not waited out.
+    EXPECT_LT(clock.elapsed(), c.timeout.count() + 2000);
+    ASSERT_TRUE(printer.wake());
+    if (c.printed) {
+        EXPECT_EQ(printer.received[0], stream);
+        EXPECT_FALSE(log.contains(QStringLiteral("send failed")));
+        return;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(printer.port())));
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.lines().join(u'\n').toStdString();
+    // The connection was reset: a printer that reads again never gets the rest of a failed receipt.
+    EXPECT_LT(printer.received[0].size(), stream.size());
+
+    // The next receipt goes out whole on a connection of its own.
+    EXPECT_TRUE(await(backend.printReceipt(receipt, false)));
+    ASSERT_TRUE(printer.waitEnded(2));
+    ASSERT_EQ(printer.received.size(), 2u);
+    EXPECT_EQ(printer.received[1], stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, NetworkPrinterPeerTest, ::testing::ValuesIn(test::printerPeerCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
