@@ -4,6 +4,7 @@
 #include "core/format_error.h"
 #include "core/network_exception.h"
 #include "core/one_shot_body.h"
+#include "core/tls_refusal.h"
 #include "core/transport_error.h"
 #include "engine/waits.h"
 #include "l10n/app_localizations.h"
@@ -217,6 +218,9 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         armSilence();
         refuseAbove(received);
     });
+    QList<QSslError> tlsErrors; // nothing reaches the service then; the log says why
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &guard,
+                     [&](const QList<QSslError> &errors) { tlsErrors = errors; });
     bool redirectRefused = false;
     bool redirectStopped = false; // the answer is the redirect itself
     QNetworkReply *r = reply.get();
@@ -255,6 +259,8 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     if (tooLarge)
         throw TransportError(QNetworkReply::UnknownContentError,
                              QStringLiteral("answer larger than %1 bytes").arg(rules.maxBytes));
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+        throw tlsRefusal(url, tlsErrors, reply->errorString());
     if (!status.isValid() || (!redirectStopped && !arrivedWhole(reply->error(), status.toInt())))
         throw TransportError(reply->error(), reply->errorString());
     ApiAnswer answer;
@@ -369,8 +375,8 @@ QCoro::Task<ApiAnswer> ApiClient::_run(ApiRequest request)
 {
     try {
         co_return co_await _send(std::move(request));
-    } catch (const TransportError &) {
-        throw NetworkException();
+    } catch (const TransportError &error) {
+        throw networkFailure(error);
     }
 }
 
