@@ -7,9 +7,14 @@
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTcpSocket>
 
 namespace tamrik {
+
+// The socket's own signals resume these coroutines, and Qt still uses the socket once the emission
+// returns (Qt for Windows does at once): a socket is never deleted while they run, only handed to
+// deleteLater.
 
 NetworkPrinter::NetworkPrinter(QString host, int port, PaperWidth paperWidth, std::chrono::milliseconds timeout)
     : _host(std::move(host)), _port(port), _paperWidth(paperWidth), _timeout(timeout)
@@ -51,6 +56,7 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
                     ? socket->errorString()
                     : QStringLiteral("timed out after %1 ms").arg(_timeout.count());
         socket->abort();
+        socket.release()->deleteLater();
     }
     logLine(where() + QStringLiteral(" connect failed: ") + error);
     co_return std::unique_ptr<QTcpSocket>();
@@ -58,6 +64,7 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
 
 QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByteArray bytes)
 {
+    const auto handOver = qScopeGuard([&socket] { socket.release()->deleteLater(); }); // see above
     DeliveryWatch watch(*socket); // before the write: where it cannot count, it shrinks the send buffer
     auto fail = [&](const QString &error) {
         logLine(where() + QStringLiteral(" send failed: ") + error);
@@ -65,6 +72,9 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
         return false;
     };
     const qint64 total = bytes.size();
+    // Qt empties its buffer when the connection fails, so only what it reports written has left.
+    qint64 written = 0;
+    QObject::connect(socket.get(), &QIODevice::bytesWritten, socket.get(), [&written](qint64 n) { written += n; });
     if (socket->write(bytes) != total)
         co_return fail(socket->errorString());
     QDeadlineTimer deadline(_timeout);
@@ -74,21 +84,27 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
                         .arg(unacknowledged)
                         .arg(total));
     };
+    const auto closed = [&](qint64 unacknowledged, const QString &why) {
+        return fail(QStringLiteral("the printer closed the connection with %1 of %2 bytes not taken%3")
+                        .arg(unacknowledged)
+                        .arg(total)
+                        .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    };
     while (socket->bytesToWrite() > 0) {
         if (socket->state() != QAbstractSocket::ConnectedState)
-            co_return fail(socket->errorString());
+            co_return closed(total - written, socket->errorString());
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (deadline.hasExpired() || left.count() <= 0)
             co_return timedOut(socket->bytesToWrite());
         co_await waitForBytesWritten(*socket, left);
     }
+    if (written < total)
+        co_return closed(total - written, socket->errorString());
     // The kernel takes a whole receipt at once on a LAN, so only the printer's acknowledgement of every
     // byte counts as flushed. The kernel signals none of it: it is polled.
     while (const auto progress = watch.progress(total)) {
         if (!progress->open)
-            co_return fail(QStringLiteral("the printer closed the connection with %1 of %2 bytes not taken")
-                               .arg(progress->unacknowledged)
-                               .arg(total));
+            co_return closed(progress->unacknowledged, QString());
         if (progress->unacknowledged == 0)
             break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());

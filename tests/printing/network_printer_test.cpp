@@ -180,30 +180,31 @@ TEST_P(NetworkPrinterPeerTest, CountsAsPrintedOnlyWhatThePrinterTook)
     const test::PrinterPeerCase &c = GetParam();
     const ReceiptData receipt = test::sampleReceipt();
     const QByteArray stream = ReceiptRaster::build(receipt, false, PaperWidth::mm80);
-    test::ScriptedPrinter printer(c.script(stream.size()));
-    test::LogCapture log;
-    NetworkPrinter backend(QStringLiteral("127.0.0.1"), printer.port(), PaperWidth::mm80, c.timeout);
     QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(await(backend.printReceipt(receipt, false)), c.printed);
-    // Failures also within the time-out: a reset or a close is not waited out.
-    EXPECT_LT(clock.elapsed(), c.timeout.count() + 2000);
-    ASSERT_TRUE(printer.wake());
+    qint64 firstMs = -1;
+    const test::PeerOutcome outcome =
+        test::runPeerCase(c, stream.size(), [&](int port, std::chrono::milliseconds timeout) {
+            NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, timeout);
+            clock.start();
+            const bool printed = await(backend.printReceipt(receipt, false));
+            if (firstMs < 0)
+                firstMs = clock.elapsed();
+            return printed;
+        });
+    EXPECT_EQ(outcome.printed, c.printed);
+    // Failures too end within the time-out: a reset or a close is not waited out.
+    EXPECT_LT(firstMs, c.timeout.count() + 2000);
+    ASSERT_TRUE(outcome.woke);
     if (c.printed) {
-        EXPECT_EQ(printer.received[0], stream);
-        EXPECT_FALSE(log.contains(QStringLiteral("send failed")));
+        EXPECT_EQ(outcome.first, stream);
         return;
     }
-    EXPECT_TRUE(log.contains(QStringLiteral("[PRINT net] 127.0.0.1:%1 send failed: ").arg(printer.port())));
-    EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(outcome.loggedFailure);
     // The connection was reset: a printer that reads again never gets the rest of a failed receipt.
-    EXPECT_LT(printer.received[0].size(), stream.size());
-
+    EXPECT_LT(outcome.first.size(), stream.size());
     // The next receipt goes out whole on a connection of its own.
-    EXPECT_TRUE(await(backend.printReceipt(receipt, false)));
-    ASSERT_TRUE(printer.waitEnded(2));
-    ASSERT_EQ(printer.received.size(), 2u);
-    EXPECT_EQ(printer.received[1], stream);
+    EXPECT_TRUE(outcome.nextPrinted);
+    EXPECT_EQ(outcome.next, stream);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, NetworkPrinterPeerTest, ::testing::ValuesIn(test::printerPeerCases()),

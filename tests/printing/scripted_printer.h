@@ -3,14 +3,16 @@
 // printer never is (one that stops reading, reads slowly, resets or closes partway). Later connections
 // are read whole. Its receive buffer is small, so what it has not read stays with the sender. Qt only,
 // so the same printer serves the Linux tests and the Windows build under wine.
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <cerrno>
 #include <sys/socket.h>
 #endif
 
@@ -45,10 +47,40 @@ public:
     int port() const { return server.serverPort(); }
 
     // The first connection's reader wakes up and reads all that still comes, until the connection ends.
+    // Straight from the socket: Qt's reading, once stopped by a full buffer, need not start again under
+    // wine when the connection was reset meanwhile.
     bool wake(int capMs = 5000)
     {
-        _script.readLimit = -1;
-        return QTest::qWaitFor([this] { return !ended.empty() && ended[0]; }, capMs);
+        if (ended.empty())
+            return false;
+        if (ended[0])
+            return true;
+        const qintptr fd = _first ? _first->socketDescriptor() : -1;
+        if (fd < 0)
+            return false;
+        _first->findChild<QTimer *>()->stop();
+        _first->disconnect(); // its end is seen here
+        received[0] += _first->readAll();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+        char buffer[16384];
+        while (std::chrono::steady_clock::now() < deadline) {
+#ifdef _WIN32
+            const int n = ::recv(SOCKET(fd), buffer, int(sizeof buffer), 0);
+            const bool later = n < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK;
+#else
+            const auto n = ::recv(int(fd), buffer, sizeof buffer, MSG_DONTWAIT);
+            const bool later = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+#endif
+            if (n > 0) {
+                received[0].append(buffer, qsizetype(n));
+            } else if (later) {
+                QTest::qWait(1);
+            } else {
+                ended[0] = true;
+                return true;
+            }
+        }
+        return false;
     }
     // Until `count` connections have ended.
     bool waitEnded(int count, int capMs = 5000)
@@ -74,6 +106,8 @@ private:
     {
         const size_t index = received.size();
         const bool scripted = index == 0;
+        if (scripted)
+            _first = peer;
         received.emplace_back();
         ended.push_back(false);
         // Qt reads no more from the kernel than its buffer holds, so the kernel's window closes when the
@@ -116,6 +150,7 @@ private:
     }
 
     Script _script;
+    QPointer<QTcpSocket> _first;
 };
 
 } // namespace tamrik::test
