@@ -192,8 +192,9 @@ TEST_P(NetworkPrinterPeerTest, CountsAsPrintedOnlyWhatThePrinterTook)
             return printed;
         });
     EXPECT_EQ(outcome.printed, c.printed);
-    // Failures too end within the time-out: a reset or a close is not waited out.
-    EXPECT_LT(firstMs, c.timeout.count() + 2000);
+    // A printer that stops is given the time-out, no more; one that resets or closes is not waited out.
+    const bool waitedOut = std::string(c.logged) == "timed out";
+    EXPECT_LT(firstMs, waitedOut ? c.timeout.count() + 2000 : c.timeout.count());
     ASSERT_TRUE(outcome.woke);
     if (c.printed) {
         EXPECT_EQ(outcome.first, stream);
