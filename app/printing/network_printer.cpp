@@ -74,14 +74,17 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
     const qint64 total = bytes.size();
     // Qt empties its buffer when the connection fails, so only what it reports written has left.
     qint64 written = 0;
-    QObject::connect(socket.get(), &QIODevice::bytesWritten, socket.get(), [&written](qint64 n) { written += n; });
+    const QObject counting; // ends the count with this frame; the socket itself lives on a little
+    QObject::connect(socket.get(), &QIODevice::bytesWritten, &counting, [&written](qint64 n) { written += n; });
     if (socket->write(bytes) != total)
         co_return fail(socket->errorString());
     QDeadlineTimer deadline(_timeout);
-    const auto timedOut = [&](qint64 unacknowledged) {
+    const auto timedOut = [&] {
+        // Where the kernel cannot count, only what Qt still holds is known.
+        const auto progress = watch.progress(written);
         return fail(QStringLiteral("flush timed out after %1 ms, %2 of %3 bytes not taken by the printer")
                         .arg(_timeout.count())
-                        .arg(unacknowledged)
+                        .arg(socket->bytesToWrite() + (progress ? progress->unacknowledged : 0))
                         .arg(total));
     };
     const auto closed = [&](qint64 unacknowledged, const QString &why) {
@@ -95,21 +98,21 @@ QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByt
             co_return closed(total - written, socket->errorString());
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (deadline.hasExpired() || left.count() <= 0)
-            co_return timedOut(socket->bytesToWrite());
+            co_return timedOut();
         co_await waitForBytesWritten(*socket, left);
     }
     if (written < total)
         co_return closed(total - written, socket->errorString());
     // The kernel takes a whole receipt at once on a LAN, so only the printer's acknowledgement of every
     // byte counts as flushed. The kernel signals none of it: it is polled.
-    while (const auto progress = watch.progress(total)) {
+    while (const auto progress = watch.progress(written)) {
         if (!progress->open)
             co_return closed(progress->unacknowledged, QString());
         if (progress->unacknowledged == 0)
             break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (deadline.hasExpired() || left.count() <= 0)
-            co_return timedOut(progress->unacknowledged);
+            co_return timedOut();
         co_await sleepFor(std::min(kAcknowledgementPoll, left));
     }
     co_await sleepFor(kLinger);
