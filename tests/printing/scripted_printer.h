@@ -93,7 +93,7 @@ public:
     std::vector<bool> ended;          // by connection
 
 private:
-    static void setOption(qintptr fd, int option, int value)
+    template <typename Value> static void setOption(qintptr fd, int option, const Value &value)
     {
 #ifdef _WIN32
         ::setsockopt(SOCKET(fd), SOL_SOCKET, option, reinterpret_cast<const char *>(&value), int(sizeof value));
@@ -120,8 +120,8 @@ private:
             if (limit >= 0 && received[index].size() >= limit) {
                 if (_script.then != Then::Stop) {
                     timer->stop();
-                    if (_script.then == Then::Reset)
-                        resetOnClose(peer);
+                    if (_script.then == Then::Reset) // linger 0: the close resets
+                        setOption(peer->socketDescriptor(), SO_LINGER, linger{1, 0});
                     peer->abort();
                 }
                 return;
@@ -136,17 +136,6 @@ private:
             peer->deleteLater();
         });
         timer->start();
-    }
-
-    static void resetOnClose(QTcpSocket *peer)
-    {
-        const qintptr fd = peer->socketDescriptor();
-        const linger now{1, 0};
-#ifdef _WIN32
-        ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), int(sizeof now));
-#else
-        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-#endif
     }
 
     Script _script;
