@@ -377,8 +377,9 @@ QCoro::Task<ApiAnswer> ApiClient::_run(ApiRequest request)
 void ApiClient::_ensureOk(const ApiAnswer &answer) const
 {
     const int status = answer.status;
-    // A body that is not JSON (as one cut short without a length is) is no answer a caller can read.
-    if (status >= 200 && status <= 299 && !answer.notJson)
+    // A 2xx whose body is not JSON is still the service's yes: it goes on as a text, and a caller that
+    // needs JSON refuses it as a FormatError.
+    if (status >= 200 && status <= 299)
         return;
     QString message = fallbackMessage(status);
     if (answer.body.isObject()) {
@@ -475,6 +476,9 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
         try {
             const ApiAnswer answer = co_await std::move(next);
             _ensureOk(answer);
+            // A page cut short where no length told is not the end of the list.
+            if (answer.notJson)
+                throw FormatError(QStringLiteral("a page of %1 is not JSON").arg(path));
             const ListPage list = readListPage(answer.body);
             if (!list.items)
                 break;

@@ -92,12 +92,13 @@ public:
     std::function<void()> onUnauthorized;
 
     // Each completes with the unwrapped answer: an object's "data" (null when it has none), else the body.
-    // A 2xx answer whose body is not JSON (cut short where no length told) is an ApiException.
+    // A 2xx answer whose body is not JSON ("OK", or JSON cut short where no length told) is that text.
     QCoro::Task<QJsonValue> getData(QString path, ApiQuery query = {});
     QCoro::Task<QJsonValue> postData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> patchData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> deleteData(QString path);
-    // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages".
+    // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages"
+    // and for a page whose body is not JSON.
     QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
     // The same pages, each handed to onPage in order as it arrives, so a long list is never held whole as
     // JSON. Once an answer tells how many pages there are, the next ones are asked for ahead, at most

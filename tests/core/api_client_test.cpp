@@ -243,6 +243,18 @@ TEST_F(ApiClientTest, UnwrapsTheDataMemberOfObjectsOnly)
     }
 }
 
+QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
+                                 const QJsonObject &body)
+{
+    if (method == "GET")
+        return client.getData(path);
+    if (method == "POST")
+        return client.postData(path, body);
+    if (method == "PATCH")
+        return client.patchData(path, body);
+    return client.deleteData(path);
+}
+
 struct ErrorCase {
     int status;
     const char *body;
@@ -259,7 +271,6 @@ TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
         {404, R"({"message": "Product not found"})", "en", "Product not found"},
         {503, "<html>down</html>", "ar", "حدث خطأ (503)"},
         {302, "", "en", "An error occurred (302)"},
-        {200, "plain text", "en", "An error occurred (200)"}, // not JSON: no answer a caller can read
     };
     int i = 0;
     for (const ErrorCase &c : cases) {
@@ -271,6 +282,21 @@ TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
         EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.body;
         EXPECT_EQ(QString::fromUtf8(e.what()), e.message()) << "no prefix in the text form";
     }
+}
+
+TEST_F(ApiClientTest, A2xxTextIsHandedOnAsATextAndAPagedListRefusesIt)
+{
+    // The service made the change and said so in plain text: that is its yes, not a refusal.
+    for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"}) {
+        SCOPED_TRACE(method.constData());
+        const QString path = QStringLiteral("/t/plain");
+        office.router().add(
+            method, path, [](BackOfficeRequest &) { return BackOfficeReply::raw(200, "OK", "text/plain"); },
+            Access::Public);
+        EXPECT_EQ(await(callWith(*api, method, path, {})), QJsonValue(QStringLiteral("OK")));
+    }
+    route(QStringLiteral("/t/plainList"), 200, "OK");
+    EXPECT_THROW(await(api->getAll(QStringLiteral("/t/plainList"))), FormatError);
 }
 
 TEST_F(ApiClientTest, BodiesAreSentAsJson)
@@ -390,18 +416,6 @@ TEST_F(ApiClientTest, AnAnswerCutShortAfterItsStatusIsANetworkFailureNotAnAnswer
     }
 }
 
-QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
-                                 const QJsonObject &body)
-{
-    if (method == "GET")
-        return client.getData(path);
-    if (method == "POST")
-        return client.postData(path, body);
-    if (method == "PATCH")
-        return client.patchData(path, body);
-    return client.deleteData(path);
-}
-
 TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerSendsOnlyAGetOnceMore)
 {
     // The server reads the request, then closes without a byte of answer: on a fresh connection and on
@@ -456,7 +470,8 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
     const QByteArray json = QJsonDocument(page(40)).toJson(QJsonDocument::Compact); // one short page
     const QByteArray packed = gzip(json);
     const QByteArray bomb = gzip(R"({"data": [")" + QByteArray(16 * 1024 * 1024, 'a') + R"("]})");
-    enum class Outcome { answer, network, api };
+    // What is not JSON goes on as a text; a paged list refuses it.
+    enum class Outcome { answer, network, text };
     struct Case {
         const char *name;
         QByteArray answer;
@@ -467,9 +482,9 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
         {"gzip whole", head(gzipField + lengthField(packed.size())) + packed, Outcome::answer},
         // Qt reports no error for a gzip stream that ends early: what it gives is JSON cut short.
         {"gzip cut in half", head(gzipField + lengthField(packed.size() / 2)) + packed.left(packed.size() / 2),
-         Outcome::api},
+         Outcome::text},
         {"gzip over Qt's decompression limit", head(gzipField + lengthField(bomb.size())) + bomb, Outcome::network},
-        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::api},
+        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::text},
     };
     for (const Case &c : cases) {
         RawServer raw([&c](QTcpSocket *s, int) {
@@ -480,15 +495,21 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
         for (const bool paged : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (paged ? ", a paged list" : ", one answer"));
             try {
-                const QJsonArray items = paged ? await(rawApi.getAll(QStringLiteral("/products")))
-                                               : await(rawApi.getData(QStringLiteral("/products"))).toArray();
-                EXPECT_EQ(c.outcome, Outcome::answer);
-                EXPECT_EQ(items.size(), 40);
+                if (paged) {
+                    EXPECT_EQ(await(rawApi.getAll(QStringLiteral("/products"))).size(), 40);
+                    EXPECT_EQ(c.outcome, Outcome::answer);
+                    continue;
+                }
+                const QJsonValue answer = await(rawApi.getData(QStringLiteral("/products")));
+                EXPECT_EQ(c.outcome, answer.isString() ? Outcome::text : Outcome::answer);
+                if (!answer.isString()) {
+                    EXPECT_EQ(answer.toArray().size(), 40);
+                }
             } catch (const NetworkException &) {
                 EXPECT_EQ(c.outcome, Outcome::network);
-            } catch (const ApiException &e) {
-                EXPECT_EQ(c.outcome, Outcome::api);
-                EXPECT_EQ(e.statusCode(), 200);
+            } catch (const FormatError &) {
+                EXPECT_TRUE(paged);
+                EXPECT_EQ(c.outcome, Outcome::text);
             }
         }
     }

@@ -319,6 +319,27 @@ TEST_F(CheckoutTest, ASaleTheQueueCannotKeepFailsAndItsRetryIsStoredOnce)
     }
 }
 
+TEST_F(CheckoutTest, ASaleStoredWhoseAnswerIsCutShortIsQueuedAndTheSyncSettlesIt)
+{
+    // The service stores the sale and its 201 breaks off: the sale is kept here, and the sync finds it there.
+    office.setFault("POST", QStringLiteral("/sales"),
+                    BackOfficeFault::withStatus(201, R"({"data":{"id":"sal-)").afterTheRoute().only(1));
+    cart.addManual(QStringLiteral("x"), 10);
+    const qsizetype salesBefore = office.collection(TestBackOffice::kSales).size();
+    const CheckoutResult r = run({});
+    EXPECT_TRUE(r.receipt.unsynced);
+    EXPECT_EQ(r.receipt.invoiceNumber, QStringLiteral("غير متزامنة"));
+    const QString ref = lastSalePost().value(QStringLiteral("clientRef")).toString();
+    ASSERT_TRUE(waitUntil([&] { return !pos->syncing() && pos->pendingCount() == 0; }));
+    const auto syncs = office.requests("POST", QStringLiteral("/sales/sync"));
+    ASSERT_EQ(syncs.size(), 1);
+    const QJsonArray sent = syncs[0].json().object().value(QStringLiteral("sales")).toArray();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("id")).toString(), ref);
+    EXPECT_TRUE(queueIds().isEmpty());
+    EXPECT_EQ(office.collection(TestBackOffice::kSales).size(), salesBefore + 1);
+}
+
 TEST_F(CheckoutTest, QueuedMixedSaleKeepsItsPayloadAndTheTimerSendsItLater)
 {
     makeController(std::chrono::milliseconds(25));
