@@ -164,7 +164,8 @@ public:
     // --- checkout ----------------------------------------------------------------------------------
     // Throws CheckoutStateError (no branch), CheckoutError (over stock, refused by the service) or, when the
     // service did not take the sale and the queue cannot either, the queue write's failure. The same ticket
-    // tried again then goes under the same client reference, so a sale the service did store is not doubled.
+    // tried again then goes under the same client reference, so a sale the service did store is not doubled;
+    // another ticket, or this one once emptied, gets a reference of its own.
     QCoro::Task<CheckoutResult> checkout(const CartState &cart, CheckoutOptions options);
 
     // --- offline queue -----------------------------------------------------------------------------
@@ -245,6 +246,8 @@ private:
     QCoro::Task<bool> _thermalJob(ReceiptData receipt, bool drawer, Sale sale, std::optional<QString> orderType,
                                   std::optional<QString> tableNumber);
     void _startSyncDetached();
+    void _keepTicketRef(const CartState &cart, const QString &clientRef);
+    void _dropTicketRef(const CartState *cart);
 
     QCoro::Task<void> _syncNow();
     QCoro::Task<void> _flushQueue();
@@ -290,13 +293,14 @@ private:
     bool _prefetching = false;
     bool _syncing = false;
     bool _oneSalePerRequest = false;
-    // Sales posted whose queue write then failed, the service maybe holding them: each payload with its
-    // client reference left out, and that reference.
-    struct UnsettledSale {
-        QJsonObject content;
+    // Tickets whose sale was posted and then could not be queued, the service maybe holding it: the client
+    // reference that ticket's next try goes under, until it is emptied or goes.
+    struct UnsettledTicket {
         QString clientRef;
+        QMetaObject::Connection emptied;
+        QMetaObject::Connection gone;
     };
-    QList<UnsettledSale> _unsettledSales;
+    QHash<const CartState *, UnsettledTicket> _unsettledTickets;
 };
 
 } // namespace tamrik
