@@ -2,7 +2,8 @@
 // The observable state of one cashier's sign-in: catalog, stock of the default branch, customers,
 // shift and the offline queue counters, and the only road from the screens to the back office.
 // The UI root makes one per sign-in with create() and drops it at sign-out after dispose(); running
-// tasks keep the object alive until they end, and notify nobody once it is disposed.
+// tasks keep the object alive until they end, notify nobody once it is disposed, and start no further
+// sync, refresh or shift request then.
 #include "core/change_notifier.h"
 #include "core/clock.h"
 #include "models/cart_line.h"
@@ -225,6 +226,9 @@ public:
 
 private:
     bool _isGoods() const;
+    // The store is still on this controller's cashier: once another has signed in, nothing of this one's is
+    // written there.
+    bool _ownsStore() const;
     bool _stockLoaded() const { return !_stock.isEmpty(); }
     QDateTime _now() const;
     QString _newUuid() const;
@@ -263,6 +267,7 @@ private:
     SalesService *_sales;
     ShiftService *_shifts;
     LocalStore *_store;
+    QString _storeScope; // the cashier's scope the store had when this controller was made
     PosPrinting *_printer;
     Connectivity2 *_connectivity;
     Options _options;

@@ -331,9 +331,11 @@ QCoro::Task<Sale> PosController::_queueForRetry(QString clientRef, QJsonObject p
     if (_shift)
         pending.shiftId = _shift->id;
     pending.attempts = 0;
-    co_await _store->enqueue(pending);
+    // Into this cashier's queue, also when the post ended after another cashier signed in.
+    co_await _store->enqueue(pending, _storeScope);
     try {
-        _pendingCount = int((co_await _store->loadQueue()).size());
+        if (_ownsStore())
+            _pendingCount = int((co_await _store->loadQueue()).size());
     } catch (...) {
     }
     if (networkFailure)
@@ -364,6 +366,8 @@ void PosController::_consumeStock(const QList<CartLine> &lines)
             // The write runs to its end without suspending: let the sale's receipt be built and sent first.
             // The map is taken after the wait, so a later change is never overwritten by an older copy.
             co_await sleepFor(std::chrono::milliseconds(0));
+            if (!keep->_ownsStore())
+                co_return;
             const QHash<QString, double> stock = keep->_stock;
             co_await keep->_store->saveStock(stock);
         },

@@ -19,6 +19,9 @@ struct BackOfficeFault {
     // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
     // service that stored a sale and then failed to say so).
     bool routeRuns = false;
+    // With a delay and no status: the route runs only when the delay is over, on the request as it came (a
+    // slow service that reads the bearer and stores the sale seconds after the request arrived).
+    bool routeRunsLate = false;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
@@ -38,6 +41,12 @@ struct BackOfficeFault {
     {
         BackOfficeFault f;
         f.delayMs = ms;
+        return f;
+    }
+    static BackOfficeFault slow(int ms)
+    {
+        BackOfficeFault f = delayed(ms);
+        f.routeRunsLate = true;
         return f;
     }
     static BackOfficeFault dropped()

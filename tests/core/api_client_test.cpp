@@ -4,6 +4,7 @@
 #include "core/format_error.h"
 #include "core/network_exception.h"
 #include "core/preferences.h"
+#include "core/sign_in_ended.h"
 #include "core/transport_error.h"
 #include "l10n/app_localizations.h"
 #include "support/async.h"
@@ -743,6 +744,54 @@ TEST_F(ApiClientTest, RefusedRefreshClearsAndSignsOutEveryWaitingRequest)
     EXPECT_FALSE(store.accessToken().has_value());
     EXPECT_TRUE(secure.entries.isEmpty());
     EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 1) << "no retry";
+}
+
+TEST_F(ApiClientTest, A401AfterTheSignInChangedIsNeverRenewedOrSentUnderTheNextCashier)
+{
+    // Cashier A signs out (the service revokes A's tokens) and B signs in on the same till while one of A's
+    // requests, or its refresh, is still out.
+    struct Case {
+        const char *name;
+        QString switchAt; // the request whose arrival at the service the switch follows
+        bool refreshRefused;
+    };
+    const std::vector<Case> cases = {
+        {"while the request is out", QStringLiteral("/settings"), false},
+        {"while its refresh is out", QStringLiteral("/auth/refresh"), false},
+        {"while its refresh is out, and refused", QStringLiteral("/auth/refresh"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        office.clearFaults();
+        office.clearRequests();
+        const TestBackOffice::Tokens a = signIn();
+        if (c.switchAt == QLatin1String("/auth/refresh"))
+            office.expireAccessTokens(); // A's request meets a 401 at once and renews
+        else
+            office.setFault(QStringLiteral("/settings"), BackOfficeFault::slow(50)); // reads the bearer late
+        if (c.refreshRefused)
+            office.revokeRefreshTokens();
+        std::optional<TestBackOffice::Tokens> b;
+        QObject guard;
+        QObject::connect(&office, &TestBackOffice::requestReceived, &guard, [&](const LoggedRequest &r) {
+            if (b || r.path != c.switchAt)
+                return;
+            if (r.path == QLatin1String("/settings"))
+                office.revokeTokensOf(a.accessToken); // a refresh already at the service still renews A's
+            b = office.issueTokens(QStringLiteral("user-manager"));
+            store.setSession(b->accessToken, b->refreshToken, std::nullopt);
+        });
+        EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), SignInEnded);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(store.accessToken(), b->accessToken) << "B's sign-in is left as it was";
+        EXPECT_EQ(store.refreshToken(), b->refreshToken);
+        EXPECT_EQ(unauthorizedCalls, 0);
+        const QList<LoggedRequest> sent = office.requests("GET", QStringLiteral("/settings"));
+        ASSERT_EQ(sent.size(), 1) << "never sent again";
+        EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + a.accessToken.toUtf8());
+        for (const LoggedRequest &r : office.requests("POST", QStringLiteral("/auth/refresh")))
+            EXPECT_EQ(r.json().object().value(QStringLiteral("refreshToken")).toString(), a.refreshToken);
+    }
 }
 
 TEST_F(ApiClientTest, TransientRefreshKeepsTheTokens)
