@@ -16,12 +16,12 @@ struct BackOfficeFault {
     int onlyForSalesBatchesAbove = -1;
     // How many matching requests it still applies to; -1 for every one until cleared.
     int times = -1;
-    // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
-    // service that stored a sale and then failed to say so).
-    bool routeRuns = false;
     // With a delay and no status: the route runs only when the delay is over, on the request as it came (a
     // slow service that reads the bearer and stores the sale seconds after the request arrived).
     bool routeRunsLate = false;
+    // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
+    // service that stored a sale and then failed to say so).
+    bool routeRuns = false;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
