@@ -4,6 +4,8 @@
 #include "core/format_error.h"
 #include "core/network_exception.h"
 #include "core/one_shot_body.h"
+#include "core/sign_in_ended.h"
+#include "core/tls_refusal.h"
 #include "core/transport_error.h"
 #include "engine/waits.h"
 #include "l10n/app_localizations.h"
@@ -241,6 +243,9 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         armSilence();
         refuseAbove(bytes.size());
     });
+    QList<QSslError> tlsErrors; // nothing reaches the service then; the log says why
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &guard,
+                     [&](const QList<QSslError> &errors) { tlsErrors = errors; });
     bool redirectRefused = false;
     bool redirectStopped = false; // the answer is the redirect itself
     QNetworkReply *r = reply.get();
@@ -289,6 +294,8 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     if (tooLarge)
         throw TransportError(QNetworkReply::UnknownContentError,
                              QStringLiteral("answer larger than %1 bytes").arg(rules.maxBytes));
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+        throw tlsRefusal(url, tlsErrors, reply->errorString());
     if (!status.isValid() || (!redirectStopped && !arrivedWhole(reply->error(), status.toInt())))
         throw TransportError(reply->error(), reply->errorString());
     ApiAnswer answer;
@@ -376,7 +383,8 @@ QCoro::Task<ApiAnswer> ApiClient::send(ApiRequest request)
 
 QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
 {
-    // Before the request (also before a retry): the bearer of the moment.
+    // Before the request (also before a retry): the bearer of the moment, and the sign-in it belongs to.
+    const quint64 signIn = _store.signIn();
     if (const auto &token = _store.accessToken())
         request.headers.insert("Authorization", "Bearer " + token->toUtf8());
     QNetworkRequest http(_url(request));
@@ -397,7 +405,7 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
     const QVariant retried = request.extra.value(QStringLiteral("__retried"));
     const bool isRetry = retried.typeId() == QMetaType::Bool && retried.toBool();
     if (answer.status == 401 && !_isAuthEndpoint(request) && !isRetry) {
-        std::optional<ApiAnswer> replacement = co_await _handle401(request);
+        std::optional<ApiAnswer> replacement = co_await _handle401(request, signIn);
         if (replacement)
             co_return std::move(*replacement);
     }
@@ -408,16 +416,17 @@ QCoro::Task<ApiAnswer> ApiClient::_run(ApiRequest request)
 {
     try {
         co_return co_await _send(std::move(request));
-    } catch (const TransportError &) {
-        throw NetworkException();
+    } catch (const TransportError &error) {
+        throw networkFailure(error);
     }
 }
 
 void ApiClient::_ensureOk(const ApiAnswer &answer) const
 {
     const int status = answer.status;
-    // A body that is not JSON (as one cut short without a length is) is no answer a caller can read.
-    if (status >= 200 && status <= 299 && !answer.notJson)
+    // A 2xx whose body is not JSON is still the service's yes: it goes on as a text, and a caller that
+    // needs JSON refuses it as a FormatError.
+    if (status >= 200 && status <= 299)
         return;
     QString message = fallbackMessage(status);
     if (answer.body.isObject()) {
@@ -514,6 +523,9 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
         try {
             const ApiAnswer answer = co_await std::move(next);
             _ensureOk(answer);
+            // A page cut short where no length told is not the end of the list.
+            if (answer.notJson)
+                throw FormatError(QStringLiteral("a page of %1 is not JSON").arg(path));
             const ListPage list = readListPage(answer.body);
             if (!list.items)
                 break;
@@ -577,15 +589,21 @@ QCoro::Task<QByteArray> ApiClient::_fetchRedirected(QUrl url)
     co_return answer.bytes;
 }
 
-QCoro::Task<std::optional<ApiAnswer>> ApiClient::_handle401(ApiRequest request)
+QCoro::Task<std::optional<ApiAnswer>> ApiClient::_handle401(ApiRequest request, quint64 signIn)
 {
+    // Renewed and sent again only under the sign-in it went out under, never the next cashier's.
+    if (_store.signIn() != signIn)
+        throw SignInEnded();
     QFuture<_RefreshOutcome> refresh = _refreshOnce();
     const _RefreshOutcome outcome = co_await resultOf(std::move(refresh));
+    // Refused: the refresh itself has ended this sign-in (only this one's; see _doRefresh).
     if (outcome == _RefreshOutcome::authRejected) {
         if (onUnauthorized)
             onUnauthorized();
         co_return std::nullopt;
     }
+    if (_store.signIn() != signIn)
+        throw SignInEnded();
     if (outcome == _RefreshOutcome::transient)
         co_return std::nullopt;
     if (const auto &token = _store.accessToken())
@@ -596,27 +614,31 @@ QCoro::Task<std::optional<ApiAnswer>> ApiClient::_handle401(ApiRequest request)
 
 QFuture<ApiClient::_RefreshOutcome> ApiClient::_refreshOnce()
 {
-    if (_refreshing && _inFlightRefresh)
+    // Shared only within one sign-in: one still running for the last cashier is not this one's.
+    const quint64 signIn = _store.signIn();
+    if (_refreshing && _inFlightRefresh && _inFlightSignIn == signIn)
         return *_inFlightRefresh;
     _refreshing = true;
+    _inFlightSignIn = signIn;
     auto promise = std::make_shared<QPromise<_RefreshOutcome>>();
     promise->start();
     _inFlightRefresh = promise->future();
     const QFuture<_RefreshOutcome> future = *_inFlightRefresh;
     // Runs on its own; every waiter holds the shared future.
-    [](QPointer<ApiClient> self, std::shared_ptr<QPromise<_RefreshOutcome>> promise) -> QCoro::Task<void> {
-        const _RefreshOutcome outcome = co_await self->_doRefresh();
-        if (self) {
+    [](QPointer<ApiClient> self, std::shared_ptr<QPromise<_RefreshOutcome>> promise,
+       quint64 signIn) -> QCoro::Task<void> {
+        const _RefreshOutcome outcome = co_await self->_doRefresh(signIn);
+        if (self && self->_inFlightSignIn == signIn) {
             self->_refreshing = false;
             self->_inFlightRefresh.reset();
         }
         promise->addResult(outcome);
         promise->finish();
-    }(QPointer<ApiClient>(this), promise);
+    }(QPointer<ApiClient>(this), promise, signIn);
     return future;
 }
 
-QCoro::Task<ApiClient::_RefreshOutcome> ApiClient::_doRefresh()
+QCoro::Task<ApiClient::_RefreshOutcome> ApiClient::_doRefresh(quint64 signIn)
 {
     const std::optional<QString> refresh = _store.refreshToken();
     if (!refresh || refresh->isEmpty())
@@ -639,13 +661,16 @@ QCoro::Task<ApiClient::_RefreshOutcome> ApiClient::_doRefresh()
             const QJsonValue renewed = data.toObject().value(QLatin1String("refreshToken"));
             if (!data.isObject() || !access.isString() || !renewed.isString())
                 co_return _RefreshOutcome::transient;
+            // Tokens of a sign-in that ended meanwhile never take the place of the next one's.
+            if (_store.signIn() != signIn)
+                co_return _RefreshOutcome::transient;
             co_await _store.updateTokens(access.toString(), renewed.toString());
             co_return _RefreshOutcome::ok;
         }
     } catch (...) {
         co_return _RefreshOutcome::transient;
     }
-    if (rejectedStatus == 401 || rejectedStatus == 403) {
+    if ((rejectedStatus == 401 || rejectedStatus == 403) && _store.signIn() == signIn) {
         co_await _store.clear();
         co_return _RefreshOutcome::authRejected;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The one client of the back-office service. Every request goes through here: it adds the bearer
 // token, turns each outcome into the unwrapped answer, ApiException or NetworkException, renews the
-// tokens once on 401 (one refresh shared by all requests that meet it), reads paged lists whole and
-// fetches raw bytes. Created once at start-up over the TokenStore; used by the facades and TemplateCache.
+// tokens once on 401 (one refresh shared by all requests of that sign-in that meet it; SignInEnded when
+// the sign-in changed or ended first), reads paged lists whole and fetches raw bytes. Created once at start-up over the
+// TokenStore; used by the facades and TemplateCache.
 #include "core/page_progress.h"
 #include "core/request_order.h"
 #include "core/token_store.h"
@@ -99,12 +100,13 @@ public:
     std::function<void()> onUnauthorized;
 
     // Each completes with the unwrapped answer: an object's "data" (null when it has none), else the body.
-    // A 2xx answer whose body is not JSON (cut short where no length told) is an ApiException.
+    // A 2xx answer whose body is not JSON ("OK", or JSON cut short where no length told) is that text.
     QCoro::Task<QJsonValue> getData(QString path, ApiQuery query = {});
     QCoro::Task<QJsonValue> postData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> patchData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> deleteData(QString path);
-    // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages".
+    // Every page of a paged list ("page", "limit" 100), at most 200 pages. FormatError for a bad "totalPages"
+    // and for a page whose body is not JSON.
     QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
     // The same pages, each handed to onPage in order as it arrives, so a long list is never held whole as
     // JSON. Once an answer tells how many pages there are, the next ones are asked for ahead, at most
@@ -130,9 +132,10 @@ private:
     QCoro::Task<ApiAnswer> _run(ApiRequest request);
     QCoro::Task<QJsonValue> _unwrapped(ApiRequest request);
     void _ensureOk(const ApiAnswer &answer) const;
-    QCoro::Task<std::optional<ApiAnswer>> _handle401(ApiRequest request);
+    // SignInEnded when the store's sign-in is no longer signIn, the one the request went out under.
+    QCoro::Task<std::optional<ApiAnswer>> _handle401(ApiRequest request, quint64 signIn);
     QFuture<_RefreshOutcome> _refreshOnce();
-    QCoro::Task<_RefreshOutcome> _doRefresh();
+    QCoro::Task<_RefreshOutcome> _doRefresh(quint64 signIn);
     static bool _isAuthEndpoint(const ApiRequest &request);
     QCoro::Task<QByteArray> _fetchRedirected(QUrl url);
     QUrl _url(const ApiRequest &request) const;
@@ -146,6 +149,7 @@ private:
     QNetworkAccessManager _http;
     bool _refreshing = false;
     std::optional<QFuture<_RefreshOutcome>> _inFlightRefresh;
+    quint64 _inFlightSignIn = 0; // the sign-in whose tokens the running refresh renews
 };
 
 } // namespace tamrik

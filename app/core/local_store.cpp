@@ -183,7 +183,12 @@ QString LocalStore::_base()
 
 QString LocalStore::_file(const QString &name)
 {
-    return _base() + QLatin1Char('/') + _scope + QStringLiteral("__") + name;
+    return _file(name, _scope);
+}
+
+QString LocalStore::_file(const QString &name, const QString &scope)
+{
+    return _base() + QLatin1Char('/') + scope + QStringLiteral("__") + name;
 }
 
 QString LocalStore::filePath(const QString &name)
@@ -458,9 +463,9 @@ QCoro::Task<void> LocalStore::saveShift(std::optional<PosShift> shift)
 
 // Changes on the serial chain --------------------------------------------------------------------------------
 
-QCoro::Task<void> LocalStore::enqueue(PendingSale sale)
+QCoro::Task<void> LocalStore::enqueue(PendingSale sale, std::optional<QString> scope)
 {
-    const QString path = _file(kQueueFile);
+    const QString path = _file(kQueueFile, scope ? sanitizedScope(scope) : _scope);
     // A named action: gcc 12 destroys lambda temporaries of a co_await expression twice.
     auto action = [this, path, sale]() -> QCoro::Task<void> {
         // A sale put back under an id the log removes: the log goes first (see _writeQueue).

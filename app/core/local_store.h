@@ -68,7 +68,9 @@ public:
     QCoro::Task<void> saveShift(std::optional<PosShift> shift);
 
     // Changes on the serial chain, run in call order; a failure reaches only its own caller.
-    QCoro::Task<void> enqueue(PendingSale sale);
+    // scope, when given, names the queue's cashier instead of the current one: a sale whose checkout ended
+    // after its cashier signed out stays in that cashier's queue.
+    QCoro::Task<void> enqueue(PendingSale sale, std::optional<QString> scope = std::nullopt);
     // Recorded in the removal log: the queue file itself is rewritten by the next change or compactQueue.
     QCoro::Task<void> removeIds(QSet<QString> ids);
     // Rewrites the queue file without the sales the removal log holds, then empties the log; nothing when
@@ -97,6 +99,7 @@ private:
 
     QString _base();
     QString _file(const QString &name);
+    QString _file(const QString &name, const QString &scope);
     void _writeJson(const QString &path, const QJsonObject &object);
     void _writeBytes(const QString &path, const QByteArray &bytes);
     std::optional<QJsonObject> _readJson(const QString &path, const QString &name);

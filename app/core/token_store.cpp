@@ -38,6 +38,7 @@ QCoro::Task<void> TokenStore::load()
     } catch (...) {
         // What was read before the failure stays; the rest is treated as absent.
     }
+    ++_signIn;
     if (_accessToken)
         _persisted = true;
     else
@@ -71,6 +72,7 @@ QCoro::Task<bool> TokenStore::save(QString accessToken, QString refreshToken, st
     if (user)
         _user = user;
     _persisted = true;
+    ++_signIn;
     bool ok = false;
     try {
         ok = co_await _secure.write(QString(kAccessKey), accessToken);
@@ -90,6 +92,7 @@ void TokenStore::setSession(QString accessToken, QString refreshToken, std::opti
     _refreshToken = std::move(refreshToken);
     _user = std::move(user);
     _persisted = false;
+    ++_signIn;
 }
 
 QCoro::Task<void> TokenStore::updateTokens(QString accessToken, QString refreshToken)
@@ -114,6 +117,7 @@ QCoro::Task<void> TokenStore::clear()
     _refreshToken.reset();
     _user.reset();
     _persisted = false;
+    ++_signIn;
     try {
         for (QLatin1StringView key : {kAccessKey, kRefreshKey, kUserKey}) {
             const bool removed = co_await _secure.remove(QString(key));

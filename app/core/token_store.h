@@ -27,6 +27,10 @@ public:
     const std::optional<QString> &refreshToken() const { return _refreshToken; }
     const std::optional<QJsonObject> &user() const { return _user; }
     bool persisted() const { return _persisted; }
+    // Which sign-in the tokens are of: it moves on whenever a sign-in begins or ends (load, save,
+    // setSession, clear), never when a refresh renews its tokens. A request belongs to the sign-in it went
+    // out under.
+    quint64 signIn() const { return _signIn; }
 
     // Reads the remembered sign-in; without one, moves a sign-in left in the preferences. Never fails.
     QCoro::Task<void> load();
@@ -48,6 +52,7 @@ private:
     std::optional<QString> _refreshToken;
     std::optional<QJsonObject> _user;
     bool _persisted = false;
+    quint64 _signIn = 0;
 };
 
 } // namespace tamrik

@@ -2,59 +2,19 @@
 
 #include "engine/log.h"
 #include "engine/waits.h"
+#include "printing/delivery_watch.h"
 #include "printing/receipt_raster.h"
 
 #include <QCoroSignal>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTcpSocket>
-
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
-#include <sys/socket.h>
-#endif
 
 namespace tamrik {
 
-namespace {
-
-// Input left unread in the kernel turns the close into a reset, which drops bytes still queued for the
-// printer; so whatever the printer said goes first, also what Qt has not fetched yet.
-void discardInput(QTcpSocket &socket)
-{
-    socket.readAll();
-    const qintptr fd = socket.socketDescriptor();
-    if (fd < 0)
-        return;
-    char scratch[4096];
-    for (;;) {
-#ifdef Q_OS_WIN
-        const int n = ::recv(SOCKET(fd), scratch, int(sizeof scratch), 0);
-#else
-        const auto n = ::recv(int(fd), scratch, sizeof scratch, MSG_DONTWAIT);
-#endif
-        if (n <= 0)
-            break;
-    }
-}
-
-// A receipt reported as failed must not come out later: with linger 0 the close is a reset, which drops
-// what the kernel still holds for a printer that stalled and might read again.
-void resetConnection(QTcpSocket &socket)
-{
-    const qintptr fd = socket.socketDescriptor();
-    if (fd >= 0) {
-        const linger now{1, 0};
-#ifdef Q_OS_WIN
-        ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now), int(sizeof now));
-#else
-        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-#endif
-    }
-    socket.abort();
-}
-
-} // namespace
+// The socket's own signals resume these coroutines, and Qt still uses the socket once the emission
+// returns (Qt for Windows does at once): a socket is never deleted while they run, only handed to
+// deleteLater.
 
 NetworkPrinter::NetworkPrinter(QString host, int port, PaperWidth paperWidth, std::chrono::milliseconds timeout)
     : _host(std::move(host)), _port(port), _paperWidth(paperWidth), _timeout(timeout)
@@ -96,6 +56,7 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
                     ? socket->errorString()
                     : QStringLiteral("timed out after %1 ms").arg(_timeout.count());
         socket->abort();
+        socket.release()->deleteLater();
     }
     logLine(where() + QStringLiteral(" connect failed: ") + error);
     co_return std::unique_ptr<QTcpSocket>();
@@ -103,25 +64,59 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
 
 QCoro::Task<bool> NetworkPrinter::_send(std::unique_ptr<QTcpSocket> socket, QByteArray bytes)
 {
+    const auto handOver = qScopeGuard([&socket] { socket.release()->deleteLater(); }); // see above
+    DeliveryWatch watch(*socket); // before the write: where it cannot count, it shrinks the send buffer
     auto fail = [&](const QString &error) {
         logLine(where() + QStringLiteral(" send failed: ") + error);
-        resetConnection(*socket);
+        watch.reset();
         return false;
     };
-    if (socket->write(bytes) != bytes.size())
+    const qint64 total = bytes.size();
+    // Qt empties its buffer when the connection fails, so only what it reports written has left.
+    qint64 written = 0;
+    const QObject counting; // ends the count with this frame; the socket itself lives on a little
+    QObject::connect(socket.get(), &QIODevice::bytesWritten, &counting, [&written](qint64 n) { written += n; });
+    if (socket->write(bytes) != total)
         co_return fail(socket->errorString());
     QDeadlineTimer deadline(_timeout);
+    const auto timedOut = [&] {
+        // Where the kernel cannot count, only what Qt still holds is known.
+        const auto progress = watch.progress(written);
+        return fail(QStringLiteral("flush timed out after %1 ms, %2 of %3 bytes not taken by the printer")
+                        .arg(_timeout.count())
+                        .arg(socket->bytesToWrite() + (progress ? progress->unacknowledged : 0))
+                        .arg(total));
+    };
+    const auto closed = [&](qint64 unacknowledged, const QString &why) {
+        return fail(QStringLiteral("the printer closed the connection with %1 of %2 bytes not taken%3")
+                        .arg(unacknowledged)
+                        .arg(total)
+                        .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    };
     while (socket->bytesToWrite() > 0) {
         if (socket->state() != QAbstractSocket::ConnectedState)
-            co_return fail(socket->errorString());
+            co_return closed(total - written, socket->errorString());
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (deadline.hasExpired() || left.count() <= 0)
-            co_return fail(QStringLiteral("flush timed out after %1 ms").arg(_timeout.count()));
+            co_return timedOut();
         co_await waitForBytesWritten(*socket, left);
     }
+    if (written < total)
+        co_return closed(total - written, socket->errorString());
+    // The kernel takes a whole receipt at once on a LAN, so only the printer's acknowledgement of every
+    // byte counts as flushed. The kernel signals none of it: it is polled.
+    while (const auto progress = watch.progress(written)) {
+        if (!progress->open)
+            co_return closed(progress->unacknowledged, QString());
+        if (progress->unacknowledged == 0)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        if (deadline.hasExpired() || left.count() <= 0)
+            co_return timedOut();
+        co_await sleepFor(std::min(kAcknowledgementPoll, left));
+    }
     co_await sleepFor(kLinger);
-    discardInput(*socket);
-    socket->close();
+    watch.finish();
     co_return true;
 }
 

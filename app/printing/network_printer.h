@@ -21,10 +21,13 @@ public:
     static constexpr std::chrono::milliseconds kRetryDelay{150};
     // Time given to the printer after the last byte has left, before the connection closes.
     static constexpr std::chrono::milliseconds kLinger{250};
+    // How often the printer's acknowledgement of the sent bytes is looked at while the flush waits.
+    static constexpr std::chrono::milliseconds kAcknowledgementPoll{10};
 
     NetworkPrinter(QString host, int port, PaperWidth paperWidth, std::chrono::milliseconds timeout = kTimeout);
 
-    // False (with a log line) when the printer cannot be reached or does not take the bytes in time.
+    // False (with a log line) when the printer cannot be reached, or has not acknowledged every byte within
+    // the time-out, or closed or reset the connection before.
     // A receipt that cannot be drawn throws RasterError.
     QCoro::Task<bool> printReceipt(ReceiptData data, bool openDrawer) override;
 

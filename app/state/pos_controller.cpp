@@ -42,6 +42,8 @@ PosController::PosController(Passkey, Services services, Options options)
     : _catalog(services.catalog), _sales(services.sales), _shifts(services.shifts), _store(services.store),
       _printer(services.printer), _connectivity(services.connectivity), _options(std::move(options))
 {
+    if (_store)
+        _storeScope = _store->scope();
 }
 
 PosController::~PosController() = default;
@@ -65,6 +67,11 @@ QDateTime PosController::_now() const
 QString PosController::_newUuid() const
 {
     return _options.uuid ? _options.uuid() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool PosController::_ownsStore() const
+{
+    return _store && _store->scope() == _storeScope;
 }
 
 bool PosController::_isGoods() const
@@ -304,13 +311,14 @@ void PosController::_apply(QList<Product> products, QList<Category> categories, 
 
 QCoro::Task<void> PosController::_saveCatalog()
 {
-    co_await _store->saveCatalog(_products, _categories, _warehouses, _company);
+    if (_ownsStore())
+        co_await _store->saveCatalog(_products, _categories, _warehouses, _company);
 }
 
 QCoro::Task<void> PosController::refresh()
 {
     const auto keep = shared_from_this();
-    if (_loading)
+    if (_loading || isDisposed())
         co_return;
     _loading = true;
     notifyListeners();
@@ -388,7 +396,8 @@ QCoro::Task<void> PosController::refresh()
             _stock = std::move(stock);
             ++_soldOutRevision;
             co_await _reapplyPendingStock();
-            co_await _store->saveStock(_stock);
+            if (_ownsStore())
+                co_await _store->saveStock(_stock);
         } catch (...) {
         }
         try {

@@ -2,7 +2,8 @@
 // The observable state of one cashier's sign-in: catalog, stock of the default branch, customers,
 // shift and the offline queue counters, and the only road from the screens to the back office.
 // The UI root makes one per sign-in with create() and drops it at sign-out after dispose(); running
-// tasks keep the object alive until they end, and notify nobody once it is disposed.
+// tasks keep the object alive until they end, notify nobody once it is disposed, and start no further
+// sync, refresh or shift request then.
 #include "core/change_notifier.h"
 #include "core/clock.h"
 #include "models/cart_line.h"
@@ -164,7 +165,8 @@ public:
     // --- checkout ----------------------------------------------------------------------------------
     // Throws CheckoutStateError (no branch), CheckoutError (over stock, refused by the service) or, when the
     // service did not take the sale and the queue cannot either, the queue write's failure. The same ticket
-    // tried again then goes under the same client reference, so a sale the service did store is not doubled.
+    // tried again then goes under the same client reference, so a sale the service did store is not doubled;
+    // another ticket, or this one once emptied, gets a reference of its own.
     QCoro::Task<CheckoutResult> checkout(const CartState &cart, CheckoutOptions options);
 
     // --- offline queue -----------------------------------------------------------------------------
@@ -224,6 +226,9 @@ public:
 
 private:
     bool _isGoods() const;
+    // The store is still on this controller's cashier: once another has signed in, nothing of this one's is
+    // written there.
+    bool _ownsStore() const;
     bool _stockLoaded() const { return !_stock.isEmpty(); }
     QDateTime _now() const;
     QString _newUuid() const;
@@ -245,6 +250,8 @@ private:
     QCoro::Task<bool> _thermalJob(ReceiptData receipt, bool drawer, Sale sale, std::optional<QString> orderType,
                                   std::optional<QString> tableNumber);
     void _startSyncDetached();
+    void _keepTicketRef(const CartState &cart, const QString &clientRef);
+    void _dropTicketRef(const CartState *cart);
 
     QCoro::Task<void> _syncNow();
     QCoro::Task<void> _flushQueue();
@@ -260,6 +267,7 @@ private:
     SalesService *_sales;
     ShiftService *_shifts;
     LocalStore *_store;
+    QString _storeScope; // the cashier's scope the store had when this controller was made
     PosPrinting *_printer;
     Connectivity2 *_connectivity;
     Options _options;
@@ -290,13 +298,14 @@ private:
     bool _prefetching = false;
     bool _syncing = false;
     bool _oneSalePerRequest = false;
-    // Sales posted whose queue write then failed, the service maybe holding them: each payload with its
-    // client reference left out, and that reference.
-    struct UnsettledSale {
-        QJsonObject content;
+    // Tickets whose sale was posted and then could not be queued, the service maybe holding it: the client
+    // reference that ticket's next try goes under, until it is emptied or goes.
+    struct UnsettledTicket {
         QString clientRef;
+        QMetaObject::Connection emptied;
+        QMetaObject::Connection gone;
     };
-    QList<UnsettledSale> _unsettledSales;
+    QHash<const CartState *, UnsettledTicket> _unsettledTickets;
 };
 
 } // namespace tamrik

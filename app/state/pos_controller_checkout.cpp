@@ -15,6 +15,8 @@
 #include "state/cart_state.h"
 #include "state/pos_printing.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -147,17 +149,14 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
     po.sendToKitchen = o.sendToKitchen;
     po.orderType = o.orderType;
     po.tableNumber = o.tableNumber;
-    const QJsonObject content =
-        SalesService::buildPayload(QString(), branch->id, o.method, lines, taxRate, overallDiscount, po);
-    // The same sale tried again after a failed queue write keeps the reference the service may hold it under.
-    const auto unsettled = std::find_if(_unsettledSales.cbegin(), _unsettledSales.cend(),
-                                        [&](const UnsettledSale &u) { return u.content == content; });
-    const QString clientRef = unsettled != _unsettledSales.cend() ? unsettled->clientRef : _newUuid();
-    QJsonObject payload = content;
-    payload.insert(QStringLiteral("clientRef"), clientRef);
-    const auto settled = [this, &clientRef] {
-        _unsettledSales.removeIf([&](const UnsettledSale &u) { return u.clientRef == clientRef; });
-    };
+    // The ticket tried again after a failed queue write keeps the reference the service may hold its sale under.
+    const auto unsettled = _unsettledTickets.constFind(&cart);
+    const QString clientRef = unsettled != _unsettledTickets.cend() ? unsettled->clientRef : _newUuid();
+    const QJsonObject payload =
+        SalesService::buildPayload(clientRef, branch->id, o.method, lines, taxRate, overallDiscount, po);
+    // The cart may go while the sale is posted.
+    const QPointer<const CartState> ticket(&cart);
+    const auto settled = [this, ticket] { _dropTicketRef(ticket.data()); };
 
     // 7. Commit or queue
     Sale sale;
@@ -181,8 +180,8 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
             sale =
                 co_await _queueForRetry(clientRef, payload, after == After::queuedOffline, subtotal, taxAmount, total);
         } catch (...) {
-            settled();
-            _unsettledSales.append({content, clientRef});
+            if (ticket)
+                _keepTicketRef(*ticket, clientRef);
             throw;
         }
     }
@@ -287,6 +286,31 @@ QCoro::Task<void> PosController::_printKitchenTicketQuietly(Sale sale, QList<Rec
     }
 }
 
+void PosController::_keepTicketRef(const CartState &cart, const QString &clientRef)
+{
+    if (_unsettledTickets.contains(&cart))
+        return;
+    const CartState *key = &cart;
+    UnsettledTicket &kept = _unsettledTickets[key];
+    kept.clientRef = clientRef;
+    // An emptied ticket starts another sale, which must not pass for this one at the service.
+    kept.emptied = connect(&cart, &ChangeNotifier::changed, this, [this, key] {
+        if (key->isEmpty())
+            _dropTicketRef(key);
+    });
+    kept.gone = connect(&cart, &QObject::destroyed, this, [this, key] { _dropTicketRef(key); });
+}
+
+void PosController::_dropTicketRef(const CartState *cart)
+{
+    const auto it = _unsettledTickets.find(cart);
+    if (it == _unsettledTickets.end())
+        return;
+    disconnect(it->emptied);
+    disconnect(it->gone);
+    _unsettledTickets.erase(it);
+}
+
 void PosController::_startSyncDetached()
 {
     startDetached([keep = shared_from_this()] { return keep->_syncNow(); }, QStringLiteral("[POS sync]"));
@@ -307,9 +331,11 @@ QCoro::Task<Sale> PosController::_queueForRetry(QString clientRef, QJsonObject p
     if (_shift)
         pending.shiftId = _shift->id;
     pending.attempts = 0;
-    co_await _store->enqueue(pending);
+    // Into this cashier's queue, also when the post ended after another cashier signed in.
+    co_await _store->enqueue(pending, _storeScope);
     try {
-        _pendingCount = int((co_await _store->loadQueue()).size());
+        if (_ownsStore())
+            _pendingCount = int((co_await _store->loadQueue()).size());
     } catch (...) {
     }
     if (networkFailure)
@@ -340,6 +366,8 @@ void PosController::_consumeStock(const QList<CartLine> &lines)
             // The write runs to its end without suspending: let the sale's receipt be built and sent first.
             // The map is taken after the wait, so a later change is never overwritten by an older copy.
             co_await sleepFor(std::chrono::milliseconds(0));
+            if (!keep->_ownsStore())
+                co_return;
             const QHash<QString, double> stock = keep->_stock;
             co_await keep->_store->saveStock(stock);
         },

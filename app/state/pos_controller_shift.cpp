@@ -34,6 +34,8 @@ QString failureText(const std::exception_ptr &error)
 QCoro::Task<void> PosController::loadShift()
 {
     const auto keep = shared_from_this();
+    if (isDisposed())
+        co_return;
     try {
         const std::optional<PosShift> current = co_await _shifts->current();
         if (current || !_shift || !_shift->offline) {
@@ -97,7 +99,7 @@ QCoro::Task<void> PosController::_repointQueuedSales(QString fromShiftId, QStrin
 QCoro::Task<void> PosController::_reconcileShift()
 {
     const auto keep = shared_from_this();
-    if (!_shift || !_shift->offline || _reconciling)
+    if (!_shift || !_shift->offline || _reconciling || isDisposed())
         co_return;
     _reconciling = true;
     const PosShift offline = *_shift;

@@ -49,6 +49,9 @@ QCoro::Task<void> PosController::_syncNow()
 QCoro::Task<void> PosController::_flushQueue()
 {
     const auto keep = shared_from_this();
+    // Signed out: the sales wait for their cashier's next sign-in on this till.
+    if (isDisposed())
+        co_return;
     QList<PendingSale> queue;
     try {
         // Removals an earlier run recorded without folding them into the queue file (it was stopped).
@@ -73,13 +76,15 @@ QCoro::Task<void> PosController::_flushQueue()
     QSet<QString> transient;
     std::exception_ptr failure;
     try {
-        for (qsizetype start = 0; start < queue.size(); start += batchSize) {
+        for (qsizetype start = 0; start < queue.size() && !isDisposed(); start += batchSize) {
             const QList<PendingSale> batch = queue.mid(start, batchSize);
             QSet<QString> accepted;
             bool stop = false;
             try {
                 accepted = co_await _sales->sync(batch);
             } catch (const ApiException &e) {
+                if (!_ownsStore())
+                    co_return;
                 _online = true;
                 const int status = e.statusCode();
                 if (status == 429) {
@@ -101,6 +106,9 @@ QCoro::Task<void> PosController::_flushQueue()
             }
             if (stop)
                 break;
+            // Another cashier's files now: what this answer settled is sent again, as a duplicate, later.
+            if (!_ownsStore())
+                co_return;
             // An answer can only settle the sales it was asked about.
             QSet<QString> batchIds;
             for (const PendingSale &sale : batch)
@@ -143,6 +151,8 @@ QCoro::Task<void> PosController::_flushQueue()
         logLine(QStringLiteral("[POS sync] unexpected flush error (kept queued): ") +
                 exceptionText(std::current_exception()));
     }
+    if (!_ownsStore())
+        co_return;
     co_await _store->compactQueue();
     _pendingCount = int((co_await _store->loadQueue()).size());
     notifyListeners();

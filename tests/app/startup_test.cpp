@@ -40,6 +40,10 @@
 #include <QToolButton>
 #include <coroutine>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace tamrik;
@@ -249,11 +253,14 @@ protected:
     }
     void TearDown() override
     {
-        // The controllers' start-up work ends before the client that runs it goes: wait for the last
-        // request of a start (the shift load) and then for quiet.
-        ASSERT_TRUE(
-            test::waitUntil([&] { return bool(office.requestCount("GET", "/pos-shifts/current") >= signIns); }, 20000))
-            << "office.requestCount('GET', '/pos-shifts/current') >= signIns";
+        // The controllers' work ends before the client that runs it goes: each one signed out and let go
+        // (a signed-out one stops its start-up short), and then quiet.
+        if (app->objects().auth->isLoggedIn())
+            await(app->objects().auth->logout());
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return std::all_of(controllers.cbegin(), controllers.cend(), [](auto &c) { return c.expired(); }); },
+            20000))
+            << "every controller let go";
         for (qsizetype seen = -1; seen != office.requests().size();) {
             seen = office.requests().size();
             QTest::qWait(300);
@@ -270,11 +277,12 @@ protected:
                                            : nullptr;
     }
     bool realSellingScreen = false;
-    int signIns = 0;
+    std::vector<std::weak_ptr<PosController>> controllers; // one per sign-in
+    void noteController() { controllers.push_back(signedIn()->controller()->weak_from_this()); }
     void signIn()
     {
-        ++signIns;
         ASSERT_TRUE(await(app->objects().auth->login("cashier@tamrik.test", "cashier123", false)));
+        noteController();
     }
     int catalogRequests() const { return office.requestCount("GET", "/products"); }
 };
@@ -382,12 +390,12 @@ TEST_F(SignInFlow, EverySignOutShowsAFreshEmptyLoginFormWithThePasswordHidden)
             if (button->defaultAction() == eye)
                 test::clickWidget(button);
         ASSERT_EQ(password->echoMode(), QLineEdit::Normal) << how;
-        ++signIns;
         QTest::keyClick(password, Qt::Key_Return);
         ASSERT_TRUE(
             test::waitUntil([&] { return signedIn()->controller() && signedIn()->controller()->catalogLoaded(); },
                             test::kSlowMachineMs))
             << how;
+        noteController();
 
         signOut();
         ASSERT_FALSE(app->objects().auth->isLoggedIn()) << how;

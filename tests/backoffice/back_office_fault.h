@@ -16,6 +16,9 @@ struct BackOfficeFault {
     int onlyForSalesBatchesAbove = -1;
     // How many matching requests it still applies to; -1 for every one until cleared.
     int times = -1;
+    // With a delay and no status: the route runs only when the delay is over, on the request as it came (a
+    // slow service that reads the bearer and stores the sale seconds after the request arrived).
+    bool routeRunsLate = false;
     // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
     // service that stored a sale and then failed to say so).
     bool routeRuns = false;
@@ -38,6 +41,12 @@ struct BackOfficeFault {
     {
         BackOfficeFault f;
         f.delayMs = ms;
+        return f;
+    }
+    static BackOfficeFault slow(int ms)
+    {
+        BackOfficeFault f = delayed(ms);
+        f.routeRunsLate = true;
         return f;
     }
     static BackOfficeFault dropped()

@@ -286,6 +286,28 @@ TEST_F(BackOfficeTest, DelayDoesNotHoldOtherRequestsAndSurvivesAGoneClient)
     EXPECT_EQ(call("GET", QStringLiteral("/modules")).status, 200);
 }
 
+TEST_F(BackOfficeTest, ASlowRouteReadsTheBearerOnlyWhenItsDelayEnds)
+{
+    // Delayed: the route ran at arrival, while the token was good. Slow: it runs after the revocation.
+    struct Case {
+        const char *name;
+        BackOfficeFault fault;
+        int status;
+    };
+    const std::vector<Case> cases = {{"delayed", BackOfficeFault::delayed(100), 200},
+                                     {"slow", BackOfficeFault::slow(100), 401}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        token = office.issueTokens(office.defaultUserId()).accessToken;
+        office.setFault(QStringLiteral("/auth/me"), c.fault);
+        QNetworkReply *reply = send("GET", QStringLiteral("/auth/me"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return office.requestCount("GET", QStringLiteral("/auth/me")) > 0; }, 5000));
+        office.revokeTokensOf(token);
+        EXPECT_EQ(finish(reply).status, c.status);
+        office.clearRequests();
+    }
+}
+
 TEST_F(BackOfficeTest, TestsCanAddRoutesAndPathSegmentsAreDecoded)
 {
     office.router().get(QStringLiteral("/echo/:id"),

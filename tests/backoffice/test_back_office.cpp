@@ -220,8 +220,9 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
 
     const std::optional<BackOfficeFault> fault = takeFault(entry, underBase);
     const bool answerReplaced = fault && (fault->status != 0 || fault->drop);
+    const bool routeLate = fault && fault->routeRunsLate && !answerReplaced;
     std::optional<BackOfficeReply> reply;
-    if (!answerReplaced || fault->routeRuns)
+    if ((!answerReplaced || fault->routeRuns) && !routeLate)
         reply = route(entry, underBase); // state changes now even when the answer waits
     if (fault && fault->status != 0 && !fault->location.isEmpty())
         reply = BackOfficeReply::redirect(fault->location, fault->status);
@@ -229,9 +230,11 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
         reply = BackOfficeReply::raw(fault->status, fault->body);
 
     QPointer<QTcpSocket> guarded(socket);
-    auto deliver = [guarded, reply, drop = fault && fault->drop] {
+    auto deliver = [this, guarded, reply, drop = fault && fault->drop, routeLate, entry, underBase]() mutable {
         if (!guarded)
             return;
+        if (routeLate)
+            reply = route(entry, underBase);
         if (drop || !reply) {
             guarded->abort();
             return;

@@ -4,6 +4,7 @@
 #include "core/format_error.h"
 #include "core/network_exception.h"
 #include "core/preferences.h"
+#include "core/sign_in_ended.h"
 #include "core/transport_error.h"
 #include "l10n/app_localizations.h"
 #include "support/async.h"
@@ -273,6 +274,18 @@ TEST_F(ApiClientTest, UnwrapsTheDataMemberOfObjectsOnly)
     }
 }
 
+QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
+                                 const QJsonObject &body)
+{
+    if (method == "GET")
+        return client.getData(path);
+    if (method == "POST")
+        return client.postData(path, body);
+    if (method == "PATCH")
+        return client.patchData(path, body);
+    return client.deleteData(path);
+}
+
 struct ErrorCase {
     int status;
     const char *body;
@@ -289,7 +302,6 @@ TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
         {404, R"({"message": "Product not found"})", "en", "Product not found"},
         {503, "<html>down</html>", "ar", "حدث خطأ (503)"},
         {302, "", "en", "An error occurred (302)"},
-        {200, "plain text", "en", "An error occurred (200)"}, // not JSON: no answer a caller can read
     };
     int i = 0;
     for (const ErrorCase &c : cases) {
@@ -301,6 +313,21 @@ TEST_F(ApiClientTest, ErrorMessageIsTheBodysTextMessageElseTheFallback)
         EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.body;
         EXPECT_EQ(QString::fromUtf8(e.what()), e.message()) << "no prefix in the text form";
     }
+}
+
+TEST_F(ApiClientTest, A2xxTextIsHandedOnAsATextAndAPagedListRefusesIt)
+{
+    // The service made the change and said so in plain text: that is its yes, not a refusal.
+    for (const QByteArray method : {"GET", "POST", "PATCH", "DELETE"}) {
+        SCOPED_TRACE(method.constData());
+        const QString path = QStringLiteral("/t/plain");
+        office.router().add(
+            method, path, [](BackOfficeRequest &) { return BackOfficeReply::raw(200, "OK", "text/plain"); },
+            Access::Public);
+        EXPECT_EQ(await(callWith(*api, method, path, {})), QJsonValue(QStringLiteral("OK")));
+    }
+    route(QStringLiteral("/t/plainList"), 200, "OK");
+    EXPECT_THROW(await(api->getAll(QStringLiteral("/t/plainList"))), FormatError);
 }
 
 TEST_F(ApiClientTest, BodiesAreSentAsJson)
@@ -420,18 +447,6 @@ TEST_F(ApiClientTest, AnAnswerCutShortAfterItsStatusIsANetworkFailureNotAnAnswer
     }
 }
 
-QCoro::Task<QJsonValue> callWith(ApiClient &client, const QByteArray &method, const QString &path,
-                                 const QJsonObject &body)
-{
-    if (method == "GET")
-        return client.getData(path);
-    if (method == "POST")
-        return client.postData(path, body);
-    if (method == "PATCH")
-        return client.patchData(path, body);
-    return client.deleteData(path);
-}
-
 TEST_F(ApiClientTest, AConnectionDroppedBeforeTheAnswerSendsOnlyAGetOnceMore)
 {
     // The server reads the request, then closes without a byte of answer: on a fresh connection and on
@@ -486,7 +501,8 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
     const QByteArray json = QJsonDocument(page(40)).toJson(QJsonDocument::Compact); // one short page
     const QByteArray packed = gzip(json);
     const QByteArray bomb = gzip(R"({"data": [")" + QByteArray(16 * 1024 * 1024, 'a') + R"("]})");
-    enum class Outcome { answer, network, api };
+    // What is not JSON goes on as a text; a paged list refuses it.
+    enum class Outcome { answer, network, text };
     struct Case {
         const char *name;
         QByteArray answer;
@@ -497,9 +513,9 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
         {"gzip whole", head(gzipField + lengthField(packed.size())) + packed, Outcome::answer},
         // Qt reports no error for a gzip stream that ends early: what it gives is JSON cut short.
         {"gzip cut in half", head(gzipField + lengthField(packed.size() / 2)) + packed.left(packed.size() / 2),
-         Outcome::api},
+         Outcome::text},
         {"gzip over Qt's decompression limit", head(gzipField + lengthField(bomb.size())) + bomb, Outcome::network},
-        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::api},
+        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::text},
     };
     for (const Case &c : cases) {
         RawServer raw([&c](QTcpSocket *s, int) {
@@ -510,15 +526,21 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
         for (const bool paged : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (paged ? ", a paged list" : ", one answer"));
             try {
-                const QJsonArray items = paged ? await(rawApi.getAll(QStringLiteral("/products")))
-                                               : await(rawApi.getData(QStringLiteral("/products"))).toArray();
-                EXPECT_EQ(c.outcome, Outcome::answer);
-                EXPECT_EQ(items.size(), 40);
+                if (paged) {
+                    EXPECT_EQ(await(rawApi.getAll(QStringLiteral("/products"))).size(), 40);
+                    EXPECT_EQ(c.outcome, Outcome::answer);
+                    continue;
+                }
+                const QJsonValue answer = await(rawApi.getData(QStringLiteral("/products")));
+                EXPECT_EQ(c.outcome, answer.isString() ? Outcome::text : Outcome::answer);
+                if (!answer.isString()) {
+                    EXPECT_EQ(answer.toArray().size(), 40);
+                }
             } catch (const NetworkException &) {
                 EXPECT_EQ(c.outcome, Outcome::network);
-            } catch (const ApiException &e) {
-                EXPECT_EQ(c.outcome, Outcome::api);
-                EXPECT_EQ(e.statusCode(), 200);
+            } catch (const FormatError &) {
+                EXPECT_TRUE(paged);
+                EXPECT_EQ(c.outcome, Outcome::text);
             }
         }
     }
@@ -755,6 +777,54 @@ TEST_F(ApiClientTest, RefusedRefreshClearsAndSignsOutEveryWaitingRequest)
     EXPECT_FALSE(store.accessToken().has_value());
     EXPECT_TRUE(secure.entries.isEmpty());
     EXPECT_EQ(office.requestCount("GET", QStringLiteral("/settings")), 1) << "no retry";
+}
+
+TEST_F(ApiClientTest, A401AfterTheSignInChangedIsNeverRenewedOrSentUnderTheNextCashier)
+{
+    // Cashier A signs out (the service revokes A's tokens) and B signs in on the same till while one of A's
+    // requests, or its refresh, is still out.
+    struct Case {
+        const char *name;
+        QString switchAt; // the request whose arrival at the service the switch follows
+        bool refreshRefused;
+    };
+    const std::vector<Case> cases = {
+        {"while the request is out", QStringLiteral("/settings"), false},
+        {"while its refresh is out", QStringLiteral("/auth/refresh"), false},
+        {"while its refresh is out, and refused", QStringLiteral("/auth/refresh"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        office.clearFaults();
+        office.clearRequests();
+        const TestBackOffice::Tokens a = signIn();
+        if (c.switchAt == QLatin1String("/auth/refresh"))
+            office.expireAccessTokens(); // A's request meets a 401 at once and renews
+        else
+            office.setFault(QStringLiteral("/settings"), BackOfficeFault::slow(50)); // reads the bearer late
+        if (c.refreshRefused)
+            office.revokeRefreshTokens();
+        std::optional<TestBackOffice::Tokens> b;
+        QObject guard;
+        QObject::connect(&office, &TestBackOffice::requestReceived, &guard, [&](const LoggedRequest &r) {
+            if (b || r.path != c.switchAt)
+                return;
+            if (r.path == QLatin1String("/settings"))
+                office.revokeTokensOf(a.accessToken); // a refresh already at the service still renews A's
+            b = office.issueTokens(QStringLiteral("user-manager"));
+            store.setSession(b->accessToken, b->refreshToken, std::nullopt);
+        });
+        EXPECT_THROW(await(api->getData(QStringLiteral("/settings"))), SignInEnded);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(store.accessToken(), b->accessToken) << "B's sign-in is left as it was";
+        EXPECT_EQ(store.refreshToken(), b->refreshToken);
+        EXPECT_EQ(unauthorizedCalls, 0);
+        const QList<LoggedRequest> sent = office.requests("GET", QStringLiteral("/settings"));
+        ASSERT_EQ(sent.size(), 1) << "never sent again";
+        EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + a.accessToken.toUtf8());
+        for (const LoggedRequest &r : office.requests("POST", QStringLiteral("/auth/refresh")))
+            EXPECT_EQ(r.json().object().value(QStringLiteral("refreshToken")).toString(), a.refreshToken);
+    }
 }
 
 TEST_F(ApiClientTest, TransientRefreshKeepsTheTokens)

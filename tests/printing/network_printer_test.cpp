@@ -3,6 +3,7 @@
 
 #include "cairo_fonts.h"
 #include "capture_printer.h"
+#include "printer_peer_cases.h"
 #include "sample_receipts.h"
 #include "support/async.h"
 #include "support/log_capture.h"
@@ -168,5 +169,46 @@ TEST_F(NetworkPrinterTest, PeerThatNeverReadsFailsTheFlushInTime)
     EXPECT_EQ(error, ECONNRESET);
     EXPECT_LT(received, payload.size());
 }
+
+// Handed to the kernel is not printed: each printer below takes less than the receipt, or takes it slowly.
+class NetworkPrinterPeerTest : public NetworkPrinterTest, public ::testing::WithParamInterface<test::PrinterPeerCase>
+{
+};
+
+TEST_P(NetworkPrinterPeerTest, CountsAsPrintedOnlyWhatThePrinterTook)
+{
+    const test::PrinterPeerCase &c = GetParam();
+    const ReceiptData receipt = test::sampleReceipt();
+    const QByteArray stream = ReceiptRaster::build(receipt, false, PaperWidth::mm80);
+    QElapsedTimer clock;
+    qint64 firstMs = -1;
+    const test::PeerOutcome outcome =
+        test::runPeerCase(c, stream.size(), [&](int port, std::chrono::milliseconds timeout) {
+            NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, timeout);
+            clock.start();
+            const bool printed = await(backend.printReceipt(receipt, false));
+            if (firstMs < 0)
+                firstMs = clock.elapsed();
+            return printed;
+        });
+    EXPECT_EQ(outcome.printed, c.printed);
+    // A printer that stops is given the time-out, no more; one that resets or closes is not waited out.
+    const bool waitedOut = std::string(c.logged) == "timed out";
+    EXPECT_LT(firstMs, waitedOut ? c.timeout.count() + 2000 : c.timeout.count());
+    ASSERT_TRUE(outcome.woke);
+    if (c.printed) {
+        EXPECT_EQ(outcome.first, stream);
+        return;
+    }
+    EXPECT_TRUE(outcome.loggedFailure);
+    // The connection was reset: a printer that reads again never gets the rest of a failed receipt.
+    EXPECT_LT(outcome.first.size(), stream.size());
+    // The next receipt goes out whole on a connection of its own.
+    EXPECT_TRUE(outcome.nextPrinted);
+    EXPECT_EQ(outcome.next, stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, NetworkPrinterPeerTest, ::testing::ValuesIn(test::printerPeerCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -319,6 +319,64 @@ TEST_F(CheckoutTest, ASaleTheQueueCannotKeepFailsAndItsRetryIsStoredOnce)
     }
 }
 
+TEST_F(CheckoutTest, TheReferenceKeptForATryAgainBelongsToItsTicket)
+{
+    // A café's next customer often buys just what the last one did: one coffee, cash, exact change.
+    struct Case {
+        const char *name;
+        bool sameTicket;
+    };
+    const std::vector<Case> cases = {{"another ticket", false}, {"the same ticket emptied and filled again", true}};
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::withStatus(503));
+    RecordedFileSystemCalls calls(dataDir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cart.clear();
+        cart.addManual(QStringLiteral("قهوة"), 10);
+        office.setFault("POST", QStringLiteral("/sales"), BackOfficeFault::withStatus(500).afterTheRoute().only(1));
+        office.clearRequests();
+        const qsizetype salesBefore = office.collection(TestBackOffice::kSales).size();
+        calls.failing = [](const QString &call) { return call.startsWith(QLatin1String("rename u1__queue.json.tmp")); };
+        EXPECT_EQ(checkoutError({}).toStdString(), "cannot write u1__queue.json: cannot replace the file");
+        calls.failing = [](const QString &) { return false; };
+
+        // The cashier gives up on that sale; the next customer's cart is the same.
+        CartState other;
+        CartState &next = c.sameTicket ? cart : other;
+        if (c.sameTicket)
+            cart.clear();
+        next.addManual(QStringLiteral("قهوة"), 10);
+        const CheckoutResult r = await(pos->checkout(next, {}));
+        EXPECT_FALSE(r.receipt.unsynced);
+        const auto posts = office.requests("POST", QStringLiteral("/sales"));
+        ASSERT_EQ(posts.size(), 2);
+        EXPECT_NE(posts[1].json().object().value(QStringLiteral("clientRef")),
+                  posts[0].json().object().value(QStringLiteral("clientRef")));
+        EXPECT_EQ(office.collection(TestBackOffice::kSales).size(), salesBefore + 2) << "two customers, two sales";
+    }
+}
+
+TEST_F(CheckoutTest, ASaleStoredWhoseAnswerIsCutShortIsQueuedAndTheSyncSettlesIt)
+{
+    // The service stores the sale and its 201 breaks off: the sale is kept here, and the sync finds it there.
+    office.setFault("POST", QStringLiteral("/sales"),
+                    BackOfficeFault::withStatus(201, R"({"data":{"id":"sal-)").afterTheRoute().only(1));
+    cart.addManual(QStringLiteral("x"), 10);
+    const qsizetype salesBefore = office.collection(TestBackOffice::kSales).size();
+    const CheckoutResult r = run({});
+    EXPECT_TRUE(r.receipt.unsynced);
+    EXPECT_EQ(r.receipt.invoiceNumber, QStringLiteral("غير متزامنة"));
+    const QString ref = lastSalePost().value(QStringLiteral("clientRef")).toString();
+    ASSERT_TRUE(waitUntil([&] { return !pos->syncing() && pos->pendingCount() == 0; }));
+    const auto syncs = office.requests("POST", QStringLiteral("/sales/sync"));
+    ASSERT_EQ(syncs.size(), 1);
+    const QJsonArray sent = syncs[0].json().object().value(QStringLiteral("sales")).toArray();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("id")).toString(), ref);
+    EXPECT_TRUE(queueIds().isEmpty());
+    EXPECT_EQ(office.collection(TestBackOffice::kSales).size(), salesBefore + 1);
+}
+
 TEST_F(CheckoutTest, QueuedMixedSaleKeepsItsPayloadAndTheTimerSendsItLater)
 {
     makeController(std::chrono::milliseconds(25));

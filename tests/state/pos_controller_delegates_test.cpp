@@ -180,3 +180,30 @@ TEST_F(DelegatesTest, DelegatesForwardOnceWithTheirQueries)
     });
     EXPECT_EQ(await(pos->activeMembership(QStringLiteral("cus-001"))), std::nullopt);
 }
+
+TEST_F(DelegatesTest, ChangesTheServiceConfirmsInPlainTextSucceed)
+{
+    const QString orderId =
+        office.collection(TestBackOffice::kKdsOrders).first().toObject().value(QStringLiteral("id")).toString();
+    struct Case {
+        const char *name;
+        QByteArray method;
+        QString pattern;
+        std::function<QCoro::Task<void>()> call;
+    };
+    const std::vector<Case> cases = {
+        {"removeCustomer", "DELETE", QStringLiteral("/customers/:id"),
+         [&] { return pos->removeCustomer(QStringLiteral("cus-001")); }},
+        {"setKdsOrderStatus", "PATCH", QStringLiteral("/kds/orders/:id/status"),
+         [&] { return pos->setKdsOrderStatus(orderId, QStringLiteral("ready")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        office.setFault(c.method, c.pattern, BackOfficeFault::withStatus(200, "OK").afterTheRoute().only(1));
+        EXPECT_NO_THROW(await(c.call()));
+        EXPECT_EQ(office.requestCount(c.method, c.pattern), 1);
+    }
+    EXPECT_FALSE(office.record(TestBackOffice::kCustomers, QStringLiteral("cus-001")));
+    EXPECT_EQ(office.record(TestBackOffice::kKdsOrders, orderId)->value(QStringLiteral("kitchenStatus")).toString(),
+              QStringLiteral("ready"));
+}

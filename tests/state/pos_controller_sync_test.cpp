@@ -219,6 +219,23 @@ TEST_F(SyncTest, BadAnswersAndNoNetworkCountNothing)
     EXPECT_EQ(queueIds().size(), 2);
 }
 
+TEST_F(SyncTest, AnAnswerThatIsNotJsonEndsThePassCountingNothing)
+{
+    enqueueAll(many(2));
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::forBatches(500));
+    await(pos->syncNow()); // one sale per request from now on
+    office.clearFaults();
+    office.clearRequests();
+    office.setFault(QStringLiteral("/sales/sync"), BackOfficeFault::withStatus(200, "synced"));
+    LogCapture logs;
+    await(pos->syncNow());
+    EXPECT_TRUE(logs.contains(QStringLiteral("[POS sync] unexpected flush error (kept queued): ")));
+    EXPECT_EQ(syncBatchSizes(), QList<int>{1}) << "the pass ends at the answer it cannot read";
+    for (const QString &id : queueIds())
+        EXPECT_EQ(attemptsOf(id), 0) << id.toStdString();
+    EXPECT_EQ(pos->pendingCount(), 2);
+}
+
 TEST_F(SyncTest, SecondSyncWhileOneRunsDoesNothing)
 {
     enqueueAll(many(1));

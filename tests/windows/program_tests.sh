@@ -242,7 +242,7 @@ fi
 # --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
 mkdir -p "$WORK/qt-tests"
 cp -r "$FOLDER"/. "$WORK/qt-tests/"
-for test in qt_message_loop_test qt_dpapi_secure_storage_test; do
+for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer_test; do
   if [ -f "$PROGRAM_BUILD/$test.exe" ]; then
     cp "$PROGRAM_BUILD/$test.exe" "$WORK/qt-tests/"
     "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
