@@ -115,6 +115,10 @@ QScrollBar::handle:vertical { min-height: 40px; margin: 0 2px; }
 QScrollBar::handle:horizontal { min-width: 40px; margin: 2px 0; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QComboBox::drop-down {
+  subcontrol-origin: padding; subcontrol-position: center right; width: 28px; border: none; background: transparent;
+}
+QComboBox::down-arrow { image: url(:/theme/drop_down_arrow.png); width: 12px; height: 12px; }
 QMenu { background: %1; color: %13; border: 1px solid %2; padding: 4px 0; }
 QMenu::item { background: transparent; padding: 6px 24px 6px 16px; }
 QMenu::item:selected { background: %16; color: %13; }
