@@ -3,6 +3,7 @@
 #include "core/fonts.h"
 #include "theme/button_label.h"
 #include "theme/label_alignment.h"
+#include "theme/placeholder_colour.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -163,7 +164,7 @@ AppTheme AppTheme::light()
         p.setColor(group, QPalette::Midlight, kLine);
         p.setColor(group, QPalette::Mid, kLine);
         p.setColor(group, QPalette::Dark, kLine.darker(120));
-        p.setColor(group, QPalette::PlaceholderText, QColor(0x6B, 0x72, 0x80));
+        p.setColor(group, QPalette::PlaceholderText, kPlaceholderText);
         p.setColor(group, QPalette::ToolTipBase, kText);
         p.setColor(group, QPalette::ToolTipText, kSurface);
         p.setColor(group, QPalette::Link, kOutlinedText);
@@ -185,6 +186,9 @@ void AppTheme::apply(QApplication &app) const
     app.setStyleSheet(styleSheet);
     alignLabelsToLayoutStart(app);
     keepButtonLabelsTogether(app);
+    // A style sheet that colours a field's text gives its placeholder that colour at half strength, about
+    // 3:1 on the light fields.
+    keepPlaceholdersIn(app, kPlaceholderText);
 }
 
 void AppTheme::markCard(QFrame *frame)

@@ -928,7 +928,7 @@ CaretInk caretInk(QLineEdit *field)
 }
 
 // At 100 %, 125 % and 150 %, in both languages, the paid field opens with its caret before the amount it
-// proposes, not over the amount's first digit.
+// proposes, not over the amount's first digit, and the amount reads at 4.5:1.
 TEST_F(CheckoutPageTest, TheCaretStandsBeforeThePaidPlaceholderAtEveryScale)
 {
     const ThemeScope theme;
@@ -955,6 +955,10 @@ TEST_F(CheckoutPageTest, TheCaretStandsBeforeThePaidPlaceholderAtEveryScale)
             const CaretInk drawn = caretInk(paid);
             ASSERT_GE(drawn.caret, 0) << name << ": no caret";
             EXPECT_LE(drawn.run, std::ceil(2 * scale)) << name << ": the caret is drawn over the amount";
+            // With the caret gone to another field, the proposed amount reads on the field's white.
+            tap(QStringLiteral("discountField"));
+            ASSERT_FALSE(paid->hasFocus()) << name;
+            EXPECT_GE(drawnTextColours(paid, 4).contrast, 4.5) << name << ": the placeholder is faint";
             window.reset();
             spinFor(10);
         }
