@@ -9,13 +9,13 @@
 #include "l10n/app_localizations.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_text_limit.h"
+#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -33,7 +33,6 @@ constexpr QRgb kTotalOrange = 0xFFEA580C;
 constexpr QRgb kGrey = 0xFF6B7280;
 constexpr QRgb kDark = 0xFF1F2430;
 constexpr int kQrSize = 128;
-constexpr int kCornerRadius = 16;
 constexpr int kBodyInset = 16;
 constexpr int kBodySpacing = 6;
 
@@ -164,7 +163,8 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     setMaximumWidth(kMaxWidth);
     setMinimumWidth(300);
     setLayoutDirection(en ? Qt::LeftToRight : Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("#receiptDialog { background:white; border-radius:%1px; }").arg(kCornerRadius));
+    setStyleSheet(
+        QStringLiteral("#receiptDialog { background:white; border-radius:%1px; }").arg(AppTheme::kDialogRadius));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -364,16 +364,6 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addWidget(button);
     outer->addLayout(foot);
-}
-
-// The header band and the scroll bar reach the dialog's edges and would paint square corners over the
-// rounded background: the mask rounds whatever is drawn inside.
-void ReceiptDialog::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QCoro::Task<> ReceiptDialog::show(QWidget *context, ReceiptData data, double change, bool printed, bool reprint)

@@ -47,6 +47,7 @@ public:
     static inline const QColor kDisabledButtonText{0x43, 0x4B, 0x57};
 
     static constexpr int kCardRadius = 12;
+    static constexpr int kDialogRadius = 16;
     static constexpr int kButtonRadius = 10;
     static constexpr int kFilledButtonFontPx = 15;
     static constexpr qreal kBorderWidth = 1.0;
