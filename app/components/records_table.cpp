@@ -42,20 +42,26 @@ RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
 
     _filterArea->setObjectName(QStringLiteral("recordsFilterArea"));
     auto *filterRow = new QHBoxLayout(_filterArea);
-    filterRow->setContentsMargins(12, 4, 12, 4);
+    filterRow->setContentsMargins(0, 4, 0, 4);
     _filterArea->hide();
 
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(12, 12, 12, 4);
+    searchRow->setContentsMargins(0, 12, 0, 4);
     searchRow->addWidget(_search);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(_titleBar);
-    column->addLayout(searchRow);
-    column->addWidget(_filterArea);
-    column->addWidget(_body, 1);
+    // The search, the filters and the table keep the page's inset from the window's sides, as the title
+    // bar's actions do.
+    auto *inset = new QVBoxLayout;
+    inset->setContentsMargins(PageTitleBar::kPageInset, 0, PageTitleBar::kPageInset, PageTitleBar::kPageInset);
+    inset->setSpacing(0);
+    inset->addLayout(searchRow);
+    inset->addWidget(_filterArea);
+    inset->addWidget(_body, 1);
+    column->addLayout(inset, 1);
     showBody();
 }
 
