@@ -41,7 +41,7 @@ PageTitleBar::PageTitleBar(QWidget *page, const QString &title, QWidget *parent)
     _title->setFont(font);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kPageInset, 6, kPageInset, 6);
+    row->setContentsMargins(kActionGap, 6, kActionGap, 6);
     row->setSpacing(6);
     row->addWidget(_back);
     row->addWidget(_title, 1);

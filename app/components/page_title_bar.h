@@ -14,9 +14,6 @@ class PageTitleBar : public QWidget
 {
     Q_OBJECT
 public:
-    // Between a page's controls (the back arrow, the actions, the tables below) and the window's sides.
-    static constexpr int kPageInset = 16;
-
     // page is the widget pushed on the stack; back pops it.
     PageTitleBar(QWidget *page, const QString &title, QWidget *parent = nullptr);
     void setTitle(const QString &title);

@@ -17,6 +17,10 @@
 
 namespace tamrik {
 
+namespace {
+constexpr int kPageMargin = 8;
+}
+
 RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
     : QWidget(parent), _titleBar(new PageTitleBar(page, QString(), this)), _search(new QLineEdit(this)),
       _filterArea(new QWidget(this)), _table(new RecordsGrid), _body(new LoadingBody(_table, this))
@@ -49,14 +53,14 @@ RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
     searchRow->setContentsMargins(0, 12, 0, 4);
     searchRow->addWidget(_search);
 
+    // The page stands 16 px inside the window's sides: the title bar, whose actions end with their own
+    // 8-pixel gap, 8 px in; the search, the filters and the table 8 px further, on the actions' end.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPageMargin, 0, kPageMargin, 0);
     column->setSpacing(0);
     column->addWidget(_titleBar);
-    // The search, the filters and the table keep the page's inset from the window's sides, as the title
-    // bar's actions do.
     auto *inset = new QVBoxLayout;
-    inset->setContentsMargins(PageTitleBar::kPageInset, 0, PageTitleBar::kPageInset, PageTitleBar::kPageInset);
+    inset->setContentsMargins(kPageMargin, 0, kPageMargin, 2 * kPageMargin);
     inset->setSpacing(0);
     inset->addLayout(searchRow);
     inset->addWidget(_filterArea);
