@@ -6,6 +6,8 @@
 #include "state/locale_controller.h"
 
 #include <QActionGroup>
+#include <QCursor>
+#include <QEvent>
 #include <QMenu>
 
 namespace tamrik {
@@ -35,9 +37,29 @@ LanguageToggleButton::LanguageToggleButton(LocaleController &locale, QWidget *pa
     connect(_arabic, &QAction::triggered, this, [this] { choose(QStringLiteral("ar")); });
     connect(_english, &QAction::triggered, this, [this] { choose(QStringLiteral("en")); });
     setMenu(menu);
+    // A menu holds the pointer while it is open: on some platforms no leave event comes after it closes.
+    connect(menu, &QMenu::aboutToHide, this, &LanguageToggleButton::dropHoverAwayFromPointer, Qt::QueuedConnection);
 
     connect(&_locale, &ChangeNotifier::changed, this, &LanguageToggleButton::relabel);
     relabel();
+}
+
+// The language chosen turns the window's direction: the button moves from under a pointer that stays still,
+// and no leave event comes to take its hover fill away.
+bool LanguageToggleButton::event(QEvent *event)
+{
+    const bool handled = QToolButton::event(event);
+    if (event->type() == QEvent::Move)
+        dropHoverAwayFromPointer();
+    return handled;
+}
+
+void LanguageToggleButton::dropHoverAwayFromPointer()
+{
+    if (underMouse() && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        setAttribute(Qt::WA_UnderMouse, false);
+        update();
+    }
 }
 
 void LanguageToggleButton::relabel()

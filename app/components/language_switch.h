@@ -18,7 +18,12 @@ public:
     QAction *arabicAction() const { return _arabic; }
     QAction *englishAction() const { return _english; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // The hover fill goes when the pointer is no longer on the button.
+    void dropHoverAwayFromPointer();
     void relabel();
     void choose(const QString &languageCode);
 

@@ -1,15 +1,27 @@
 #include "components/modal_layer.h"
 
+#include "theme/app_theme.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace tamrik {
 
 namespace {
 constexpr int kScrimMargin = 16;
+
+// Whatever a dialog draws up to its edges (a header band, a scroll bar, its square background) stops at its
+// rounded corners.
+void roundCorners(QWidget *dialog)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(dialog->rect()), AppTheme::kDialogRadius, AppTheme::kDialogRadius);
+    dialog->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
+} // namespace
 
 // A sub-window keeps Tab and Backtab going round its own children: focus never walks out of the dialog onto
 // the page behind the scrim.
@@ -57,6 +69,8 @@ bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _dialog && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
         placeDialog();
+    if (watched == _dialog && event->type() == QEvent::Resize && !_options.fillWindow)
+        roundCorners(_dialog);
     return QWidget::eventFilter(watched, event);
 }
 

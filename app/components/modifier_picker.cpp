@@ -150,6 +150,8 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     auto *title = new QLabel(_product.name, this);
     title->setObjectName(QStringLiteral("modTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    // The title and the buttons stand on the rows' inset beside the scroll bar.
+    title->setContentsMargins(kBarGap + kInkOverhang, 0, kBarGap + kInkOverhang, 0);
     outer->addWidget(title);
 
     auto *scroll = new FittedScrollArea(kMaxListHeight, this);
@@ -210,6 +212,7 @@ ModifierPickerDialog::ModifierPickerDialog(Product product, bool english, QWidge
     outer->addWidget(scroll, 1);
 
     auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(kBarGap, 0, kBarGap, 0);
     actions->addStretch(1);
     auto *cancel = new QPushButton(t(u"Cancel", u"إلغاء"), this);
     cancel->setObjectName(QStringLiteral("modCancel"));

@@ -1,5 +1,6 @@
 #include "components/pickers.h"
 
+#include "components/app_icons.h"
 #include "components/dialog_result.h"
 #include "components/ui_text.h"
 #include "components/window_overlay.h"
@@ -7,11 +8,13 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -66,6 +69,46 @@ void speakPageLanguage(QCalendarWidget *calendar, bool english)
     }
 }
 
+// The calendar's month arrows in the program's own white arrows on its orange bar, flat: the toolkit's are green
+// icons, raised in a white box while the pointer rests on them. The calendar puts its own icons back whenever
+// its direction or style changes.
+class ThemedCalendar final : public QCalendarWidget
+{
+public:
+    ThemedCalendar()
+    {
+        setStyleSheet(
+            QStringLiteral("QToolButton#qt_calendar_prevmonth, QToolButton#qt_calendar_nextmonth {"
+                           " background: transparent; border: none; border-radius: 8px; padding: 2px; }"
+                           " QToolButton#qt_calendar_prevmonth:hover, QToolButton#qt_calendar_nextmonth:hover {"
+                           " background: rgba(255, 255, 255, 0.2); }"));
+        showArrows();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QCalendarWidget::event(event);
+        if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange)
+            showArrows();
+        return handled;
+    }
+
+private:
+    // Earlier months lie on the start side of the line.
+    void showArrows()
+    {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (const auto &[name, towardsStart] :
+             {std::pair{"qt_calendar_prevmonth", true}, std::pair{"qt_calendar_nextmonth", false}})
+            if (auto *button = findChild<QToolButton *>(QLatin1String(name))) {
+                const bool left = towardsStart != rtl;
+                button->setIcon(appIcon(left ? AppIcon::ArrowLeft : AppIcon::ArrowRight, Qt::white, 20));
+                button->setIconSize(QSize(20, 20));
+            }
+    }
+};
+
 // Opens the dialog in host's window and gives read() of the accepted dialog, or none.
 template <typename T, typename Read> QCoro::Task<std::optional<T>> runPicker(QWidget *host, QDialog *dialog, Read read)
 {
@@ -91,7 +134,7 @@ class InWindowPickers final : public Pickers
 public:
     QCoro::Task<std::optional<QDate>> pickDate(QWidget *host, QDate initial, QDate first, QDate last) override
     {
-        auto *calendar = new QCalendarWidget;
+        auto *calendar = new ThemedCalendar;
         calendar->setObjectName(QStringLiteral("pickerCalendar"));
         calendar->setDateRange(first, last);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

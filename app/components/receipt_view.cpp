@@ -9,13 +9,15 @@
 #include "l10n/app_localizations.h"
 #include "printing/receipt_format.h"
 #include "printing/receipt_text_limit.h"
+#include "theme/app_theme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <qrcodegen/qrcodegen.hpp>
@@ -31,7 +33,8 @@ constexpr QRgb kTotalOrange = 0xFFEA580C;
 constexpr QRgb kGrey = 0xFF6B7280;
 constexpr QRgb kDark = 0xFF1F2430;
 constexpr int kQrSize = 128;
-constexpr int kCornerRadius = 16;
+constexpr int kBodyInset = 16;
+constexpr int kBodySpacing = 6;
 
 QString rgbCss(QRgb c, int alphaPercent = 100)
 {
@@ -99,6 +102,52 @@ std::optional<QPixmap> qrPixmap(const QString &text)
     }
 }
 
+// A copy of the total row held at the foot of the scrolled receipt while the row itself is below it, so a
+// receipt taller than its window never shows its total cut or out of sight; scrolled far enough, the row
+// reaches the same place and the copy gives way to it.
+class PinnedTotal final : public QWidget
+{
+public:
+    PinnedTotal(QScrollArea *scroll, QWidget *total, QWidget *copy)
+        : QWidget(scroll->viewport()), _scroll(scroll), _total(total)
+    {
+        setObjectName(QStringLiteral("receiptTotalPinned"));
+        setAutoFillBackground(true); // the receipt's own background beneath
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(kBodyInset, 0, kBodyInset, 0);
+        column->setSpacing(kBodySpacing);
+        column->addWidget(divider());
+        column->addWidget(copy);
+        scroll->viewport()->installEventFilter(this);
+        scroll->widget()->installEventFilter(this);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PinnedTotal::follow);
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PinnedTotal::follow);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const QWidget *viewport = _scroll->viewport();
+        const int height = sizeHint().height();
+        setGeometry(0, viewport->height() - height, viewport->width(), height);
+        const int totalBottom = _total->mapTo(viewport, QPoint(0, _total->height())).y();
+        setVisible(totalBottom > viewport->height());
+        raise();
+    }
+
+    QScrollArea *_scroll;
+    QWidget *_total;
+};
+
 } // namespace
 
 ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool reprint, const AppLocalizations *texts,
@@ -114,7 +163,8 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     setMaximumWidth(kMaxWidth);
     setMinimumWidth(300);
     setLayoutDirection(en ? Qt::LeftToRight : Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("#receiptDialog { background:white; border-radius:%1px; }").arg(kCornerRadius));
+    setStyleSheet(
+        QStringLiteral("#receiptDialog { background:white; border-radius:%1px; }").arg(AppTheme::kDialogRadius));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -172,8 +222,8 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     column->addWidget(header);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(16, 8, 16, 0);
-    body->setSpacing(6);
+    body->setContentsMargins(kBodyInset, 8, kBodyInset, 0);
+    body->setSpacing(kBodySpacing);
     column->addLayout(body);
 
     // 2. The printing-failed notice.
@@ -266,8 +316,12 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     body->addWidget(row(QStringLiteral("receiptPayment"),
                         tr(QStringLiteral("Payment method"), QStringLiteral("طريقة الدفع")), d.paymentLabel));
     body->addWidget(divider());
-    body->addWidget(row(QStringLiteral("receiptTotal"), tr(QStringLiteral("Total"), QStringLiteral("الإجمالي")),
-                        moneyText(d.total, en), true, kTotalOrange));
+    const auto totalRow = [&](const QString &name) {
+        return row(name, tr(QStringLiteral("Total"), QStringLiteral("الإجمالي")), moneyText(d.total, en), true,
+                   kTotalOrange);
+    };
+    QWidget *total = totalRow(QStringLiteral("receiptTotal"));
+    body->addWidget(total);
     if (isNonZeroAmount(d.membershipAmount))
         body->addWidget(row(QStringLiteral("receiptWallet"),
                             tr(QStringLiteral("Deduct from membership balance"), QStringLiteral("خصم من رصيد العضوية")),
@@ -294,6 +348,8 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
         body->addWidget(caption);
     }
 
+    new PinnedTotal(scroll, total, totalRow(QStringLiteral("receiptTotalCopy")));
+
     // 18. The one button.
     auto *button = new QPushButton(_reprint ? tr(QStringLiteral("Close"), QStringLiteral("إغلاق"))
                                             : tr(QStringLiteral("New sale"), QStringLiteral("بيع جديد")));
@@ -308,16 +364,6 @@ ReceiptDialog::ReceiptDialog(ReceiptData data, double change, bool printed, bool
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addWidget(button);
     outer->addLayout(foot);
-}
-
-// The header band and the scroll bar reach the dialog's edges and would paint square corners over the
-// rounded background: the mask rounds whatever is drawn inside.
-void ReceiptDialog::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QCoro::Task<> ReceiptDialog::show(QWidget *context, ReceiptData data, double change, bool printed, bool reprint)

@@ -30,9 +30,6 @@ public:
     bool printed() const { return _printed; }
     bool reprint() const { return _reprint; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     ReceiptData _data;
     double _change;

@@ -17,6 +17,10 @@
 
 namespace tamrik {
 
+namespace {
+constexpr int kPageMargin = 8;
+}
+
 RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
     : QWidget(parent), _titleBar(new PageTitleBar(page, QString(), this)), _search(new QLineEdit(this)),
       _filterArea(new QWidget(this)), _table(new RecordsGrid), _body(new LoadingBody(_table, this))
@@ -42,20 +46,26 @@ RecordsTable::RecordsTable(QWidget *page, QWidget *parent)
 
     _filterArea->setObjectName(QStringLiteral("recordsFilterArea"));
     auto *filterRow = new QHBoxLayout(_filterArea);
-    filterRow->setContentsMargins(12, 4, 12, 4);
+    filterRow->setContentsMargins(0, 4, 0, 4);
     _filterArea->hide();
 
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(12, 12, 12, 4);
+    searchRow->setContentsMargins(0, 12, 0, 4);
     searchRow->addWidget(_search);
 
+    // The page stands 16 px inside the window's sides: the title bar, whose actions end with their own
+    // 8-pixel gap, 8 px in; the search, the filters and the table 8 px further, on the actions' end.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kPageMargin, 0, kPageMargin, 0);
     column->setSpacing(0);
     column->addWidget(_titleBar);
-    column->addLayout(searchRow);
-    column->addWidget(_filterArea);
-    column->addWidget(_body, 1);
+    auto *inset = new QVBoxLayout;
+    inset->setContentsMargins(kPageMargin, 0, kPageMargin, 2 * kPageMargin);
+    inset->setSpacing(0);
+    inset->addLayout(searchRow);
+    inset->addWidget(_filterArea);
+    inset->addWidget(_body, 1);
+    column->addLayout(inset, 1);
     showBody();
 }
 

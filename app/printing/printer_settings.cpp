@@ -251,6 +251,41 @@ private:
     Preferences &_store;
 };
 
+constexpr QLatin1StringView kMainPrefix("printer.");
+constexpr QLatin1StringView kKitchenPrefix("kitchen.");
+
+QString linkKey(QLatin1StringView prefix, const char *name)
+{
+    return prefix + QLatin1String(name);
+}
+
+// How to reach a printer: the same fields for the main and the kitchen printer, under their own prefix.
+template <typename Config> void readLink(const Reader &r, QLatin1StringView prefix, const Config &fallback, Config &out)
+{
+    const auto key = [prefix](const char *name) { return linkKey(prefix, name); };
+    out.host = r.text(key("host"), fallback.host);
+    out.port = r.integer(key("port"), fallback.port);
+    out.btAddress = r.text(key("bt.address"), fallback.btAddress);
+    out.btName = r.text(key("bt.name"), fallback.btName);
+    out.bleId = r.text(key("ble.id"), fallback.bleId);
+    out.bleName = r.text(key("ble.name"), fallback.bleName);
+    out.bleService = r.text(key("ble.service"), fallback.bleService);
+    out.bleChar = r.text(key("ble.char"), fallback.bleChar);
+}
+
+template <typename Config> void writeLink(Writer &w, QLatin1StringView prefix, const Config &c)
+{
+    const auto key = [prefix](const char *name) { return linkKey(prefix, name); };
+    w.put(key("host"), c.host);
+    w.put(key("port"), c.port);
+    w.put(key("bt.address"), c.btAddress);
+    w.put(key("bt.name"), c.btName);
+    w.put(key("ble.id"), c.bleId);
+    w.put(key("ble.name"), c.bleName);
+    w.put(key("ble.service"), c.bleService);
+    w.put(key("ble.char"), c.bleChar);
+}
+
 } // namespace
 
 PrinterSettingsSaveError::PrinterSettingsSaveError(const QString &message) : std::runtime_error(message.toStdString())
@@ -269,14 +304,7 @@ QCoro::Task<PrinterSettings> PrinterSettings::load(Preferences &store)
         s.backend = r.choice(QStringLiteral("printer.backend"), printerBackendNamed, d.backend);
         s.paperWidth = r.choice(QStringLiteral("printer.width"), paperWidthNamed, d.paperWidth);
         s.openDrawer = r.flag(QStringLiteral("printer.drawer"), d.openDrawer);
-        s.host = r.text(QStringLiteral("printer.host"), d.host);
-        s.port = r.integer(QStringLiteral("printer.port"), d.port);
-        s.btAddress = r.text(QStringLiteral("printer.bt.address"), d.btAddress);
-        s.btName = r.text(QStringLiteral("printer.bt.name"), d.btName);
-        s.bleId = r.text(QStringLiteral("printer.ble.id"), d.bleId);
-        s.bleName = r.text(QStringLiteral("printer.ble.name"), d.bleName);
-        s.bleService = r.text(QStringLiteral("printer.ble.service"), d.bleService);
-        s.bleChar = r.text(QStringLiteral("printer.ble.char"), d.bleChar);
+        readLink(r, kMainPrefix, d, s);
         co_return s;
     } catch (const WrongKind &) {
         co_return d;
@@ -298,14 +326,7 @@ QCoro::Task<> PrinterSettings::save(Preferences &store) const
     w.put(QStringLiteral("printer.backend"), nameOf(s.backend));
     w.put(QStringLiteral("printer.width"), nameOf(s.paperWidth));
     w.put(QStringLiteral("printer.drawer"), s.openDrawer);
-    w.put(QStringLiteral("printer.host"), s.host);
-    w.put(QStringLiteral("printer.port"), s.port);
-    w.put(QStringLiteral("printer.bt.address"), s.btAddress);
-    w.put(QStringLiteral("printer.bt.name"), s.btName);
-    w.put(QStringLiteral("printer.ble.id"), s.bleId);
-    w.put(QStringLiteral("printer.ble.name"), s.bleName);
-    w.put(QStringLiteral("printer.ble.service"), s.bleService);
-    w.put(QStringLiteral("printer.ble.char"), s.bleChar);
+    writeLink(w, kMainPrefix, s);
     co_return;
 }
 
@@ -323,14 +344,7 @@ QCoro::Task<SecondaryPrinterConfig> SecondaryPrinterConfig::load(Preferences &st
         c.enabled = r.flag(QStringLiteral("kitchen.enabled"), d.enabled);
         c.backend = r.choice(QStringLiteral("kitchen.backend"), printerBackendNamed, d.backend);
         c.paperWidth = r.choice(QStringLiteral("kitchen.width"), paperWidthNamed, d.paperWidth);
-        c.host = r.text(QStringLiteral("kitchen.host"), d.host);
-        c.port = r.integer(QStringLiteral("kitchen.port"), d.port);
-        c.btAddress = r.text(QStringLiteral("kitchen.bt.address"), d.btAddress);
-        c.btName = r.text(QStringLiteral("kitchen.bt.name"), d.btName);
-        c.bleId = r.text(QStringLiteral("kitchen.ble.id"), d.bleId);
-        c.bleName = r.text(QStringLiteral("kitchen.ble.name"), d.bleName);
-        c.bleService = r.text(QStringLiteral("kitchen.ble.service"), d.bleService);
-        c.bleChar = r.text(QStringLiteral("kitchen.ble.char"), d.bleChar);
+        readLink(r, kKitchenPrefix, d, c);
         co_return c;
     } catch (const WrongKind &) {
         co_return d;
@@ -349,14 +363,7 @@ QCoro::Task<> SecondaryPrinterConfig::save(Preferences &store) const
     w.put(QStringLiteral("kitchen.enabled"), c.enabled);
     w.put(QStringLiteral("kitchen.backend"), nameOf(c.backend));
     w.put(QStringLiteral("kitchen.width"), nameOf(c.paperWidth));
-    w.put(QStringLiteral("kitchen.host"), c.host);
-    w.put(QStringLiteral("kitchen.port"), c.port);
-    w.put(QStringLiteral("kitchen.bt.address"), c.btAddress);
-    w.put(QStringLiteral("kitchen.bt.name"), c.btName);
-    w.put(QStringLiteral("kitchen.ble.id"), c.bleId);
-    w.put(QStringLiteral("kitchen.ble.name"), c.bleName);
-    w.put(QStringLiteral("kitchen.ble.service"), c.bleService);
-    w.put(QStringLiteral("kitchen.ble.char"), c.bleChar);
+    writeLink(w, kKitchenPrefix, c);
     co_return;
 }
 

@@ -3,6 +3,7 @@
 #include "core/fonts.h"
 #include "theme/button_label.h"
 #include "theme/label_alignment.h"
+#include "theme/placeholder_colour.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -115,6 +116,10 @@ QScrollBar::handle:vertical { min-height: 40px; margin: 0 2px; }
 QScrollBar::handle:horizontal { min-width: 40px; margin: 2px 0; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+QComboBox::drop-down {
+  subcontrol-origin: padding; subcontrol-position: center right; width: 28px; border: none; background: transparent;
+}
+QComboBox::down-arrow { image: url(:/theme/drop_down_arrow.png); width: 12px; height: 12px; }
 QMenu { background: %1; color: %13; border: 1px solid %2; padding: 4px 0; }
 QMenu::item { background: transparent; padding: 6px 24px 6px 16px; }
 QMenu::item:selected { background: %16; color: %13; }
@@ -159,7 +164,7 @@ AppTheme AppTheme::light()
         p.setColor(group, QPalette::Midlight, kLine);
         p.setColor(group, QPalette::Mid, kLine);
         p.setColor(group, QPalette::Dark, kLine.darker(120));
-        p.setColor(group, QPalette::PlaceholderText, QColor(0x6B, 0x72, 0x80));
+        p.setColor(group, QPalette::PlaceholderText, kPlaceholderText);
         p.setColor(group, QPalette::ToolTipBase, kText);
         p.setColor(group, QPalette::ToolTipText, kSurface);
         p.setColor(group, QPalette::Link, kOutlinedText);
@@ -181,6 +186,9 @@ void AppTheme::apply(QApplication &app) const
     app.setStyleSheet(styleSheet);
     alignLabelsToLayoutStart(app);
     keepButtonLabelsTogether(app);
+    // A style sheet that colours a field's text gives its placeholder that colour at half strength, about
+    // 3:1 on the light fields.
+    keepPlaceholdersIn(app, kPlaceholderText);
 }
 
 void AppTheme::markCard(QFrame *frame)

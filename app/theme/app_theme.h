@@ -37,6 +37,8 @@ public:
     // Text buttons share the outlined text colour: the brand orange on white is below 3:1.
     static inline const QColor kTextButtonText = kOutlinedText;
     static inline const QColor kDisabledText{0x9C, 0xA3, 0xAF};
+    // A placeholder: at least 4.5:1 on the white fields and on the page-grey fill.
+    static inline const QColor kPlaceholderText{0x64, 0x6B, 0x78};
     static inline const QColor kScrollHandle{0xD1, 0xD5, 0xDB};
     // The highlighted row of a menu or a list: pale, so its dark text stays readable.
     static inline const QColor kHighlightSoft{0xFF, 0xED, 0xD5};
@@ -45,6 +47,7 @@ public:
     static inline const QColor kDisabledButtonText{0x43, 0x4B, 0x57};
 
     static constexpr int kCardRadius = 12;
+    static constexpr int kDialogRadius = 16;
     static constexpr int kButtonRadius = 10;
     static constexpr int kFilledButtonFontPx = 15;
     static constexpr qreal kBorderWidth = 1.0;

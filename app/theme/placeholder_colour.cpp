@@ -1,13 +1,17 @@
 #include "theme/placeholder_colour.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 
 namespace tamrik {
 
 namespace {
+
+constexpr char kKeeperName[] = "tamrikPlaceholderKeeper";
 
 // Puts the colour back after every palette the field receives, the style sheet's included.
 class PlaceholderKeeper : public QObject
@@ -15,7 +19,20 @@ class PlaceholderKeeper : public QObject
 public:
     PlaceholderKeeper(QLineEdit *field, const QColor &colour) : QObject(field), _field(field), _colour(colour)
     {
+        setObjectName(QLatin1String(kKeeperName));
         field->installEventFilter(this);
+        restore();
+    }
+
+    static PlaceholderKeeper *of(QLineEdit *field)
+    {
+        return static_cast<PlaceholderKeeper *>(
+            field->findChild<QObject *>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly));
+    }
+
+    void keep(const QColor &colour)
+    {
+        _colour = colour;
         restore();
     }
 
@@ -46,11 +63,42 @@ private:
     QColor _colour;
 };
 
+// Gives each field that is polished without a colour of its own the application's.
+class ApplicationPlaceholders final : public QObject
+{
+public:
+    ApplicationPlaceholders(QApplication *app, const QColor &colour) : QObject(app), _colour(colour) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *field = qobject_cast<QLineEdit *>(watched); field && !PlaceholderKeeper::of(field))
+                new PlaceholderKeeper(field, _colour);
+        return false;
+    }
+
+private:
+    QColor _colour;
+};
+
 } // namespace
 
 void keepPlaceholderColour(QLineEdit *field, const QColor &colour)
 {
-    new PlaceholderKeeper(field, colour);
+    if (PlaceholderKeeper *keeper = PlaceholderKeeper::of(field))
+        keeper->keep(colour);
+    else
+        new PlaceholderKeeper(field, colour);
+}
+
+void keepPlaceholdersIn(QApplication &app, const QColor &colour)
+{
+    static QPointer<ApplicationPlaceholders> filter; // one per application
+    if (filter && filter->parent() == &app)
+        return;
+    filter = new ApplicationPlaceholders(&app, colour);
+    app.installEventFilter(filter);
 }
 
 } // namespace tamrik

@@ -3,6 +3,7 @@
 #include "support/application_direction.h"
 #include "support/glyph_ink.h"
 #include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -292,4 +293,39 @@ TEST(ModifierPicker, TheWaitingAddButtonsTextReadsOnItsFill)
     EXPECT_GE(test::drawnTextColours(picker.add(), 4).contrast, 4.5);
     picker.tap(QStringLiteral("size"), QStringLiteral("l"));
     EXPECT_TRUE(picker.add()->isEnabled());
+}
+
+// The title and the buttons stand on the rows' inset, in both directions: the title's text starts where the
+// groups' names start, and the buttons end where the option rows end. Read from the drawn picture.
+TEST(ModifierPicker, TheTitleAndTheButtonsStandOnTheRowsInset)
+{
+    const test::ThemeScope theme;
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        const test::LanguageScope language(rtl ? QStringLiteral("ar") : QStringLiteral("en"));
+        const test::ApplicationDirectionScope program(direction);
+        const char *where = rtl ? "right to left" : "left to right";
+        Picker picker(burger(), direction);
+        ASSERT_TRUE(picker.dialog);
+        test::spinFor(50);
+        QWidget *dialog = picker.dialog;
+        const QImage picture = dialog->grab().toImage();
+        test::keepForReview(picture, rtl ? QStringLiteral("options-picker-ar") : QStringLiteral("options-picker-en"));
+        const test::InkMap ink = test::inkOf(picture);
+        const auto boxOf = [&](QWidget *w) { return QRect(w->mapTo(dialog, QPoint()), w->size()); };
+        const auto startOf = [&](const QRect &r) { return rtl ? r.right() : r.left(); };
+        const auto endOf = [&](const QRect &r) { return rtl ? r.left() : r.right(); };
+        const auto textInk = [&](QLabel *label) {
+            return test::inkBounds(ink, 0.3f, boxOf(label).adjusted(-6, 0, 6, 0) & dialog->rect());
+        };
+        auto *title = dialog->findChild<QLabel *>(QStringLiteral("modTitle"));
+        QLabel *groupName = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Size"))
+                groupName = label;
+        auto *row = dialog->findChild<QWidget *>(QStringLiteral("modOption_size_s"));
+        ASSERT_TRUE(title && groupName && row) << where;
+        EXPECT_NEAR(startOf(textInk(title)), startOf(textInk(groupName)), 2) << where << ": the title";
+        EXPECT_NEAR(endOf(boxOf(picker.add())), endOf(boxOf(row)), 2) << where << ": the add button";
+    }
 }

@@ -1,7 +1,9 @@
 #include "components/pickers.h"
 
+#include "components/app_icons.h"
 #include "components/window_overlay.h"
 #include "core/detached_task.h"
+#include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
 #include "support/review_shot.h"
 #include "support/ui_helpers.h"
@@ -117,6 +119,7 @@ class CalendarLanguage : public PickersTest, public ::testing::WithParamInterfac
 
 TEST_P(CalendarLanguage, ReadsAsThePagesLanguageDoes)
 {
+    const tamrik::test::ThemeScope theme; // the orange bar of the program's highlight
     const CalendarCase &c = GetParam();
     const bool english = QByteArrayView(c.language) == "en";
     const tamrik::test::LanguageScope language{QString::fromLatin1(c.language)};
@@ -160,17 +163,31 @@ TEST_P(CalendarLanguage, ReadsAsThePagesLanguageDoes)
     auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"));
     ASSERT_TRUE(previous && next);
     const auto drawn = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
-    const QIcon towardsStart = calendar->style()->standardIcon(english ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight);
-    const QIcon towardsEnd = calendar->style()->standardIcon(english ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft);
-    EXPECT_EQ(drawn(previous->icon()), drawn(towardsStart));
-    EXPECT_EQ(drawn(next->icon()), drawn(towardsEnd));
+    const QIcon left = appIcon(AppIcon::ArrowLeft, Qt::white, 20);
+    const QIcon right = appIcon(AppIcon::ArrowRight, Qt::white, 20);
+    EXPECT_EQ(drawn(previous->icon()), drawn(english ? left : right));
+    EXPECT_EQ(drawn(next->icon()), drawn(english ? right : left));
     EXPECT_EQ(previous->mapTo(calendar, QPoint()).x() < next->mapTo(calendar, QPoint()).x(), english);
-    tamrik::test::keepForReview(dialog, QStringLiteral("date_picker_") + QLatin1String(c.language));
     clickWidget(previous);
     EXPECT_EQ(calendar->monthShown(), 10);
     clickWidget(next);
     clickWidget(next);
     EXPECT_EQ(calendar->monthShown(), 12);
+    // The pointer rests on an arrow: both stand flat on the bar, white, with nothing green and no white box.
+    tamrik::test::keepForReview(dialog, QStringLiteral("date_picker_") + QLatin1String(c.language));
+    for (QToolButton *arrow : {previous, next}) {
+        const QImage picture = tamrik::test::grabInPlace(arrow);
+        const QColor ground = tamrik::test::commonestColour(picture);
+        EXPECT_GT(ground.red(), ground.green() + 60) << arrow->objectName().toStdString() << ": not on the bar";
+        EXPECT_LT(ground.blue(), 120) << arrow->objectName().toStdString() << ": in a box";
+        int green = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor p = picture.pixelColor(x, y);
+                green += p.green() > p.red() + 30 ? 1 : 0;
+            }
+        EXPECT_EQ(green, 0) << arrow->objectName().toStdString();
+    }
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return answer.done; }, kSlowMachineMs));
 }

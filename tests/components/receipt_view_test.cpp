@@ -8,6 +8,7 @@
 #include "support/async.h"
 #include "support/contrast.h"
 #include "support/review_shot.h"
+#include "support/screen_scale.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -344,6 +345,93 @@ TEST(ReceiptDialogTest, AllFourCornersAreRoundInTheRenderedWindow)
         dialog->accept();
         test::spinFor(10);
     }
+}
+
+// The sale of the 150 % report: three lines, one with a note, the seller, VAT and the QR code.
+ReceiptData threeLineReceipt()
+{
+    ReceiptData r = taxReceipt();
+    r.storeName = QStringLiteral("متجر تمريك التجريبي");
+    r.lines = {{QStringLiteral("عصير برتقال طازج"), 1, 14.95, 14.95, QString(), 0},
+               {QStringLiteral("شاي بالنعناع"), 1, 7, 7, QString(), 0},
+               {QStringLiteral("قهوة عربية"), 1, 12, 12, QStringLiteral("صغير"), 0}};
+    r.customFields = QList<std::pair<QString, QString>>{{QStringLiteral("البائع"), QStringLiteral("سارة الكاشير")}};
+    r.subtotalGross = 33.95;
+    r.discount = 0;
+    r.vatAmount = 5.09;
+    r.total = 39.04;
+    return r;
+}
+
+// The rows of picture in which some pixel has exactly colour.
+int rowsWith(const QImage &picture, QRgb colour)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A receipt taller than its window (a 1280x720 window at 144 DPI, or at 96 DPI) shows its total whole: the
+// orange figures in the window's picture are as tall as the total's label drawn by itself, never cut at the
+// scroll edge nor left below it. The QR code is reached by scrolling.
+TEST(ReceiptDialogTest, TheTotalStaysWholeInSightWhenTheReceiptScrolls)
+{
+    const test::ThemeScope theme;
+    constexpr QRgb kTotalOrange = 0xFFEA580C;
+    for (const qreal scale : {1.0, 1.5})
+        for (const AppLocalizations *texts : {&arabic(), &english()}) {
+            const std::string name = (texts == &english() ? "en " : "ar ") + std::to_string(int(scale * 100)) + "%";
+            const test::ScreenScaleScope scaled(scale);
+            QWidget window;
+            window.resize(test::kClientAt144Dpi);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            auto *dialog = new ReceiptDialog(threeLineReceipt(), 0, true, false, texts);
+            dialog->setMaximumHeight(window.height() - 48); // as show() does
+            WindowOverlay::of(&window)->openDialog(dialog);
+            test::spinFor(30);
+            auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("receiptScroll"));
+            auto *button = dialog->findChild<QPushButton *>(QStringLiteral("receiptCloseButton"));
+            ASSERT_TRUE(scroll && button) << name;
+            ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << name << ": the receipt fits, nothing to see";
+
+            const QImage shown = window.grab().toImage();
+            test::keepForReview(shown, QStringLiteral("receipt-dialog-scrolls-%1-%2")
+                                           .arg(texts == &english() ? QStringLiteral("en") : QStringLiteral("ar"))
+                                           .arg(int(scale * 100)));
+            const qreal ratio = shown.devicePixelRatio();
+            const QRect above(dialog->mapTo(&window, QPoint()),
+                              QSize(dialog->width(), button->mapTo(dialog, QPoint()).y()));
+            const QImage inSight = shown.copy(QRect(above.topLeft() * ratio, above.size() * ratio));
+            auto *total = dialog->findChild<QWidget *>(QStringLiteral("receiptTotal"));
+            ASSERT_TRUE(total) << name;
+            auto *figures = total->findChild<QLabel *>(QStringLiteral("value"));
+            ASSERT_TRUE(figures) << name;
+            const int whole = rowsWith(figures->grab().toImage(), kTotalOrange);
+            ASSERT_GT(whole, 5) << name;
+            // A row either way: at 150 % the figures' edge falls on another device pixel as they move.
+            EXPECT_NEAR(rowsWith(inSight, kTotalOrange), whole, 1) << name << ": the total is cut or out of sight";
+
+            // Scrolled to its end, the QR code is in sight and the total still whole.
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            test::spinFor(10);
+            auto *qr = dialog->findChild<QWidget *>(QStringLiteral("receiptQr"));
+            ASSERT_TRUE(qr) << name;
+            const QRect qrInViewport(qr->mapTo(scroll->viewport(), QPoint()), qr->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(qrInViewport)) << name;
+            const QImage atEnd = window.grab().toImage();
+            EXPECT_NEAR(rowsWith(atEnd.copy(QRect(above.topLeft() * ratio, above.size() * ratio)), kTotalOrange), whole,
+                        1)
+                << name << ": at the end";
+            dialog->accept();
+            test::spinFor(10);
+        }
 }
 
 } // namespace

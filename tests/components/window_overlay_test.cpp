@@ -1,5 +1,11 @@
+#include "components/confirm_dialog.h"
 #include "components/dialog_result.h"
+#include "components/pickers.h"
 #include "components/window_overlay.h"
+#include "core/detached_task.h"
+#include "support/contrast.h"
+#include "support/pos_controller_fixture.h"
+#include "support/review_shot.h"
 #include "support/ui_helpers.h"
 #include "support/wait.h"
 
@@ -208,4 +214,72 @@ TEST(WindowOverlay, TabGoesRoundTheTopDialogOnlyAndEscClosesItFirst)
     QTest::keyClick(keys, Qt::Key_Escape);
     EXPECT_EQ(lowerFinished.count(), 1);
     EXPECT_EQ(QApplication::focusWidget(), pageField) << "and back to the page once no dialog is left";
+}
+
+namespace {
+
+QCoro::Task<void> askTime(QWidget *host)
+{
+    co_await Pickers::inWindow().pickTime(host, QTime(9, 30));
+}
+
+QCoro::Task<void> askYesOrNo(QWidget *host, bool english)
+{
+    co_await askConfirm(host, english ? ConfirmTexts{QStringLiteral("Close shift"), QStringLiteral("Close it now?"),
+                                                     QStringLiteral("Cancel"), QStringLiteral("Close"), Qt::red}
+                                      : ConfirmTexts{QStringLiteral("إغلاق الوردية"), QStringLiteral("إغلاقها الآن؟"),
+                                                     QStringLiteral("إلغاء"), QStringLiteral("إغلاق"), Qt::red});
+}
+
+} // namespace
+
+// Every dialog the window hosts has round corners, where the scrim shows; a full-window page keeps its square
+// ones, as the window has. In both languages, for a question and a picker as a cashier meets them.
+TEST(WindowOverlay, HostedDialogsHaveRoundCornersAndFullWindowPagesSquareOnes)
+{
+    const test::ThemeScope theme;
+    for (const bool english : {false, true}) {
+        const test::LanguageScope language(english ? QStringLiteral("en") : QStringLiteral("ar"));
+        for (const char *kind : {"question", "picker", "page"}) {
+            const std::string name = std::string(english ? "en " : "ar ") + kind;
+            QWidget window;
+            window.setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+            window.setAutoFillBackground(true);
+            window.resize(900, 600);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const bool page = QByteArrayView(kind) == "page";
+            if (QByteArrayView(kind) == "question")
+                startDetached(askYesOrNo(&window, english));
+            else if (QByteArrayView(kind) == "picker")
+                startDetached(askTime(&window));
+            else
+                WindowOverlay::of(&window)->openDialog(makeDialog(), {.fillWindow = true});
+            ASSERT_TRUE(
+                test::waitUntil([&] { return !WindowOverlay::of(&window)->openDialogs().isEmpty(); }, kSlowMachineMs))
+                << name;
+            QDialog *dialog = WindowOverlay::of(&window)->openDialogs().first();
+            test::spinFor(20);
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+            test::keepForReview(shown, QStringLiteral("dialog-corners-%1-%2")
+                                           .arg(english ? QStringLiteral("en") : QStringLiteral("ar"))
+                                           .arg(QLatin1String(kind)));
+            const QRect box(dialog->mapTo(&window, QPoint()), dialog->size());
+            const QList<std::pair<const char *, QPoint>> corners{{"top left", box.topLeft() + QPoint(1, 1)},
+                                                                 {"top right", box.topRight() + QPoint(-1, 1)},
+                                                                 {"bottom left", box.bottomLeft() + QPoint(1, -1)},
+                                                                 {"bottom right", box.bottomRight() + QPoint(-1, -1)}};
+            const QColor inside = shown.pixelColor(box.center().x(), box.top() + 3);
+            for (const auto &[corner, at] : corners) {
+                if (page) {
+                    EXPECT_EQ(shown.pixelColor(at), inside) << name << ", " << corner << ": round";
+                } else {
+                    const QColor scrim = shown.pixelColor(box.left() - 2, box.center().y());
+                    EXPECT_EQ(shown.pixelColor(at), scrim) << name << ", " << corner << ": square";
+                }
+            }
+            dialog->reject();
+            test::spinFor(10);
+        }
+    }
 }

@@ -89,8 +89,17 @@ TEST_F(PrinterSettingsTest, SaveWritesEveryKeyAndLoadsBack)
     k.bleChar = QStringLiteral("kchr");
     await(k.save(store));
 
+    // Files written by earlier versions hold exactly these names.
     const QJsonObject file = onDisk();
-    EXPECT_EQ(file.size(), 25);
+    QStringList stored;
+    for (const char *key : {"format", "a4format", "a4printer", "backend", "width", "drawer", "host", "port",
+                            "bt.address", "bt.name", "ble.id", "ble.name", "ble.service", "ble.char"})
+        stored << QStringLiteral("tamrik.printer.") + QLatin1String(key);
+    for (const char *key : {"enabled", "backend", "width", "host", "port", "bt.address", "bt.name", "ble.id",
+                            "ble.name", "ble.service", "ble.char"})
+        stored << QStringLiteral("tamrik.kitchen.") + QLatin1String(key);
+    stored.sort();
+    EXPECT_EQ(file.keys(), stored);
     // Flags and ports are stored as their own kinds, enumerations by their exact names.
     EXPECT_TRUE(file.value(QStringLiteral("tamrik.printer.drawer")).isBool());
     EXPECT_TRUE(file.value(QStringLiteral("tamrik.kitchen.enabled")).isBool());

@@ -5,10 +5,12 @@
 #include "support/application_direction.h"
 #include "support/contrast.h"
 #include "support/glyph_ink.h"
+#include "support/review_shot.h"
 #include "support/scroll_bar_look.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
@@ -197,6 +199,58 @@ TEST_F(AppThemeTest, ScrollBarsAndMenusDrawInTheThemeColours)
     EXPECT_EQ(look.border.name().toStdString(), AppTheme::kLine.name().toStdString());
     EXPECT_EQ(look.highlight.name().toStdString(), AppTheme::kHighlightSoft.name().toStdString());
     EXPECT_GE(look.highlightContrast, 4.5);
+}
+
+// The columns inside a picture whose ink runs down most of its inner height: the sides of a box drawn in it.
+QList<int> tallLines(const QImage &picture, const QColor &fill, int inset)
+{
+    QList<int> lines;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int inner = image.height() - 2 * inset;
+    for (int x = inset; x < image.width() - inset; ++x) {
+        int ink = 0;
+        for (int y = inset; y < image.height() - inset; ++y)
+            ink += test::contrastRatio(image.pixelColor(x, y), fill) > 1.15 ? 1 : 0;
+        if (ink * 10 >= inner * 7)
+            lines.append(x);
+    }
+    return lines;
+}
+
+// A drop-down shows a bare arrow at its end, no square box around it: the plain one and one whose screen gives
+// it a border of its own, in both directions.
+TEST_F(AppThemeTest, DropDownsDrawABareArrowAtTheirEnd)
+{
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        QWidget page;
+        page.setLayoutDirection(direction);
+        page.setAutoFillBackground(true);
+        page.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
+        auto *layout = new QVBoxLayout(&page);
+        QList<QComboBox *> boxes;
+        for (const char *sheet : {"", "QComboBox { background: white; border: 1px solid #D1D5DB; border-radius: 10px;"
+                                      " padding: 6px 10px; min-height: 28px; }"}) {
+            auto *box = new QComboBox;
+            box->setStyleSheet(QString::fromLatin1(sheet));
+            box->addItems({QStringLiteral("الفرع الرئيسي"), QStringLiteral("Main branch")});
+            box->setFixedWidth(260);
+            layout->addWidget(box);
+            boxes.append(box);
+        }
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        test::keepForReview(&page, rtl ? QStringLiteral("drop-downs-ar") : QStringLiteral("drop-downs-en"));
+        for (QComboBox *box : boxes) {
+            const std::string name = (rtl ? "rtl " : "ltr ") + box->styleSheet().left(20).toStdString();
+            const QImage picture = grab(box);
+            EXPECT_EQ(tallLines(picture, Qt::white, 4), QList<int>()) << name << ": a box in the drop-down";
+            constexpr int kEnd = 32; // the arrow stands within the last 32 px
+            const QRect end =
+                rtl ? QRect(4, 4, kEnd, box->height() - 8) : QRect(box->width() - kEnd - 4, 4, kEnd, box->height() - 8);
+            EXPECT_GT(test::drawnColoursIn(picture.copy(end)).contrast, 3.0) << name << ": no arrow";
+        }
+    }
 }
 
 // Wider than their content, buttons with an icon still read as one label: icon and text side by side in the

@@ -42,5 +42,39 @@ TEST(PlaceholderColourTest, TheColourHoldsThroughEveryStyleSheet)
     EXPECT_EQ(field.palette().color(QPalette::Disabled, QPalette::PlaceholderText), QColor(0, 0, 255));
 }
 
+// Under the program's theme every light field's placeholder reads at 4.5:1, whatever colour a screen gives the
+// field's text: a style sheet that colours the text otherwise draws the placeholder at half strength.
+TEST(PlaceholderColourTest, LightFieldsPlaceholdersReadInTheTheme)
+{
+    const test::ThemeScope theme;
+    struct Case {
+        const char *name;
+        const char *sheet;
+    };
+    const QList<Case> cases{
+        {"themed field", ""},
+        {"white field with dark text",
+         "QLineEdit { background: white; color: #1F2430; border: 1px solid #D1D5DB; border-radius: 10px;"
+         " padding: 8px 10px; font-size: 15px; }"},
+        {"page-grey field with dark text", "QLineEdit { background: #F5F6FA; color: #111827; border: none; }"}};
+    for (const Case &c : cases)
+        for (const QString &hint : {QStringLiteral("السعر (ر.س)"), QStringLiteral("8.05")}) {
+            QWidget page;
+            page.setAutoFillBackground(true);
+            auto *field = new QLineEdit(&page);
+            field->setStyleSheet(QString::fromLatin1(c.sheet));
+            field->setPlaceholderText(hint);
+            field->setGeometry(10, 10, 240, 44);
+            field->setFocusPolicy(Qt::NoFocus); // no caret beside the placeholder
+            page.resize(260, 64);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            const test::DrawnColours drawn = test::drawnTextColours(field, 4);
+            EXPECT_GE(drawn.contrast, 4.5)
+                << c.name << " '" << hint.toStdString() << "': " << drawn.ink.name().toStdString() << " on "
+                << drawn.background.name().toStdString();
+        }
+}
+
 } // namespace
 } // namespace tamrik

@@ -340,6 +340,7 @@ void KdsScreen::rebuild()
         gone->hide();
         gone->deleteLater();
     }
+    KdsTicket::shareBands(_grid);
     if (_tickets.isEmpty()) {
         _emptyText->setText(t(u"No kitchen orders right now", u"لا توجد طلبات في المطبخ حالياً"));
         _body->setCurrentIndex(EmptyPage);

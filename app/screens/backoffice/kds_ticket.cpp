@@ -264,7 +264,7 @@ void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
     }
     _view = view;
     if (bandChanged) {
-        fitBand();
+        followBand();
         setAccessibleName(QStringList{view.title, view.chip.value_or(QString()), view.typeText, view.waitText}
                               .filter(QRegularExpression(QStringLiteral("\\S")))
                               .join(QStringLiteral(" · ")));
@@ -342,11 +342,12 @@ KdsTicket::BandLayout KdsTicket::bandLayout() const
 
 int KdsTicket::bandHeight() const
 {
-    return bandLayout().lines == 1 ? kBandHeight : kBorder + 2 * kBandLineHeight + kBandGap;
+    return _bandLines == 1 ? kBandHeight : kBorder + 2 * kBandLineHeight + kBandGap;
 }
 
-void KdsTicket::fitBand()
+void KdsTicket::fitBand(int lines)
 {
+    _bandLines = lines;
     const int height = bandHeight();
     QMargins margins = layout()->contentsMargins();
     if (margins.top() == height + 10)
@@ -356,10 +357,29 @@ void KdsTicket::fitBand()
     update();
 }
 
+void KdsTicket::shareBands(QWidget *parent)
+{
+    const QList<KdsTicket *> tickets = parent->findChildren<KdsTicket *>(Qt::FindDirectChildrenOnly);
+    int lines = 1;
+    for (const KdsTicket *ticket : tickets)
+        if (!ticket->isHidden())
+            lines = qMax(lines, ticket->bandLayout().lines);
+    for (KdsTicket *ticket : tickets)
+        ticket->fitBand(lines);
+}
+
+void KdsTicket::followBand()
+{
+    if (parentWidget())
+        shareBands(parentWidget());
+    else
+        fitBand(bandLayout().lines);
+}
+
 void KdsTicket::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    fitBand();
+    followBand();
 }
 
 void KdsTicket::paintBand(QPainter &p) const
@@ -368,7 +388,7 @@ void KdsTicket::paintBand(QPainter &p) const
     const int left = kBorder + 12;
     const int width = this->width() - 2 * left;
     const auto lineRect = [&](int line) {
-        if (layout.lines == 1)
+        if (_bandLines == 1)
             return QRect(left, kBorder, width, kBandHeight - kBorder);
         return QRect(left, kBorder + kBandGap / 2 + line * kBandLineHeight, width, kBandLineHeight);
     };

@@ -51,6 +51,11 @@ public:
     void setBusy(bool busy);
     QPushButton *button() const { return _button; }
 
+    // Tickets side by side start their items on one line: every ticket that parent holds takes the band of
+    // the one that needs the most lines at its width. Each ticket calls it as its width changes, the screen
+    // after tickets came or went.
+    static void shareBands(QWidget *parent);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -69,12 +74,15 @@ private:
     BandLayout bandLayout() const;
     int bandHeight() const;
     // Moves the items below a band that changed its number of lines.
-    void fitBand();
+    void fitBand(int lines);
+    // Its own band changed: its neighbours' bands follow, or its own alone.
+    void followBand();
     void paintBand(QPainter &p) const;
 
     KdsTicketView _view; // its accent is invalid before the first view
     std::function<void()> _onStep;
     bool _busy = false;
+    int _bandLines = 1; // at least the band's own, as shareBands gave
     QFont _titleFont;
     QFont _chipFont;
     QFont _bandFont;

@@ -25,6 +25,15 @@ namespace tamrik {
 
 namespace {
 
+// An error line keeps its place while hidden: the centred form would otherwise grow by it and move up under
+// the cashier's hand when the errors show.
+void keepPlaceWhenHidden(QWidget *line)
+{
+    QSizePolicy policy = line->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    line->setSizePolicy(policy);
+}
+
 constexpr int kFormWidth = 400;
 // Every text of the form keeps at least 4.5:1 on the backdrop: the pale red of the errors, the dimmed lines
 // and the button's orange on white.
@@ -94,6 +103,7 @@ LoginScreen::LoginScreen(LoginBackend auth, LocaleController &locale, QWidget *p
     _identifierError = new QLabel(form);
     _identifierError->setObjectName(QStringLiteral("loginIdentifierError"));
     _identifierError->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kPaleRed)));
+    keepPlaceWhenHidden(_identifierError);
     _identifierError->hide();
     column->addWidget(_identifierError);
 
@@ -115,6 +125,7 @@ LoginScreen::LoginScreen(LoginBackend auth, LocaleController &locale, QWidget *p
     _passwordError = new QLabel(form);
     _passwordError->setObjectName(QStringLiteral("loginPasswordError"));
     _passwordError->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kPaleRed)));
+    keepPlaceWhenHidden(_passwordError);
     _passwordError->hide();
     column->addWidget(_passwordError);
 

@@ -6,9 +6,12 @@
 #include "screens/cashier/customer_dialog.h"
 #include "screens/cashier/pos_colors.h"
 #include "support/auth_state_probe.h"
+#include "support/contrast.h"
+#include "support/review_shot.h"
 
 #include "screens/cashier/cashier_window_fixture.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -204,5 +207,37 @@ TEST_F(CustomersScreenTest, AddAndEditOpenTheCustomerForm)
     ASSERT_TRUE(test::waitUntil([&] { return rowOf(QStringLiteral("Sarah J.")) == row; }, test::kSlowMachineMs));
 }
 
+// The add button and the table keep the page's inset from the window's sides, in both languages: the button's
+// fill and the table's heading band, read from the drawn picture, stand at least 16 px inside.
+TEST_F(CustomersScreenTest, TheAddButtonAndTheTableKeepThePageInset)
+{
+    const test::ThemeScope theme;
+    await(pos->refresh());
+    for (const QString &language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        useLanguage(language);
+        host->setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        delete screen;
+        open(QStringLiteral("manager"));
+        ASSERT_TRUE(test::waitUntil([&] { return table()->model()->rows().size() > 0; }, test::kSlowMachineMs));
+        test::spinFor(30);
+        test::keepForReview(host, QStringLiteral("customers-inset-") + language);
+        const QImage picture = screen->grab().toImage();
+        const QColor page = picture.pixelColor(2, picture.height() - 3);
+        const auto inset = [&](QWidget *w) {
+            const QRect box(w->mapTo(screen, QPoint()), w->size());
+            // The widget's drawn ink: the first and last columns along its middle row that differ from the page.
+            const int y = box.center().y();
+            int first = box.left(), last = box.right();
+            while (first < last && picture.pixelColor(first, y) == page)
+                ++first;
+            while (last > first && picture.pixelColor(last, y) == page)
+                --last;
+            return std::min(first, screen->width() - 1 - last);
+        };
+        EXPECT_GE(inset(addButton()), 16) << language.toStdString() << ": the add button";
+        QWidget *heading = table()->tableView()->horizontalHeader();
+        EXPECT_GE(inset(heading), 16) << language.toStdString() << ": the table";
+    }
+}
 } // namespace
 } // namespace tamrik

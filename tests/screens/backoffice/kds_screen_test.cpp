@@ -3,6 +3,7 @@
 #include "components/spinner.h"
 #include "screens/backoffice/kds_ticket.h"
 #include "screens/cashier/pos_colors.h"
+#include "support/contrast.h"
 #include "support/review_shot.h"
 
 #include "screens/cashier/cashier_window_fixture.h"
@@ -415,5 +416,44 @@ TEST_F(KdsScreenTest, OrderTypesFollowTheProcessWideTexts)
     EXPECT_EQ(KdsScreen::_orderTypeAr(QStringLiteral("takeaway")), QStringLiteral("Takeaway"));
 }
 
+// Tickets side by side start their items on one line: a ticket whose band needs a second line (its table,
+// its branch) gives its neighbours the same band, read from the drawn picture, in both languages.
+TEST_F(KdsScreenTest, EveryTicketsBandIsAsTallAsTheTallest)
+{
+    const test::ThemeScope theme;
+    const auto inBranch = [](const char *id, const char *name, const char *type, const char *table) {
+        QJsonObject extra{{QStringLiteral("warehouse"), QJsonObject{{QStringLiteral("id"), QLatin1StringView(id)},
+                                                                    {QStringLiteral("name"), QLatin1StringView(name)}}},
+                          {QStringLiteral("orderType"), QLatin1StringView(type)}};
+        if (table)
+            extra.insert(QStringLiteral("tableNumber"), QLatin1StringView(table));
+        return extra;
+    };
+    serve({order(QStringLiteral("1001"), QStringLiteral("pending"), inBranch("wh-1", "Main branch", "dine_in", "4")),
+           order(QStringLiteral("1002"), QStringLiteral("ready"), inBranch("wh-2", "North", "takeaway", nullptr)),
+           order(QStringLiteral("1003"), QStringLiteral("preparing"), inBranch("wh-1", "Main", "delivery", nullptr))});
+    for (const QString &language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+        useLanguage(language);
+        host->setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+        delete screen;
+        open();
+        ASSERT_TRUE(loaded(3)) << language.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        test::spinFor(50);
+        test::keepForReview(host, QStringLiteral("kitchen-tickets-") + language);
+        // The band's tint ends where the first white row of the ticket's middle column starts.
+        QList<int> bands;
+        for (KdsTicket *t : screen->tickets()) {
+            const QImage picture = t->grab().toImage();
+            int y = 3;
+            while (y < picture.height() && picture.pixelColor(picture.width() / 2, y) != QColor(Qt::white))
+                ++y;
+            bands.append(y);
+        }
+        ASSERT_EQ(bands.size(), 3);
+        EXPECT_EQ(bands[1], bands[0]) << language.toStdString();
+        EXPECT_EQ(bands[2], bands[0]) << language.toStdString();
+    }
+}
 } // namespace
 } // namespace tamrik

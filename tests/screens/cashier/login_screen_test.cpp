@@ -3,8 +3,10 @@
 #include "support/accessibility.h"
 #include "support/contrast.h"
 #include "support/review_shot.h"
+#include "support/screen_scale.h"
 
 #include "core/change_notifier.h"
+#include "core/detached_task.h"
 #include "core/preferences.h"
 #include "engine/waits.h"
 #include "state/locale_controller.h"
@@ -247,4 +249,40 @@ TEST_F(LoginScreenTest, EveryTextStandsAtLeastFourAndAHalfToOneInBothLanguages)
         test::clickWidget(get<QPushButton>("loginLanguage"));
         ASSERT_TRUE(test::waitUntil([&] { return locale.isArabic() != arabic; }, kSlowMachineMs));
     }
+}
+
+// The errors under empty fields take a place kept for them: the fields and the button stand still under the
+// cashier's hand when they show, in both languages, in a window of a 100 % and of a 150 % screen.
+TEST_F(LoginScreenTest, TheFormHoldsStillWhenItsErrorsShow)
+{
+    const test::ThemeScope theme;
+    for (const QSize size : {QSize(1280, 720), test::kClientAt144Dpi})
+        for (const bool arabic : {true, false}) {
+            const std::string name = (arabic ? "ar " : "en ") + std::to_string(size.height());
+            if (locale.isArabic() != arabic) {
+                startDetached(locale.toggle());
+                ASSERT_TRUE(test::waitUntil([&] { return locale.isArabic() == arabic; }, test::kSlowMachineMs));
+            }
+            delete screen; // a fresh form, its errors hidden
+            screen = new LoginScreen(auth, locale, &window);
+            window.resize(size);
+            screen->resize(window.size());
+            screen->show();
+            test::spinFor(20);
+            const auto places = [&] {
+                QList<QRect> out;
+                for (QWidget *w : {static_cast<QWidget *>(identifier()), static_cast<QWidget *>(password()),
+                                   static_cast<QWidget *>(get<QPushButton>("loginSubmit"))})
+                    out.append(QRect(w->mapTo(&window, QPoint()), w->size()));
+                return out;
+            };
+            const QList<QRect> before = places();
+            test::clickWidget(get<QPushButton>("loginSubmit"));
+            ASSERT_TRUE(get<QLabel>("loginPasswordError")->isVisible()) << name;
+            test::spinFor(20);
+            test::keepForReview(&window, QStringLiteral("login-errors-") +
+                                             (arabic ? QStringLiteral("ar-") : QStringLiteral("en-")) +
+                                             QString::number(size.height()));
+            EXPECT_EQ(places(), before) << name << ": the form moved";
+        }
 }

@@ -2,11 +2,19 @@
 // of its controls, and its shift button stands as tall as the buttons beside it.
 #include "screens/cashier/pos_header.h"
 
+#include "components/language_switch.h"
+#include "core/preferences.h"
+#include "state/locale_controller.h"
 #include "support/application_direction.h"
+#include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
 #include "support/review_shot.h"
+#include "support/ui_helpers.h"
+#include "support/wait.h"
 
+#include <QCursor>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +98,39 @@ TEST_P(PosHeaderTest, OpeningOrClosingTheShiftMovesNothing)
     show({.shiftOpen = true});
     EXPECT_EQ(places(), closed);
     EXPECT_EQ(named("shiftButton")->geometry(), shiftClosed);
+}
+
+// The language icon shows its grey fill only while the pointer is on it. Choosing a language turns the
+// header round under a pointer that stays still, with no leave event (as on Windows once the menu has held the
+// pointer): the icon, now on the other side, stands plain.
+TEST_P(PosHeaderTest, TheLanguageIconDropsItsHoverFillWhenItMovesFromUnderThePointer)
+{
+    const ThemeScope theme;
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
+    LocaleController locale(prefs, QString::fromLatin1(GetParam()));
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    column->addWidget(new PosHeader(&locale, &page));
+    column->addStretch(1);
+    page.resize(1280, 720);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto *icon = page.findChild<LanguageToggleButton *>();
+    ASSERT_NE(icon, nullptr);
+    const auto fill = [&] { return commonestColour(grabInPlace(icon)).name().toStdString(); };
+    const std::string plain = fill();
+    const QPoint onIcon = icon->mapTo(&page, icon->rect().center());
+    QCursor::setPos(page.mapToGlobal(onIcon));
+    QTest::mouseMove(page.windowHandle(), onIcon);
+    ASSERT_TRUE(waitUntil([&] { return fill() != plain; }, kSlowMachineMs)) << "no hover fill to begin with";
+
+    const bool arabic = QByteArrayView(GetParam()) == "ar";
+    QGuiApplication::setLayoutDirection(arabic ? Qt::LeftToRight : Qt::RightToLeft);
+    ASSERT_TRUE(waitUntil([&] { return icon->mapTo(&page, icon->rect().center()) != onIcon; }, kSlowMachineMs));
+    spinFor(20);
+    keepForReview(&page, QStringLiteral("header-language-icon-moved-") + QLatin1String(GetParam()));
+    EXPECT_EQ(fill(), plain) << "the grey fill stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PosHeaderTest, ::testing::Values("en", "ar"),

@@ -536,7 +536,9 @@ void CheckoutPage::rebuild()
     _cashBox->setVisible(mixed);
     _paidBox->setVisible(!mixed);
     _onCard->setText(formatMoney(f.amounts.card));
-    _paid->setPlaceholderText(formatMoney(f.amounts.due));
+    // A thin space first: the field draws its caret and its placeholder from the same point, and at 125 % and
+    // 150 % the caret of the empty field would stand on the amount's first digit.
+    _paid->setPlaceholderText(QChar(0x2009) + formatMoney(f.amounts.due));
     _paidFull->setVisible(_paidEdited);
     _paid->setTextMargins(0, 0, _paidEdited ? _paidFull->sizeHint().width() : 0, 0);
     _customerNeeded->setVisible(f.amounts.customerNeeded);

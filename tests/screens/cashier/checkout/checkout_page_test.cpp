@@ -14,6 +14,7 @@
 #include "support/contrast.h"
 #include "support/pos_controller_fixture.h"
 #include "support/review_shot.h"
+#include "support/screen_scale.h"
 #include "support/scroll_bar_look.h"
 #include "support/ui_helpers.h"
 #include "support/window_keys.h"
@@ -25,7 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace tamrik;
@@ -51,9 +54,15 @@ protected:
         auth = std::make_unique<AuthState>(*authService, tokens);
         ASSERT_TRUE(await(auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
                                       QString(TestBackOffice::kDemoCashierPassword), false)));
+        makeWindow(QStringLiteral("en"));
+    }
+
+    void makeWindow(const QString &language)
+    {
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
-        AppLocalizations::install(window.get(), lookupAppLocalizations(QStringLiteral("en")));
+        AppLocalizations::install(window.get(), lookupAppLocalizations(language));
+        window->setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -202,7 +211,7 @@ TEST_F(CheckoutPageTest, CashSaleWithChangeRunsTheWholeRoad)
     EXPECT_FALSE(shown(QStringLiteral("sumRow_change")));
     EXPECT_FALSE(shown(QStringLiteral("sumRow_discount")));
     EXPECT_FALSE(shown(QStringLiteral("paidFull")));
-    EXPECT_EQ(get<QLineEdit>(QStringLiteral("paidField"))->placeholderText(), QStringLiteral("115.00"));
+    EXPECT_EQ(get<QLineEdit>(QStringLiteral("paidField"))->placeholderText().trimmed(), QStringLiteral("115.00"));
     EXPECT_EQ(get<QLineEdit>(QStringLiteral("discountField"))->text(), QStringLiteral("0"));
     EXPECT_TRUE(get<QPushButton>(QStringLiteral("issueButton"))->isEnabled()); // no customer needed
 
@@ -879,4 +888,78 @@ TEST_F(CheckoutPageTest, TheHighlightedRowOfEachDropDownIsReadable)
         EXPECT_NE(background, QColor(Qt::white)) << name << ": the highlight shows";
         combo->hidePopup();
     }
+}
+
+// How the caret of an empty focused field stands to the placeholder, in device pixels: where the caret starts
+// (the text's dark colour over a third of the line) and how many columns from there on hold ink before the
+// first clear one. A caret alone is its own width; a caret drawn over the first digit runs on into it.
+struct CaretInk {
+    int caret = -1;
+    int run = 0;
+};
+
+CaretInk caretInk(QLineEdit *field)
+{
+    const QImage image = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect line(QPoint(field->textMargins().left() + 4, 4), QPoint(field->width() - 5, field->height() - 5));
+    const QRect box(line.topLeft() * ratio, line.size() * ratio);
+    const auto dark = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 0x50; };
+    const auto ink = [](QColor c) { // grey, so the orange focus border is left out
+        return std::min({c.red(), c.green(), c.blue()}) < 0xE8 && std::abs(c.red() - c.blue()) < 24;
+    };
+    const auto count = [&](int x, auto what) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            n += what(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    CaretInk out;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if (out.caret < 0 && count(x, dark) >= box.height() / 3)
+            out.caret = x;
+        if (out.caret >= 0) {
+            if (count(x, ink) == 0)
+                break;
+            ++out.run;
+        }
+    }
+    return out;
+}
+
+// At 100 %, 125 % and 150 %, in both languages, the paid field opens with its caret before the amount it
+// proposes, not over the amount's first digit, and the amount reads at 4.5:1.
+TEST_F(CheckoutPageTest, TheCaretStandsBeforeThePaidPlaceholderAtEveryScale)
+{
+    const ThemeScope theme;
+    load();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    QGuiApplication::styleHints()->setCursorFlashTime(0); // the caret stays drawn
+    const auto restoreFlash = qScopeGuard([flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
+    for (const qreal scale : {1.0, 1.25, 1.5})
+        for (const QString language : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            const std::string name = language.toStdString() + " " + std::to_string(int(scale * 100)) + "%";
+            const ScreenScaleScope scaled(scale);
+            const LanguageScope texts(language);
+            makeWindow(language);
+            open();
+            ASSERT_TRUE(waitUntil([&] { return page() && page()->isVisible(); }, kSlowMachineMs)) << name;
+            auto *paid = get<QLineEdit>(QStringLiteral("paidField"));
+            ASSERT_TRUE(waitUntil([&] { return paid->hasFocus(); }, kSlowMachineMs)) << name;
+            ASSERT_TRUE(paid->text().isEmpty()) << name;
+            spinFor(20);
+            keepForReview(window.get(),
+                          QStringLiteral("checkout-paid-caret-%1-%2").arg(language).arg(int(scale * 100)));
+            keepForReview(paid->grab().toImage(),
+                          QStringLiteral("checkout-paid-field-%1-%2").arg(language).arg(int(scale * 100)));
+            const CaretInk drawn = caretInk(paid);
+            ASSERT_GE(drawn.caret, 0) << name << ": no caret";
+            EXPECT_LE(drawn.run, std::ceil(2 * scale)) << name << ": the caret is drawn over the amount";
+            // With the caret gone to another field, the proposed amount reads on the field's white.
+            tap(QStringLiteral("discountField"));
+            ASSERT_FALSE(paid->hasFocus()) << name;
+            EXPECT_GE(drawnTextColours(paid, 4).contrast, 4.5) << name << ": the placeholder is faint";
+            window.reset();
+            spinFor(10);
+        }
 }
