@@ -2,50 +2,113 @@
 
 #include "engine/log.h"
 
+#include <QCoroSignal>
 #include <QMetaMethod>
+#include <QPointer>
+#include <QThread>
 
 namespace tamrik {
 namespace {
+
+// A backend call that never returns keeps its thread busy; the program does not wait longer than this
+// for it when it ends.
+constexpr unsigned long kStopLimitMs = 1000;
 
 QNetworkInformation *loadBackend()
 {
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return QNetworkInformation::instance();
-    logLine(QStringLiteral("[connectivity] no network information backend with reachability"));
     return nullptr;
 }
 
+// Lives on the backend's thread: loads the backend there and reports its state, first once and then on
+// every change, through queued signals (so the UI side may go away at any time).
+class BackendWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackendWatch(NetworkInformationConnectivity::BackendLoader load) : _load(std::move(load)) {}
+
+    void start()
+    {
+        QNetworkInformation *information = _load();
+        if (information) {
+            auto report = [this, information] {
+                emit state(information->reachability(), information->transportMedium());
+            };
+            connect(information, &QNetworkInformation::reachabilityChanged, this, report);
+            connect(information, &QNetworkInformation::transportMediumChanged, this, report);
+            report();
+        }
+        emit answered(information != nullptr);
+    }
+
+signals:
+    void state(QNetworkInformation::Reachability reachability, QNetworkInformation::TransportMedium medium);
+    void answered(bool found);
+
+private:
+    NetworkInformationConnectivity::BackendLoader _load;
+};
+
 } // namespace
 
-NetworkInformationConnectivity::NetworkInformationConnectivity(QObject *parent) : ConnectivityService(parent) {}
-
-NetworkInformationConnectivity::NetworkInformationConnectivity(QNetworkInformation *information, QObject *parent)
-    : ConnectivityService(parent)
+NetworkInformationConnectivity::NetworkInformationConnectivity(QObject *parent)
+    : NetworkInformationConnectivity(loadBackend, kAnswerLimit, parent)
 {
-    attach(information);
+}
+
+NetworkInformationConnectivity::NetworkInformationConnectivity(BackendLoader load,
+                                                               std::chrono::milliseconds answerLimit, QObject *parent)
+    : ConnectivityService(parent), _load(std::move(load)), _answerLimit(answerLimit)
+{
+}
+
+NetworkInformationConnectivity::~NetworkInformationConnectivity()
+{
+    if (!_thread)
+        return;
+    _thread->quit();
+    if (_thread->wait(kStopLimitMs))
+        delete _thread;
+    else // destroying a running QThread aborts; the process's end takes it
+        logLine(QStringLiteral("[connectivity] the network information backend is still busy; left running"));
 }
 
 void NetworkInformationConnectivity::ensureBackend()
 {
-    if (!_backendLoaded)
-        attach(loadBackend());
+    if (_thread)
+        return;
+    _thread = new QThread;
+    _thread->setObjectName(QStringLiteral("network information"));
+    auto *watch = new BackendWatch(_load);
+    watch->moveToThread(_thread);
+    connect(_thread, &QThread::finished, watch, &QObject::deleteLater);
+    connect(watch, &BackendWatch::state, this, &NetworkInformationConnectivity::onState);
+    connect(watch, &BackendWatch::answered, this, &NetworkInformationConnectivity::onAnswer);
+    _thread->start();
+    QMetaObject::invokeMethod(watch, &BackendWatch::start, Qt::QueuedConnection);
 }
 
-void NetworkInformationConnectivity::attach(QNetworkInformation *information)
+void NetworkInformationConnectivity::onAnswer(bool found)
 {
-    _backendLoaded = true;
-    _information = information;
-    if (!_information)
-        return;
-    auto notify = [this] {
-        try {
-            emit connectivityChanged(currentKinds());
-        } catch (const ConnectivityError &) {
-            // Unknown reachability is no change the listeners can act on.
-        }
-    };
-    connect(_information, &QNetworkInformation::reachabilityChanged, this, notify);
-    connect(_information, &QNetworkInformation::transportMediumChanged, this, notify);
+    if (!found)
+        logLine(QStringLiteral("[connectivity] no network information backend with reachability"));
+    _answered = true;
+    emit backendAnswered();
+}
+
+void NetworkInformationConnectivity::onState(QNetworkInformation::Reachability reachability,
+                                             QNetworkInformation::TransportMedium medium)
+{
+    _state = State{reachability, medium};
+    if (!_answered)
+        return; // the first state is the backend's answer, not a change
+    try {
+        emit connectivityChanged(currentKinds());
+    } catch (const ConnectivityError &) {
+        // Unknown reachability is no change the listeners can act on.
+    }
 }
 
 void NetworkInformationConnectivity::connectNotify(const QMetaMethod &signal)
@@ -87,15 +150,26 @@ QStringList NetworkInformationConnectivity::kindsFor(QNetworkInformation::Reacha
 
 QStringList NetworkInformationConnectivity::currentKinds() const
 {
-    if (!_information)
+    if (!_state)
         throw ConnectivityError("no network information backend is available");
-    return kindsFor(_information->reachability(), _information->transportMedium());
+    return kindsFor(_state->reachability, _state->medium);
 }
 
 QCoro::Task<QStringList> NetworkInformationConnectivity::checkConnectivity()
 {
     ensureBackend();
+    if (!_answered) {
+        QPointer<NetworkInformationConnectivity> self(this);
+        const auto answered = co_await qCoro(this, &NetworkInformationConnectivity::backendAnswered, _answerLimit);
+        if (!self)
+            throw ConnectivityError("the connectivity service went away");
+        if (!answered)
+            throw ConnectivityError("the network information backend did not answer within " +
+                                    std::to_string(_answerLimit.count()) + " ms");
+    }
     co_return currentKinds();
 }
 
 } // namespace tamrik
+
+#include "network_information_connectivity.moc"

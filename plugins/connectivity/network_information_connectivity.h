@@ -1,12 +1,19 @@
 #pragma once
 // The connectivity plugin: QNetworkInformation with a backend that reports reachability. Without such a
 // backend the check throws ConnectivityError and the caller decides what that means. The backend is
-// loaded on first use (a check or a listener), not while the program starts: loading it costs tens of
-// milliseconds that nobody waits for before a cashier signs in.
+// loaded on first use (a check or a listener), not while the program starts, and on a thread of its
+// own: loading it calls into the system, and a system service that hangs must not hold the UI thread.
+// A check that the backend has not answered within a time limit throws ConnectivityError too.
 #include "engine/connectivity_service.h"
 
 #include <QNetworkInformation>
-#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThread;
 
 namespace tamrik {
 
@@ -14,10 +21,16 @@ class NetworkInformationConnectivity : public ConnectivityService
 {
     Q_OBJECT
 public:
+    // Runs on the backend's thread; gives the loaded backend, or none when the platform has none.
+    using BackendLoader = std::function<QNetworkInformation *()>;
+
+    // How long a check waits for the backend's first answer.
+    static constexpr std::chrono::milliseconds kAnswerLimit{3000};
+
     // Loads the platform backend by the Reachability feature when first needed.
     explicit NetworkInformationConnectivity(QObject *parent = nullptr);
-    // Serves the given backend; none means the platform has none.
-    NetworkInformationConnectivity(QNetworkInformation *information, QObject *parent);
+    NetworkInformationConnectivity(BackendLoader load, std::chrono::milliseconds answerLimit, QObject *parent);
+    ~NetworkInformationConnectivity() override;
 
     QCoro::Task<QStringList> checkConnectivity() override;
 
@@ -25,16 +38,29 @@ public:
     static QStringList kindsFor(QNetworkInformation::Reachability reachability,
                                 QNetworkInformation::TransportMedium medium);
 
+signals:
+    // The backend has answered: loaded (its state follows) or found missing.
+    void backendAnswered();
+
 protected:
     void connectNotify(const QMetaMethod &signal) override;
 
 private:
-    void attach(QNetworkInformation *information);
+    struct State {
+        QNetworkInformation::Reachability reachability;
+        QNetworkInformation::TransportMedium medium;
+    };
+
     void ensureBackend();
+    void onAnswer(bool found);
+    void onState(QNetworkInformation::Reachability reachability, QNetworkInformation::TransportMedium medium);
     QStringList currentKinds() const;
 
-    bool _backendLoaded = false;
-    QPointer<QNetworkInformation> _information;
+    BackendLoader _load;
+    std::chrono::milliseconds _answerLimit;
+    QThread *_thread = nullptr;
+    bool _answered = false;
+    std::optional<State> _state;
 };
 
 } // namespace tamrik

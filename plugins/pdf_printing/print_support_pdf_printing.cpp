@@ -67,7 +67,7 @@ QCoro::Task<bool> PrintSupportPdfPrinting::printDirect(InstalledPrinter printer,
         co_return false;
     QPrinter target(info, QPrinter::HighResolution);
     prepareA4(target, documentName);
-    co_return printOn(target, pdf, documentName);
+    co_return co_await printOn(target, pdf, documentName);
 }
 
 QCoro::Task<bool> PrintSupportPdfPrinting::printWithDialog(QByteArray pdf, QString documentName)
@@ -79,7 +79,7 @@ QCoro::Task<bool> PrintSupportPdfPrinting::printWithDialog(QByteArray pdf, QStri
     const int result = co_await qCoro(dialog.get(), &QDialog::finished);
     if (result != QDialog::Accepted)
         co_return false;
-    co_return printOn(printer, pdf, documentName);
+    co_return co_await printOn(printer, pdf, documentName);
 }
 
 QCoro::Task<std::optional<InstalledPrinter>> PrintSupportPdfPrinting::pickPrinter()

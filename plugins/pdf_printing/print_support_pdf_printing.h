@@ -24,8 +24,9 @@ public:
     static void prepareA4(QPrinter &printer, const QString &documentName);
 
 protected:
-    // Puts every page of pdf on the printer as set up (name, page, margins); false when it did not.
-    virtual bool printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName) = 0;
+    // Puts every page of pdf on the printer as set up (name, page, margins); false when it did not. The
+    // printer lives until the task ends.
+    virtual QCoro::Task<bool> printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName) = 0;
 };
 
 } // namespace tamrik

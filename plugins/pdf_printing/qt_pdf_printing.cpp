@@ -70,9 +70,9 @@ bool QtPdfPrinting::printPdf(QPrinter &printer, const QByteArray &pdf, const QSt
     return painter.end();
 }
 
-bool QtPdfPrinting::printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName)
+QCoro::Task<bool> QtPdfPrinting::printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName)
 {
-    return printPdf(printer, pdf, documentName);
+    co_return printPdf(printer, pdf, documentName);
 }
 
 std::unique_ptr<PdfPrinting> makePlatformPdfPrinting()

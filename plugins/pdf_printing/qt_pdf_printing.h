@@ -16,7 +16,7 @@ public:
     static bool printPdf(QPrinter &printer, const QByteArray &pdf, const QString &documentName);
 
 protected:
-    bool printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName) override;
+    QCoro::Task<bool> printOn(QPrinter &printer, const QByteArray &pdf, const QString &documentName) override;
 };
 
 } // namespace tamrik

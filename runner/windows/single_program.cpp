@@ -36,8 +36,14 @@ bool SingleProgram::bringFirstToFront(const wchar_t *windowClass, std::chrono::m
         if (window && IsWindowVisible(window)) {
             if (IsIconic(window))
                 ShowWindow(window, SW_RESTORE);
-            SetForegroundWindow(window);
-            return true;
+            // This start is the foreground program: it hands that right on, so the first's own activation
+            // may take the foreground too.
+            DWORD first = 0;
+            GetWindowThreadProcessId(window, &first);
+            AllowSetForegroundWindow(first);
+            // Activation alone can leave the window under one that covers it (wine does): raise it first.
+            SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            return SetForegroundWindow(window) != FALSE;
         }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline)

@@ -21,8 +21,8 @@ public:
     // Another program of this session holds the mutex. When it cannot be made at all this start runs as the
     // only one: refusing it would leave the shop without a till.
     bool runsElsewhere() const { return _elsewhere; }
-    // Waits up to wait for a shown window of windowClass, restores it when minimised and brings it to the
-    // front; true when it did.
+    // Waits up to wait for a shown window of windowClass, restores it when minimised, raises it above the
+    // other windows and makes it the foreground window; true when it did.
     static bool bringFirstToFront(const wchar_t *windowClass, std::chrono::milliseconds wait);
 
 private:

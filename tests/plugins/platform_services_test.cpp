@@ -6,8 +6,12 @@
 #include "support/async.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSemaphore>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +20,62 @@ namespace {
 
 using test::await;
 
+using namespace std::chrono_literals;
+
 TEST(ConnectivityPluginTest, WithoutABackendTheCheckFails)
 {
-    NetworkInformationConnectivity connectivity(nullptr, nullptr);
+    NetworkInformationConnectivity connectivity([]() -> QNetworkInformation * { return nullptr; }, 10s, nullptr);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_THROW(await(connectivity.checkConnectivity()), ConnectivityError);
+    EXPECT_LT(clock.elapsed(), 5000) << "a missing backend is known at once, not at the time limit";
+}
+
+// A system backend that hangs while it loads (as the Windows one did under wine) holds neither a listener's
+// subscription nor the UI thread, and a check counts as failed at the time limit.
+TEST(ConnectivityPluginTest, ABackendThatDoesNotAnswerFailsTheCheckAtTheLimit)
+{
+    QSemaphore release;
+    NetworkInformationConnectivity connectivity(
+        [&release]() -> QNetworkInformation * {
+            release.tryAcquire(1, 20000);
+            return nullptr;
+        },
+        300ms, nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    QObject listener;
+    QObject::connect(&connectivity, &ConnectivityService::connectivityChanged, &listener, [] {});
+    EXPECT_LT(clock.elapsed(), 200) << "subscribing waited for the backend";
+
+    int ticks = 0;
+    QTimer ui;
+    QObject::connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
+    ui.start(20);
+    clock.restart();
+    try {
+        await(connectivity.checkConnectivity());
+        ADD_FAILURE() << "the check answered without a backend";
+    } catch (const ConnectivityError &error) {
+        EXPECT_STREQ(error.what(), "the network information backend did not answer within 300 ms");
+    }
+    EXPECT_GE(clock.elapsed(), 250) << "the check did not wait for the backend";
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(ticks, 5) << "the UI thread's loop stood still while the check waited";
+
+    // A late answer still counts: here it says there is no backend.
+    release.release();
+    QEventLoop answer;
+    QObject::connect(&connectivity, &NetworkInformationConnectivity::backendAnswered, &answer, &QEventLoop::quit);
+    QTimer::singleShot(10000, &answer, &QEventLoop::quit);
+    answer.exec();
+    try {
+        await(connectivity.checkConnectivity());
+        ADD_FAILURE() << "the check answered without a backend";
+    } catch (const ConnectivityError &error) {
+        EXPECT_STREQ(error.what(), "no network information backend is available");
+    }
 }
 
 TEST(ConnectivityPluginTest, MapsReachabilityAndMediumToKinds)

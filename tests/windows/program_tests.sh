@@ -29,6 +29,8 @@ SCOPE=${5:-all}
 . "$HERE/program/scaled.sh"
 . "$HERE/program/dpi_change.sh"
 . "$HERE/program/failed_sales.sh"
+. "$HERE/program/pdf_handlers.sh"
+. "$HERE/program/webp_pictures.sh"
 
 # A second X server of its own for the Linux run; sets LINUX_DISPLAY.
 start_linux_display() {
@@ -252,6 +254,8 @@ for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer
     fail "$test" "not built"
   fi
 done
+check_pdf_handlers "$WORK/qt-tests"
+check_webp_pictures "$WORK/qt-tests"
 
 # --- a folder without data/app.dll: one line saying so and exit code 1 ---
 mkdir -p "$WORK/broken"

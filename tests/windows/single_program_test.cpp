@@ -94,6 +94,32 @@ std::string contentOf(const std::wstring &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The top-level window that shows at a point of the screen.
+HWND topWindowAt(POINT point)
+{
+    const HWND window = WindowFromPoint(point);
+    return window ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
+// Another program's window over the middle of the till, in front.
+HWND coverOver(HWND window)
+{
+    constexpr wchar_t className[] = L"TAMRIK_SINGLE_PROGRAM_COVER";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    RECT till{};
+    GetWindowRect(window, &till);
+    const HWND cover = CreateWindowExW(0, className, L"cover", WS_OVERLAPPEDWINDOW | WS_VISIBLE, till.left + 50,
+                                       till.top + 50, till.right - till.left - 100, till.bottom - till.top - 100,
+                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(cover);
+    return cover;
+}
+
 TEST(SingleProgramTest, ASecondStartBringsTheFirstWindowToTheFrontAndEnds)
 {
     const std::wstring script = beside(L"single_program_script.txt");
@@ -106,13 +132,21 @@ TEST(SingleProgramTest, ASecondStartBringsTheFirstWindowToTheFrontAndEnds)
     for (int i = 0; i < 600 && !(window && IsWindowVisible(window)); ++i, Sleep(50))
         window = FindWindowW(Win32Window::windowClassName(), nullptr);
     ASSERT_TRUE(window && IsWindowVisible(window));
+    const HWND cover = coverOver(window);
+    RECT till{};
+    GetWindowRect(window, &till);
+    const POINT middle{(till.left + till.right) / 2, (till.top + till.bottom) / 2};
+    ASSERT_EQ(topWindowAt(middle), cover) << "the till is not covered to begin with";
 
     const std::wstring secondOutput = beside(L"single_program_second.txt");
     EXPECT_EQ(endOf(startHarness(secondOutput), 60000), 0u);
     const std::string said = contentOf(secondOutput);
     EXPECT_NE(said.find(secondStartLine(true)), std::string::npos) << said;
     EXPECT_EQ(said.find("arguments"), std::string::npos) << "the second start ran the engine: " << said;
+    EXPECT_EQ(topWindowAt(middle), window) << "the till stayed under the other window";
+    EXPECT_EQ(GetForegroundWindow(), window);
 
+    DestroyWindow(cover);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(endOf(first, 60000), 0u);
 }

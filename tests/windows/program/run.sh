@@ -9,12 +9,9 @@ TOOLS=$(realpath "$3")
 rm -rf "$4"
 mkdir -p "$4"
 WORK=$(realpath "$4")
-# The program's folder as it ships, but for Qt's Windows network-information backend: wine 8's Network List
-# Manager never ends an enumeration of the networks (IEnumNetworks::Next), which holds the program from the
-# first connectivity probe, after the sign-in, on. Without the backend the program takes itself as online.
+# The program's folder as it ships.
 FOLDER=$WORK/TamrikPOS
 cp -r "$PROGRAM_BUILD/TamrikPOS" "$FOLDER"
-rm -r "$FOLDER/plugins/networkinformation"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
