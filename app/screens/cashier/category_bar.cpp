@@ -36,6 +36,7 @@ QPushButton *CategoryBar::chip(const QString &objectName)
     auto *button = new QPushButton(_content);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus); // a tap keeps the scanner's field focused
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/ui_text.h"
+#include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "customer_display/customer_display_controller.h"
 #include "customer_display/customer_display_window_manager.h"
@@ -224,18 +225,29 @@ void PosScreen::afterFrame()
 void PosScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (_firstFrameDone)
+    if (_firstFrameDone) {
+        focusCatalog(); // back from a page pushed above
         return;
+    }
     _firstFrameDone = true;
+    connect(WindowOverlay::of(this), &WindowOverlay::dialogClosed, this, &PosScreen::focusCatalog);
     QTimer::singleShot(0, this, &PosScreen::afterFirstFrame);
+}
+
+void PosScreen::focusCatalog()
+{
+    if (!isVisible() || _tab != PosTab::products || _body->currentWidget() != _content)
+        return;
+    if (!WindowOverlay::of(this)->openDialogs().isEmpty())
+        return;
+    _catalog->focusSearch();
 }
 
 void PosScreen::afterFirstFrame()
 {
     startUpdatePrompt(this);
     startDetached(_maybeAutoOpenCustomerDisplay(), kUncaughtPrefix);
-    if (_body->currentWidget() == _content && _tab == PosTab::products)
-        _catalog->focusSearch();
+    focusCatalog();
 }
 
 QCoro::Task<void> PosScreen::_maybeAutoOpenCustomerDisplay()
@@ -262,6 +274,7 @@ void PosScreen::_newTicket()
     connectCurrentCart();
     setTab(PosTab::products);
     rebuild();
+    focusCatalog();
 }
 
 void PosScreen::_closeTicket(int index)
@@ -280,6 +293,7 @@ void PosScreen::_closeTicket(int index)
         _current = 0;
     connectCurrentCart();
     rebuild();
+    focusCatalog();
     // Later: whatever follows the cart (the panes, the display) lets go of it first.
     gone->dispose();
     gone->deleteLater();
@@ -292,6 +306,7 @@ void PosScreen::selectTicket(int index)
     _current = index;
     connectCurrentCart();
     rebuild();
+    focusCatalog();
 }
 
 void PosScreen::setTab(PosTab tab)
@@ -344,6 +359,8 @@ void PosScreen::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
         relabel();
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        focusCatalog();
 }
 
 void PosScreen::relabel()
