@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "components/focus_ring.h"
 #include "core/fonts.h"
 #include "theme/button_label.h"
 #include "theme/label_alignment.h"
@@ -181,6 +182,7 @@ void AppTheme::apply(QApplication &app) const
     app.setStyleSheet(styleSheet);
     alignLabelsToLayoutStart(app);
     keepButtonLabelsTogether(app);
+    showKeyboardFocus(app);
 }
 
 void AppTheme::markCard(QFrame *frame)

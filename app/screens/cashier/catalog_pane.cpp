@@ -121,6 +121,8 @@ void CatalogPane::refresh()
     const QList<Category> &categories = controller->categories();
     _categories->setVisible(!categories.isEmpty());
     _categories->setCategories(categories, _category);
+    // Tab goes from the chips into the grid, whenever the chips were made.
+    QWidget::setTabOrder(_categories->lastTabStop(), _grid);
     _filter.setProducts(controller->products());
     _filter.markSoldOut([controller](const Product &p) { return controller->soldOut(p); },
                         controller->soldOutRevision());

@@ -108,6 +108,8 @@ PosScreen::~PosScreen()
     } catch (...) {
     }
     disconnect(_cartConnection);
+    // Dialogs that close while the widgets go (the cart sheet's) must not reach a screen half destroyed.
+    disconnect(_dialogClosedConnection);
     for (const std::unique_ptr<CartState> &cart : _tickets)
         cart->dispose();
     // The panes go with this widget; they must not see the tickets half destroyed.
@@ -230,7 +232,8 @@ void PosScreen::showEvent(QShowEvent *event)
         return;
     }
     _firstFrameDone = true;
-    connect(WindowOverlay::of(this), &WindowOverlay::dialogClosed, this, &PosScreen::focusCatalog);
+    _dialogClosedConnection =
+        connect(WindowOverlay::of(this), &WindowOverlay::dialogClosed, this, &PosScreen::focusCatalog);
     QTimer::singleShot(0, this, &PosScreen::afterFirstFrame);
 }
 

@@ -86,6 +86,7 @@ private:
     bool _afterFrameQueued = false;
     bool _firstFrameDone = false;
     QMetaObject::Connection _cartConnection;
+    QMetaObject::Connection _dialogClosedConnection;
 
     QStackedLayout *_body;
     PosLoadingView *_loading;
