@@ -26,7 +26,11 @@ int main(int argc, char **argv)
         QStringLiteral("refuse-sales"),
         QStringLiteral("Take no sale: a checkout is answered 503, so the till queues it, and every sync 422, so the "
                        "till counts it refused until it moves it to its failed sales."));
-    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption});
+    const QCommandLineOption lookupDelayOption(
+        QStringLiteral("lookup-delay"),
+        QStringLiteral("Answer each lookup of a scanned code after MS milliseconds, as over a shop's internet."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, lookupDelayOption});
     parser.process(app);
 
     bool ok = false;
@@ -42,6 +46,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int lookupDelay = parser.value(lookupDelayOption).toInt(&ok);
+    if (!ok || lookupDelay < 0) {
+        std::fprintf(stderr, "tamrik_backoffice: --lookup-delay needs a whole number of at least 0\n");
+        return 2;
+    }
+
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
     office.addBulkProducts(extraProducts);
@@ -51,6 +61,8 @@ int main(int argc, char **argv)
         office.setFault("POST", QStringLiteral("/sales/sync"),
                         tamrik::BackOfficeFault::withStatus(422, R"({"message":"Sale refused"})"));
     }
+    if (lookupDelay > 0)
+        office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(lookupDelay));
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
