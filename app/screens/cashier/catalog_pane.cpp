@@ -100,7 +100,10 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     column->addWidget(_grid, 1);
     _scans = new ScanQueue(
         [this](QString code, QPointer<CartState> cart) { return resolveScan(std::move(code), std::move(cart)); }, this);
-    connect(_scans, &ScanQueue::drained, this, [this] {
+    connect(_scans, &ScanQueue::busyChanged, this, [this](bool busy) {
+        emit scanning(busy);
+        if (busy)
+            return;
         const bool pay = _payAfterScans && _payAfterScans == _cart;
         _payAfterScans = nullptr;
         if (pay)

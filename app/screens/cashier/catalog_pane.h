@@ -47,8 +47,10 @@ public:
     QCoro::Task<void> _tapProduct(Product product);
 
 signals:
-    // Enter in the empty search field: the cashier asks for payment.
+    // Enter in the empty search field: the cashier asks for payment (once the codes scanned before are resolved).
     void payRequested();
+    // Scanned codes are being resolved (true) or all are (false).
+    void scanning(bool busy);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -73,6 +73,7 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _left->setObjectName(QStringLiteral("leftPane"));
     _catalog = new CatalogPane(_scope, _left);
     connect(_catalog, &CatalogPane::payRequested, _invoicePane, &InvoicePane::payIfAllowed);
+    connect(_catalog, &CatalogPane::scanning, _invoicePane, &InvoicePane::setScansPending);
     _left->addWidget(_catalog);
     _customerTab = new CustomerTab(_scope, _left);
     connect(_customerTab, &CustomerTab::attached, this, [this] { setTab(PosTab::products); });

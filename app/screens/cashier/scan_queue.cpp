@@ -18,6 +18,7 @@ void ScanQueue::push(const QString &code, CartState *cart)
     if (_running)
         return;
     _running = true;
+    emit busyChanged(true);
     startDetached(run(), kArea);
 }
 
@@ -36,7 +37,7 @@ QCoro::Task<void> ScanQueue::run()
     if (!self)
         co_return;
     self->_running = false;
-    emit self->drained();
+    emit self->busyChanged(false);
 }
 
 } // namespace tamrik

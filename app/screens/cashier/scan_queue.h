@@ -28,8 +28,8 @@ public:
     bool idle() const { return !_running; }
 
 signals:
-    // The last code waiting has been resolved.
-    void drained();
+    // True when a code starts waiting; false once the last one waiting has been resolved.
+    void busyChanged(bool busy);
 
 private:
     struct Entry {

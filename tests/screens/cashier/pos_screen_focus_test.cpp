@@ -202,6 +202,8 @@ TEST_P(PosScreenFocusTest, TheNextScanLands)
     EXPECT_TRUE(waitUntil([&] { return croissants() == before + 1; }, 2000)) << way.name;
     QWidget *focused = QApplication::focusWidget();
     EXPECT_EQ(focused ? focused->objectName().toStdString() : "nothing", "productSearch") << way.name;
+    keepForReview(window.get(),
+                  QStringLiteral("scan-after-%1-%2").arg(QLatin1String(way.name), QLatin1String(language)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PosScreenFocusTest,

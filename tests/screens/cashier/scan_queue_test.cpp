@@ -5,11 +5,13 @@
 #include "components/window_overlay.h"
 #include "screens/cashier/scan_queue.h"
 #include "state/cart_state.h"
+#include "support/review_shot.h"
 #include "support/window_keys.h"
 
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 
 using namespace tamrik;
 using namespace tamrik::test;
@@ -112,9 +114,14 @@ protected:
 
 // Twenty scans, a quarter of them looked up at the service and three unknown to it: the ticket holds
 // exactly what was scanned, the field holds no digits of two codes, and the sale stored is that ticket.
-TEST_F(ScanQueueTest, TwentyScansInARowLandEveryLineAndTheStoredSaleMatches)
+class TwentyScans : public ScanQueueTest, public ::testing::WithParamInterface<const char *>
 {
-    open();
+};
+
+TEST_P(TwentyScans, LandEveryLineAndTheStoredSaleMatches)
+{
+    const QString language = QLatin1String(GetParam());
+    open({1280, 720}, language);
     openShift();
     const QStringList codes{kBasbousa, kMintTea,   kMintTea, kNobody,  kCroissant, kMaamoul,   kZaatarSku,
                             kBasbousa, kNobodySku, kFalafel, kMintTea, kMaamoul,   kCroissant, kNobody,
@@ -129,6 +136,7 @@ TEST_F(ScanQueueTest, TwentyScansInARowLandEveryLineAndTheStoredSaleMatches)
     EXPECT_EQ(linesOf(screen->currentCart()), expected);
     EXPECT_EQ(search()->text(), QString()) << "the last scan was found: nothing is left in the field";
     EXPECT_EQ(QApplication::focusWidget(), search());
+    keepForReview(window.get(), QStringLiteral("twenty-scans-with-slow-lookups-") + language);
 
     // Enter pays, Enter issues: the service stores the same lines.
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
@@ -142,6 +150,9 @@ TEST_F(ScanQueueTest, TwentyScansInARowLandEveryLineAndTheStoredSaleMatches)
         stored.append({item[QStringLiteral("productId")].toString(), item[QStringLiteral("quantity")].toDouble()});
     EXPECT_EQ(stored, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TwentyScans, ::testing::Values("ar", "en"),
+                         [](const auto &info) { return std::string(info.param); });
 
 // A code nobody knows stays in the field, selected, and the next scan replaces it instead of adding to it.
 TEST_F(ScanQueueTest, AnUnknownCodeStaysSelectedAndTheNextScanReplacesIt)
@@ -254,4 +265,26 @@ TEST_F(ScanQueueTest, AScanWhileThePickerIsOpenReachesNoTicket)
     for (const CartLine &line : screen->ticket(1)->lines())
         EXPECT_EQ(line.product ? line.product->id : line.name, QStringLiteral("prd-002"));
     EXPECT_EQ(search()->text(), QString());
+}
+
+// The Payment button too waits for the codes scanned before it: a click while a lookup waits opens nothing, so a
+// sale issued at once cannot leave the looked-up product behind for the next customer's ticket.
+TEST_F(ScanQueueTest, ThePaymentButtonWaitsWhileACodeIsLookedUp)
+{
+    open();
+    openShift();
+    office.setFault(QStringLiteral("/products/lookup"), BackOfficeFault::delayed(kLookupDelayMs * 4));
+    scanIntoWindow(window.get(), kMintTea);
+    auto *pay = find<QPushButton>(QStringLiteral("paymentButton"));
+    ASSERT_TRUE(waitUntil([&] { return pay->isEnabled(); }, kSlowMachineMs));
+    scanIntoWindow(window.get(), kBasbousa);
+    EXPECT_FALSE(pay->isEnabled());
+    clickWidget(pay);
+    settle();
+    EXPECT_EQ(topDialog(), nullptr);
+    waitForLookups(1);
+    ASSERT_TRUE(waitUntil([&] { return pay->isEnabled(); }, kSlowMachineMs));
+    EXPECT_EQ(linesOf(screen->currentCart()), (Lines{{QStringLiteral("prd-003"), 1}, {QStringLiteral("prd-011"), 1}}));
+    click(QStringLiteral("paymentButton"));
+    ASSERT_TRUE(waitUntil([&] { return topDialog() != nullptr; }, kSlowMachineMs));
 }
