@@ -92,9 +92,10 @@ protected:
 private:
     void follow(QWidget *widget, Qt::FocusReason reason)
     {
-        // A click needs no ring, nor the first stop a window takes as it opens: nobody chose it yet.
-        if (widget->isWindow() || !widget->parentWidget() || showsFocusItself(widget) ||
-            reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason) {
+        // A click needs no ring, nor the first stop a window takes as it opens: nobody chose it yet. A page given
+        // the focus to hold it for its controls is no control itself.
+        if (widget->isWindow() || !widget->parentWidget() || widget->focusPolicy() == Qt::NoFocus ||
+            showsFocusItself(widget) || reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason) {
             drop();
             return;
         }
