@@ -25,7 +25,7 @@ constexpr qreal kMaxRadius = 10;
 
 bool showsFocusItself(const QWidget *widget)
 {
-    if (widget->property(kDrawsOwnFocus).toBool())
+    if (drawsOwnFocus(widget))
         return true;
     if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
         qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
@@ -146,6 +146,11 @@ void showKeyboardFocus(QApplication &app)
 void markDrawsOwnFocus(QWidget *widget)
 {
     widget->setProperty(kDrawsOwnFocus, true);
+}
+
+bool drawsOwnFocus(const QWidget *widget)
+{
+    return widget->property(kDrawsOwnFocus).toBool();
 }
 
 void paintFocusRing(QPainter &painter, const QRect &rect, qreal radius)

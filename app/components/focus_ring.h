@@ -16,6 +16,8 @@ namespace tamrik {
 void showKeyboardFocus(QApplication &app);
 
 void markDrawsOwnFocus(QWidget *widget);
+// A control marked so: a Tab stop of its own, keys moving within it.
+bool drawsOwnFocus(const QWidget *widget);
 
 // The ring's look, inside rect: a dark line with a white one within, which reads on white, orange and green.
 void paintFocusRing(QPainter &painter, const QRect &rect, qreal radius);

@@ -5,6 +5,7 @@
 #include "components/window_overlay.h"
 #include "screens/cashier/scan_queue.h"
 #include "state/cart_state.h"
+#include "support/contrast.h"
 #include "support/review_shot.h"
 #include "support/window_keys.h"
 
@@ -66,10 +67,12 @@ protected:
         QJsonArray products = office.collection(TestBackOffice::kProducts);
         const QJsonObject retired = products.last().toObject();
         ASSERT_EQ(retired.value(QStringLiteral("id")).toString(), QStringLiteral("prd-011"));
-        for (const auto &[id, code] :
-             {std::pair{QStringLiteral("prd-012"), kMaamoul}, std::pair{QStringLiteral("prd-013"), kGhraybeh}}) {
+        for (const auto &[id, code, name] :
+             {std::tuple{QStringLiteral("prd-012"), kMaamoul, QStringLiteral("معمول (موقوف)")},
+              std::tuple{QStringLiteral("prd-013"), kGhraybeh, QStringLiteral("غريبة (موقوفة)")}}) {
             QJsonObject p = retired;
             p.insert(QStringLiteral("id"), id);
+            p.insert(QStringLiteral("name"), name);
             p.insert(QStringLiteral("barcode"), code);
             p.insert(QStringLiteral("sku"), id.toUpper());
             products.append(p);
@@ -120,6 +123,7 @@ class TwentyScans : public ScanQueueTest, public ::testing::WithParamInterface<c
 
 TEST_P(TwentyScans, LandEveryLineAndTheStoredSaleMatches)
 {
+    const ThemeScope theme;
     const QString language = QLatin1String(GetParam());
     open({1280, 720}, language);
     openShift();
