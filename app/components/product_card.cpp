@@ -23,7 +23,6 @@ namespace {
 constexpr double kSoldOutOpacity = 0.55;
 constexpr int kMargin = 8;
 constexpr int kGap = 4;
-constexpr qreal kRadius = 12;
 const QColor kPictureFill{0xFF, 0xF7, 0xED};
 
 } // namespace
@@ -124,7 +123,7 @@ QPixmap ProductCard::blankPicture(const QColor &background) const
     QPainter p(&blank);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
     p.fillPath(frame, AppTheme::kSurface);
     p.setPen(QPen(AppTheme::kLine, 1));
     p.drawPath(frame);

@@ -17,6 +17,8 @@ namespace tamrik {
 
 class ProductThumb;
 
+inline constexpr qreal kCardRadius = 12;
+
 class ProductCard : public QWidget
 {
     Q_OBJECT

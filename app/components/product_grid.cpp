@@ -1,8 +1,10 @@
 #include "components/product_grid.h"
 
+#include "components/focus_ring.h"
 #include "components/product_card.h"
 #include "components/ui_text.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -42,7 +44,17 @@ ProductGrid::ProductGrid(ProductImageFetch fetch, TapAction onTap, SoldOutTest s
     _noResults->setObjectName(QStringLiteral("noResults"));
     _noResults->setAlignment(Qt::AlignCenter);
     _noResults->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    markDrawsOwnFocus(this); // the ring goes round the current card, not round the grid
     relabel();
+}
+
+bool ProductGrid::event(QEvent *event)
+{
+    const bool handled = QAbstractScrollArea::event(event);
+    // The theme takes page-holding scroll areas out of the Tab order; the grid is a stop of its own.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setFocusPolicy(Qt::TabFocus);
+    return handled;
 }
 
 void ProductGrid::setProducts(QList<Product> products)
@@ -54,9 +66,19 @@ void ProductGrid::setProducts(QList<Product> products)
 
 void ProductGrid::setProducts(QList<Product> catalog, QList<qsizetype> shown)
 {
+    // The keyboard stays on the same product when it is still shown, else on the card at the same place.
+    const QString currentId = _current >= 0 ? productAt(_current).id : QString();
     _catalog = std::move(catalog);
     _shown = std::move(shown);
+    if (_current >= 0) {
+        qsizetype same = -1;
+        for (qsizetype i = 0; i < _shown.size() && same < 0; ++i)
+            if (productAt(i).id == currentId)
+                same = i;
+        _current = same >= 0 ? same : qMin(_current, _shown.size() - 1);
+    }
     layoutCards();
+    nameCurrent();
 }
 
 int ProductGrid::columnCount() const
@@ -69,6 +91,107 @@ void ProductGrid::relabel()
 {
     _noResults->setText(uiText(this, QStringLiteral("No results"), QStringLiteral("لا نتائج")));
     layoutCards();
+    nameCurrent();
+}
+
+QRect ProductGrid::tileRect(qsizetype i) const
+{
+    const QWidget *view = viewport();
+    const int columns = columnCount();
+    const int tileWidth = qMax(1, (view->width() - (columns - 1) * kTileGap) / columns);
+    const int row = int(i / columns);
+    const int x = int(i % columns) * (tileWidth + kTileGap);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRect(rtl ? view->width() - x - tileWidth : x, row * (kTileHeight + kTileGap) - verticalScrollBar()->value(),
+                 tileWidth, kTileHeight);
+}
+
+void ProductGrid::setCurrent(qsizetype index)
+{
+    if (_shown.isEmpty())
+        return;
+    _current = qBound<qsizetype>(0, index, _shown.size() - 1);
+    // Scrolled just enough for the whole card to be in view.
+    const QRect tile = tileRect(_current);
+    QScrollBar *bar = verticalScrollBar();
+    if (tile.top() < 0)
+        bar->setValue(bar->value() + tile.top());
+    else if (tile.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + tile.bottom() + 1 - viewport()->height());
+    nameCurrent();
+    viewport()->update();
+}
+
+void ProductGrid::nameCurrent()
+{
+    // A screen reader reads the card the keyboard is on.
+    const ProductCard *shown = nullptr;
+    for (int i = 0; i < _used && _current >= 0; ++i)
+        if (_pool.at(i)->geometry() == tileRect(_current))
+            shown = _pool.at(i);
+    setAccessibleName(shown ? shown->accessibleName() : _noResults->text());
+}
+
+void ProductGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (_current < 0 || _current >= _shown.size()) {
+        // The first card in view.
+        const int columns = columnCount();
+        setCurrent(qsizetype(verticalScrollBar()->value() / (kTileHeight + kTileGap)) * columns);
+    } else {
+        setCurrent(_current);
+    }
+}
+
+void ProductGrid::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ProductGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (_shown.isEmpty() || _current < 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int columns = columnCount();
+    // Left and right as the cards stand on screen: in Arabic the first card is on the right.
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    switch (event->key()) {
+    case Qt::Key_Right:
+        setCurrent(_current + forward);
+        break;
+    case Qt::Key_Left:
+        setCurrent(_current - forward);
+        break;
+    case Qt::Key_Down:
+        if (_current + columns < _shown.size())
+            setCurrent(_current + columns);
+        break;
+    case Qt::Key_Up:
+        if (_current >= columns)
+            setCurrent(_current - columns);
+        break;
+    case Qt::Key_Home:
+        setCurrent(0);
+        break;
+    case Qt::Key_End:
+        setCurrent(_shown.size() - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // As a click would; a held key taps once.
+        if (!event->isAutoRepeat() && _onTap)
+            _onTap(productAt(_current));
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void ProductGrid::resizeEvent(QResizeEvent *event)
@@ -106,6 +229,8 @@ void ProductGrid::paintEvent(QPaintEvent *event)
         _pictures.insert(card->pictureKey(), new QPixmap(drawn),
                          qMax<qsizetype>(1, qsizetype(drawn.width()) * drawn.height() * drawn.depth() / 8));
     }
+    if (hasFocus() && _current >= 0 && _current < _shown.size())
+        paintFocusRing(painter, tileRect(_current), kCardRadius);
 }
 
 void ProductGrid::layoutCards()

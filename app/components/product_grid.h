@@ -42,14 +42,24 @@ public:
     int columnCount() const;
     // Texts follow the current language; the screen calls this when it changes.
     void relabel();
+    // The card the keyboard is on (Tab into the grid, arrows within it, Enter or Space taps it); -1 for none.
+    qsizetype currentIndex() const { return _current; }
+    // Where the card of position i stands in the viewport, whether it is in view or not.
+    QRect tileRect(qsizetype i) const;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void layoutCards();
+    void setCurrent(qsizetype index);
+    void nameCurrent();
 
     ProductImageFetch _fetch;
     TapAction _onTap;
@@ -58,6 +68,7 @@ private:
     QList<qsizetype> _shown;
     QList<ProductCard *> _pool;
     int _used = 0; // the cards of _pool in view
+    qsizetype _current = -1;
     QCache<QString, QPixmap> _pictures;
     QLabel *_noResults;
 };

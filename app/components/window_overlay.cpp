@@ -161,6 +161,7 @@ void WindowOverlay::openDialog(QDialog *dialog, ModalOptions options)
             focused->clearFocus();
         guard->hide();
         guard->deleteLater();
+        emit dialogClosed();
     });
     connect(dialog, &QObject::destroyed, layer, [guard] {
         if (guard)

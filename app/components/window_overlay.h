@@ -41,6 +41,10 @@ public:
     // Recomputes the part of the toast layer that takes clicks (its children's geometry).
     void updateToastMask();
 
+signals:
+    // A dialog has closed and the focus has gone back beneath it.
+    void dialogClosed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "components/focus_ring.h"
 #include "core/fonts.h"
 #include "theme/button_label.h"
 #include "theme/label_alignment.h"
@@ -189,6 +190,7 @@ void AppTheme::apply(QApplication &app) const
     // A style sheet that colours a field's text gives its placeholder that colour at half strength, about
     // 3:1 on the light fields.
     keepPlaceholdersIn(app, kPlaceholderText);
+    showKeyboardFocus(app);
 }
 
 void AppTheme::markCard(QFrame *frame)

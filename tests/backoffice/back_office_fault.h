@@ -22,6 +22,9 @@ struct BackOfficeFault {
     // With a status or a drop: the route still runs and its changes stand, only its answer is lost (a
     // service that stored a sale and then failed to say so).
     bool routeRuns = false;
+    // When set, applies only to requests whose query has this name with this value (one code's lookup).
+    QString queryName;
+    QString queryValue;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
@@ -65,6 +68,12 @@ struct BackOfficeFault {
     BackOfficeFault &afterTheRoute()
     {
         routeRuns = true;
+        return *this;
+    }
+    BackOfficeFault &forQuery(QString name, QString value)
+    {
+        queryName = std::move(name);
+        queryValue = std::move(value);
         return *this;
     }
     BackOfficeFault &only(int count)

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -97,6 +98,31 @@ TEST(BackOfficeProgram, RefusingSalesAnswersTheCheckoutUnavailableAndTheSyncUnpr
     }
 }
 
+// The demo's slow shop internet: the lookup of a scanned code answers after the delay, and only the lookup.
+TEST(BackOfficeProgram, TheLookupDelayHoldsBackTheLookupOnly)
+{
+    Program p;
+    const QString baseUrl = p.start(
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--lookup-delay"), QStringLiteral("400")});
+    ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
+    QNetworkAccessManager nam;
+    QElapsedTimer clock;
+    clock.start();
+    const Answer login = signIn(nam, baseUrl);
+    ASSERT_EQ(login.status, 200);
+    EXPECT_LT(clock.elapsed(), 400);
+    QNetworkRequest req{QUrl(baseUrl + QStringLiteral("/products/lookup?code=6281000000103"))};
+    req.setRawHeader("Authorization",
+                     "Bearer " + QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8());
+    clock.restart();
+    QNetworkReply *reply = nam.get(req);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_TRUE(reply->readAll().contains("prd-011"));
+    reply->deleteLater();
+}
+
 TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)
 {
     QTcpServer busy;
@@ -104,6 +130,7 @@ TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)
     const std::pair<QStringList, int> cases[] = {
         {{QStringLiteral("--port"), QString::number(busy.serverPort())}, 1},
         {{QStringLiteral("--port"), QStringLiteral("http")}, 2},
+        {{QStringLiteral("--lookup-delay"), QStringLiteral("soon")}, 2},
     };
     for (const auto &[args, code] : cases) {
         Program p;

@@ -29,7 +29,12 @@ int main(int argc, char **argv)
     const QCommandLineOption takeSyncsOption(
         QStringLiteral("take-syncs-unkept"),
         QStringLiteral("Answer every synced sale \"synced\" at once and keep none, to time long syncs alone."));
-    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption});
+    const QCommandLineOption lookupDelayOption(
+        QStringLiteral("lookup-delay"),
+        QStringLiteral("Answer each lookup of a scanned code after MS milliseconds, as over a shop's internet."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption,
+                       lookupDelayOption});
     parser.process(app);
 
     bool ok = false;
@@ -45,6 +50,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int lookupDelay = parser.value(lookupDelayOption).toInt(&ok);
+    if (!ok || lookupDelay < 0) {
+        std::fprintf(stderr, "tamrik_backoffice: --lookup-delay needs a whole number of at least 0\n");
+        return 2;
+    }
+
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
     office.addBulkProducts(extraProducts);
@@ -56,6 +67,8 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(takeSyncsOption))
         office.takeSyncedSalesUnkept();
+    if (lookupDelay > 0)
+        office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(lookupDelay));
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -308,6 +308,8 @@ std::optional<BackOfficeFault> TestBackOffice::takeFault(const LoggedRequest &en
             continue;
         if (f.fault.onlyForSalesBatchesAbove >= 0 && salesBatchSize(entry.body) <= f.fault.onlyForSalesBatchesAbove)
             continue;
+        if (!f.fault.queryName.isEmpty() && entry.queryValue(f.fault.queryName) != f.fault.queryValue)
+            continue;
         const BackOfficeFault taken = f.fault;
         if (f.fault.times > 0 && --f.fault.times == 0)
             _faults.removeAt(i);

@@ -3,6 +3,8 @@
 // under the centre of the control's visible part: anything laid over a control (a label made after it, a
 // sibling stretched across it) takes the press instead, which a test pressing with click() never notices. Tab
 // must stop only on controls in sight.
+#include "components/focus_ring.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -90,7 +92,10 @@ inline QStringList unseenTabStops(QWidget *window, int mostPresses = 120)
         stops.append(stop);
         const QRect part = visiblePart(stop, stop->rect());
         QWidget *hit = part.isEmpty() ? nullptr : window->childAt(part.center());
-        if (!isPressable(stop) && !qobject_cast<QAbstractItemView *>(stop) && !qobject_cast<QTabBar *>(stop))
+        // Item views, tab bars and the controls that ring their own current item (the product grid) are stops
+        // whose keys move within them.
+        if (!isPressable(stop) && !qobject_cast<QAbstractItemView *>(stop) && !qobject_cast<QTabBar *>(stop) &&
+            !drawsOwnFocus(stop))
             unseen.append(describe(stop) + QStringLiteral(": no control"));
         else if (!stop->isVisible() || part.isEmpty())
             unseen.append(describe(stop) + QStringLiteral(": out of sight"));

@@ -1,5 +1,7 @@
 #pragma once
 // Keys as a keyboard or a scanner sends them: to the window, which hands them to the focused widget.
+#include "support/wait.h"
+
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +13,18 @@ inline void typeIntoWindow(QWidget *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A barcode scanner: each character gapMs after the one before (xdotool type --delay 8), then Enter, with the
+// event loop running between them, so answers that arrive meanwhile are handled between the keys.
+inline void scanIntoWindow(QWidget *window, const QString &code, int gapMs = 8)
+{
+    for (const QChar c : code) {
+        QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        spinFor(gapMs);
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    spinFor(gapMs);
 }
 
 // A key held down: the press, the keyboard's repeats, the release.

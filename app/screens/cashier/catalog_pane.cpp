@@ -11,6 +11,7 @@
 #include "core/digit_formatters.h"
 #include "screens/cashier/category_bar.h"
 #include "screens/cashier/pos_colors.h"
+#include "screens/cashier/scan_queue.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
 #include "theme/app_theme.h"
@@ -53,7 +54,7 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
         _clear->setVisible(!_query.isEmpty());
         updateGrid();
     });
-    connect(_search, &QLineEdit::returnPressed, this, [this] { startDetached(_onScan(), kArea); });
+    connect(_search, &QLineEdit::returnPressed, this, &CatalogPane::_onScan);
     _search->installEventFilter(this);
     column->addWidget(_search);
 
@@ -75,6 +76,7 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
     _manualAdd->setObjectName(QStringLiteral("manualAdd"));
     _manualAdd->setIcon(appIcon(AppIcon::Plus, AppTheme::kOutlinedText, 18));
     _manualAdd->setCursor(Qt::PointingHandCursor);
+    _manualAdd->setFocusPolicy(Qt::TabFocus);
     AppTheme::markOutlined(_manualAdd);
     _manualAdd->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; background: white; }"));
     connect(_manualAdd, &QPushButton::clicked, this, &CatalogPane::_addManual);
@@ -96,6 +98,17 @@ CatalogPane::CatalogPane(PosScope scope, QWidget *parent) : QWidget(parent), _sc
         [this](const Product &product) { onCardTap(product); },
         [controller](const Product &product) { return controller->soldOut(product); }, this);
     column->addWidget(_grid, 1);
+    _scans = new ScanQueue(
+        [this](QString code, QPointer<CartState> cart) { return resolveScan(std::move(code), std::move(cart)); }, this);
+    connect(_scans, &ScanQueue::busyChanged, this, [this](bool busy) {
+        emit scanning(busy);
+        if (busy)
+            return;
+        const bool pay = _payAfterScans && _payAfterScans == _cart;
+        _payAfterScans = nullptr;
+        if (pay)
+            emit payRequested();
+    });
     relabel();
     refresh();
 }
@@ -111,6 +124,8 @@ void CatalogPane::refresh()
     const QList<Category> &categories = controller->categories();
     _categories->setVisible(!categories.isEmpty());
     _categories->setCategories(categories, _category);
+    // Tab goes from the chips into the grid, whenever the chips were made.
+    QWidget::setTabOrder(_categories->lastTabStop(), _grid);
     _filter.setProducts(controller->products());
     _filter.markSoldOut([controller](const Product &p) { return controller->soldOut(p); },
                         controller->soldOutRevision());
@@ -122,7 +137,9 @@ void CatalogPane::updateGrid()
     QList<qsizetype> shown = _filter.visible(_category, _query);
     // The screen refreshes the pane on every change of the cart or the controller; most change nothing here.
     const quint64 revision = _scope.controller->soldOutRevision();
-    if (_gridRevision == revision && _gridShows == shown && _gridCatalog.constData() == _filter.products().constData())
+    // Two empty lists are compared by size alone: Qt 6.4 hands memcmp the null data of an empty one.
+    const bool sameShown = shown.isEmpty() ? _gridShows.isEmpty() : _gridShows == shown;
+    if (_gridRevision == revision && sameShown && _gridCatalog.constData() == _filter.products().constData())
         return;
     _gridRevision = revision;
     _gridShows = shown;
@@ -141,6 +158,8 @@ QList<Product> CatalogPane::_visible() const
 void CatalogPane::focusSearch()
 {
     _search->setFocus(Qt::OtherFocusReason);
+    // Whatever the field holds is replaced by the next scan, not added to.
+    _search->selectAll();
 }
 
 void CatalogPane::onCardTap(const Product &product)
@@ -154,8 +173,12 @@ void CatalogPane::onCardTap(const Product &product)
 
 QCoro::Task<void> CatalogPane::_tapProduct(Product product)
 {
+    return addToTicket(std::move(product), _cart);
+}
+
+QCoro::Task<void> CatalogPane::addToTicket(Product product, QPointer<CartState> cart)
+{
     QPointer<CatalogPane> self(this);
-    QPointer<CartState> cart(_cart);
     PosController *controller = _scope.controller;
     if (!cart)
         co_return;
@@ -202,14 +225,23 @@ QCoro::Task<void> CatalogPane::_tapProduct(Product product)
     cart->addModified(product, choice->label, choice->unitPrice);
 }
 
-QCoro::Task<void> CatalogPane::_onScan()
+void CatalogPane::_onScan()
 {
-    QPointer<CatalogPane> self(this);
-    PosController *controller = _scope.controller;
     // An Arabic keyboard types the same code in other digits; case still counts.
     const QString code = toAsciiDigits(_query).trimmed();
     if (code.isEmpty())
-        co_return;
+        return;
+    _unmatched.clear();
+    _search->clear();
+    _scans->push(code, _cart);
+}
+
+QCoro::Task<void> CatalogPane::resolveScan(QString code, QPointer<CartState> cart)
+{
+    QPointer<CatalogPane> self(this);
+    PosController *controller = _scope.controller;
+    if (!cart)
+        co_return; // its ticket was closed while earlier codes were resolved
     std::optional<Product> found;
     for (const Product &p : controller->products()) {
         if ((p.barcode && toAsciiDigits(*p.barcode) == code) || toAsciiDigits(p.sku) == code) {
@@ -224,19 +256,32 @@ QCoro::Task<void> CatalogPane::_onScan()
             found.reset(); // a failed lookup is a code nobody knows
         }
     }
-    if (!found || !self)
+    if (!self)
         co_return;
+    if (!found) {
+        self->keepUnmatched(code);
+        co_return;
+    }
     if (controller->soldOut(*found)) {
         showAppToast(
             self,
             uiText(self, QStringLiteral("This product is out of stock"), QStringLiteral("هذا المنتج نفذ من المخزون")),
             true);
+        self->keepUnmatched(code);
         co_return;
     }
-    co_await self->_tapProduct(*found);
-    if (!self)
-        co_return;
-    self->_search->clear();
+    co_await self->addToTicket(*found, cart);
+}
+
+void CatalogPane::keepUnmatched(const QString &code)
+{
+    // Not over a code the cashier is typing now; a code kept before is replaced.
+    const QString shown = _search->text();
+    if (!shown.isEmpty() && !(shown == _unmatched && _search->selectedText() == shown))
+        return;
+    _search->setText(code);
+    _search->selectAll();
+    _unmatched = code;
 }
 
 void CatalogPane::_addManual()
@@ -275,8 +320,13 @@ bool CatalogPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == _search && event->type() == QEvent::KeyPress && _query.trimmed().isEmpty()) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!key->isAutoRepeat())
+            // The codes scanned just before belong to this payment: it waits for them.
+            if (key->isAutoRepeat())
+                return true;
+            if (_scans->idle())
                 emit payRequested();
+            else
+                _payAfterScans = _cart;
             return true;
         }
     }

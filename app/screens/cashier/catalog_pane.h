@@ -22,6 +22,7 @@ namespace tamrik {
 class CartState;
 class CategoryBar;
 class ProductGrid;
+class ScanQueue;
 
 class CatalogPane : public QWidget
 {
@@ -39,21 +40,28 @@ public:
     const std::optional<QString> &selectedCategory() const { return _category; }
     QList<Product> _visible() const;
 
-    // Enter in the search field: the first exact barcode or SKU of the catalog, else the service's lookup.
-    QCoro::Task<void> _onScan();
+    // Enter in the search field: hands the code to the scan queue and empties the field for the next scan.
+    void _onScan();
     void _addManual();
     // Puts the product on the ticket current now, through the modifier picker when it has options.
     QCoro::Task<void> _tapProduct(Product product);
 
 signals:
-    // Enter in the empty search field: the cashier asks for payment.
+    // Enter in the empty search field: the cashier asks for payment (once the codes scanned before are resolved).
     void payRequested();
+    // Scanned codes are being resolved (true) or all are (false).
+    void scanning(bool busy);
 
 protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One scanned code, in its turn: the first exact barcode or SKU of the catalog, else the service's lookup.
+    QCoro::Task<void> resolveScan(QString code, QPointer<CartState> cart);
+    QCoro::Task<void> addToTicket(Product product, QPointer<CartState> cart);
+    // A code that found nothing stays in the field, selected, so the next scan replaces it.
+    void keepUnmatched(const QString &code);
     void onCardTap(const Product &product);
     void updateGrid();
     void relabel();
@@ -75,6 +83,10 @@ private:
     QPushButton *_manualAdd;
     CategoryBar *_categories;
     ProductGrid *_grid;
+    ScanQueue *_scans;
+    // Enter in the empty field while codes were still being resolved: pays this ticket once they are.
+    QPointer<CartState> _payAfterScans;
+    QString _unmatched;
 };
 
 } // namespace tamrik

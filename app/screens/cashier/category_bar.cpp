@@ -36,6 +36,7 @@ QPushButton *CategoryBar::chip(const QString &objectName)
     auto *button = new QPushButton(_content);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus); // a tap keeps the scanner's field focused
     return button;
 }
 
@@ -56,10 +57,17 @@ void CategoryBar::setCategories(const QList<Category> &categories, const std::op
             const QString id = category.id;
             connect(button, &QPushButton::clicked, this, [this, id] { emit chosen(id); });
             _row->insertWidget(_row->count() - 1, button);
+            // In the order they stand, not in the order they were made.
+            QWidget::setTabOrder(lastTabStop(), button);
             _chips.append(button);
         }
     }
     paint();
+}
+
+QWidget *CategoryBar::lastTabStop() const
+{
+    return _chips.isEmpty() ? static_cast<QWidget *>(_all) : _chips.last();
 }
 
 void CategoryBar::paint()

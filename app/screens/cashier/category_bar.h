@@ -21,6 +21,8 @@ public:
 
     // Remakes the chips only when the categories changed.
     void setCategories(const QList<Category> &categories, const std::optional<QString> &selected);
+    // The last chip in the Tab order: what comes after the strip follows it.
+    QWidget *lastTabStop() const;
 
 signals:
     // none: "All".

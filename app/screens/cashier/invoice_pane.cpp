@@ -313,7 +313,13 @@ void InvoicePane::redrawOnce()
 
 bool InvoicePane::canPay() const
 {
-    return _cart && !_cart->lines().isEmpty() && !_cart->rateMixed();
+    return _cart && !_scansPending && !_cart->lines().isEmpty() && !_cart->rateMixed();
+}
+
+void InvoicePane::setScansPending(bool pending)
+{
+    _scansPending = pending;
+    _payment->setEnabled(canPay());
 }
 
 void InvoicePane::payIfAllowed()

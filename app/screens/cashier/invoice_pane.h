@@ -39,8 +39,11 @@ public:
 
     // Payment: the checkout with an open shift, else the open-shift dialog; neither is awaited.
     void _pay();
-    // What the Payment button allows: a ticket with lines of one tax rate.
+    // What the Payment button allows: a ticket with lines of one tax rate, none of its scanned codes still
+    // being looked up.
     bool canPay() const;
+    // Codes scanned for the ticket are still being resolved: paying now would leave them behind.
+    void setScansPending(bool pending);
     // Enter in the selling screen: the Payment button's path while it is enabled.
     void payIfAllowed();
 
@@ -63,6 +66,7 @@ private:
     std::optional<QString> _lastSeenAddedKey;
     QHash<QString, InvoiceLineRow *> _rows;
     QList<QString> _order;
+    bool _scansPending = false;
     bool _redrawing = false;
     bool _redrawAgain = false;
     std::optional<bool> _actionsPainted;

@@ -60,6 +60,7 @@ PosHeader::PosHeader(LocaleController *locale, QWidget *parent) : QScrollArea(pa
         auto *button = new QPushButton(_content);
         button->setObjectName(QLatin1String(name));
         button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::TabFocus); // a tap keeps the scanner's field focused
         connect(button, &QPushButton::clicked, this, [this, tab] { emit tabChosen(tab); });
         _row->addWidget(button);
         return button;
@@ -101,6 +102,7 @@ PosHeader::PosHeader(LocaleController *locale, QWidget *parent) : QScrollArea(pa
     _shiftButton = new QPushButton(_content);
     _shiftButton->setObjectName(QStringLiteral("shiftButton"));
     _shiftButton->setCursor(Qt::PointingHandCursor);
+    _shiftButton->setFocusPolicy(Qt::TabFocus);
     _shiftButton->setIconSize(QSize(18, 18));
     connect(_shiftButton, &QPushButton::clicked, this, [this] {
         if (_state.shiftOpen)

@@ -2,6 +2,7 @@
 
 #include "components/app_icons.h"
 #include "components/ui_text.h"
+#include "components/window_overlay.h"
 #include "core/detached_task.h"
 #include "customer_display/customer_display_controller.h"
 #include "customer_display/customer_display_window_manager.h"
@@ -72,6 +73,7 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _left->setObjectName(QStringLiteral("leftPane"));
     _catalog = new CatalogPane(_scope, _left);
     connect(_catalog, &CatalogPane::payRequested, _invoicePane, &InvoicePane::payIfAllowed);
+    connect(_catalog, &CatalogPane::scanning, _invoicePane, &InvoicePane::setScansPending);
     _left->addWidget(_catalog);
     _customerTab = new CustomerTab(_scope, _left);
     connect(_customerTab, &CustomerTab::attached, this, [this] { setTab(PosTab::products); });
@@ -107,6 +109,8 @@ PosScreen::~PosScreen()
     } catch (...) {
     }
     disconnect(_cartConnection);
+    // Dialogs that close while the widgets go (the cart sheet's) must not reach a screen half destroyed.
+    disconnect(_dialogClosedConnection);
     for (const std::unique_ptr<CartState> &cart : _tickets)
         cart->dispose();
     // The panes go with this widget; they must not see the tickets half destroyed.
@@ -224,18 +228,30 @@ void PosScreen::afterFrame()
 void PosScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (_firstFrameDone)
+    if (_firstFrameDone) {
+        focusCatalog(); // back from a page pushed above
         return;
+    }
     _firstFrameDone = true;
+    _dialogClosedConnection =
+        connect(WindowOverlay::of(this), &WindowOverlay::dialogClosed, this, &PosScreen::focusCatalog);
     QTimer::singleShot(0, this, &PosScreen::afterFirstFrame);
+}
+
+void PosScreen::focusCatalog()
+{
+    if (!isVisible() || _tab != PosTab::products || _body->currentWidget() != _content)
+        return;
+    if (!WindowOverlay::of(this)->openDialogs().isEmpty())
+        return;
+    _catalog->focusSearch();
 }
 
 void PosScreen::afterFirstFrame()
 {
     startUpdatePrompt(this);
     startDetached(_maybeAutoOpenCustomerDisplay(), kUncaughtPrefix);
-    if (_body->currentWidget() == _content && _tab == PosTab::products)
-        _catalog->focusSearch();
+    focusCatalog();
 }
 
 QCoro::Task<void> PosScreen::_maybeAutoOpenCustomerDisplay()
@@ -262,6 +278,7 @@ void PosScreen::_newTicket()
     connectCurrentCart();
     setTab(PosTab::products);
     rebuild();
+    focusCatalog();
 }
 
 void PosScreen::_closeTicket(int index)
@@ -280,6 +297,7 @@ void PosScreen::_closeTicket(int index)
         _current = 0;
     connectCurrentCart();
     rebuild();
+    focusCatalog();
     // Later: whatever follows the cart (the panes, the display) lets go of it first.
     gone->dispose();
     gone->deleteLater();
@@ -292,6 +310,7 @@ void PosScreen::selectTicket(int index)
     _current = index;
     connectCurrentCart();
     rebuild();
+    focusCatalog();
 }
 
 void PosScreen::setTab(PosTab tab)
@@ -344,6 +363,8 @@ void PosScreen::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
         relabel();
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        focusCatalog();
 }
 
 void PosScreen::relabel()

@@ -71,6 +71,9 @@ private:
     void afterFrame();
     void afterFirstFrame();
     void placeFab();
+    // Every way back to the catalog gives the scanner its field: a closed dialog, a page gone back from, a
+    // switched ticket, a new language.
+    void focusCatalog();
     void connectCurrentCart();
     void wireHeader();
     void relabel();
@@ -83,6 +86,7 @@ private:
     bool _afterFrameQueued = false;
     bool _firstFrameDone = false;
     QMetaObject::Connection _cartConnection;
+    QMetaObject::Connection _dialogClosedConnection;
 
     QStackedLayout *_body;
     PosLoadingView *_loading;

@@ -28,6 +28,7 @@ SyncChipLook syncChipLook(bool online, int pendingCount)
 StatusChip::StatusChip(QWidget *parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus); // a tap keeps the scanner's field focused
     setIconSize(QSize(16, 16));
 }
 

@@ -422,3 +422,133 @@ TEST_F(CatalogPaneTest, ACodeOnlyTheServiceKnowsGoesOntoTheTicketButNotIntoTheCa
     for (const Product &p : pos->products())
         EXPECT_NE(p.id, QStringLiteral("prd-011"));
 }
+
+// Selling with the keyboard alone: Tab from the search field goes through the manual row and the chips into the
+// grid, the arrows move among the cards as they stand on screen, Enter and Space tap the card, and Tab goes on
+// to the payment, which Space opens and Enter issues.
+class KeyboardSellingTest : public CatalogPaneTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString focusedName() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QStringLiteral("nothing");
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(window->windowHandle(), key);
+        settle();
+    }
+    // The dark line of the ring, one pixel inside the left edge of rect, halfway down.
+    static bool ringAt(const QImage &shot, const QRect &rect)
+    {
+        const QColor c = shot.pixelColor(rect.left() + 1, rect.center().y());
+        return c.lightness() < 80;
+    }
+};
+
+TEST_P(KeyboardSellingTest, TabReachesTheCardsArrowsMoveAndEnterOrSpaceAddsThenPays)
+{
+    const ThemeScope theme;
+    const QString language = QLatin1String(GetParam());
+    open({1280, 720}, language);
+    ASSERT_EQ(await(pos->openShift(100)), std::nullopt);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), search());
+
+    auto *grid = find<ProductGrid>(QStringLiteral("productGrid"));
+    const QRect gridBox(grid->viewport()->mapTo(window.get(), QPoint()), grid->viewport()->size());
+    QStringList stops;
+    for (int i = 0; i < 12 && QApplication::focusWidget() != grid; ++i) {
+        press(Qt::Key_Tab);
+        stops.append(focusedName());
+    }
+    EXPECT_EQ(stops,
+              (QStringList{QStringLiteral("manualName"), QStringLiteral("manualPrice"), QStringLiteral("manualAdd"),
+                           QStringLiteral("categoryChip_all"), QStringLiteral("categoryChip_cat-drinks"),
+                           QStringLiteral("categoryChip_cat-bakery"), QStringLiteral("categoryChip_cat-meals"),
+                           QStringLiteral("categoryChip_cat-sweets"), QStringLiteral("productGrid")}));
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex(), 0);
+    EXPECT_EQ(grid->accessibleName(), find(QStringLiteral("productCard_prd-001"))->accessibleName());
+
+    // Down a row, then one card onwards in the reading direction: left in Arabic, right in English.
+    const int columns = grid->columnCount();
+    ASSERT_GE(columns, 2);
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex(), columns);
+    const bool arabic = language == QLatin1String("ar");
+    press(arabic ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(grid->currentIndex(), columns + 1);
+    const QRect was = grid->tileRect(columns), now = grid->tileRect(columns + 1);
+    EXPECT_EQ(now.center().x() < was.center().x(), arabic) << "the next card stands further in the reading direction";
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(ringAt(shot, now.translated(gridBox.topLeft()))) << "the current card shows the focus";
+    EXPECT_FALSE(ringAt(shot, was.translated(gridBox.topLeft())));
+    keepForReview(window.get(), QStringLiteral("keyboard-focus-on-a-card-") + language);
+
+    const Product chosen = grid->productAt(columns + 1);
+    ASSERT_FALSE(chosen.hasModifiers);
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_EQ(cartProducts(), QStringList{chosen.id});
+    EXPECT_EQ(cart()->qtyInCart(chosen.id), 2);
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the keyboard stays on the card";
+
+    for (int i = 0; i < 30 && focusedName() != QLatin1String("paymentButton"); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("paymentButton"));
+    press(Qt::Key_Space);
+    ASSERT_EQ(checkoutPages(), 1);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !office.collection(TestBackOffice::kSales).isEmpty(); }, kSlowMachineMs));
+    const QJsonArray items =
+        office.collection(TestBackOffice::kSales).last().toObject().value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.at(0)[QStringLiteral("productId")].toString(), chosen.id);
+    EXPECT_EQ(items.at(0)[QStringLiteral("quantity")].toDouble(), 2);
+}
+
+// Every control that Tab reaches shows that it holds the focus: text fields by their border, the grid by its
+// current card, every other control by the ring round it.
+TEST_P(KeyboardSellingTest, EveryStopOfTheTabOrderShowsTheFocus)
+{
+    const ThemeScope theme;
+    const QString language = QLatin1String(GetParam());
+    open({1280, 720}, language);
+    ASSERT_EQ(QApplication::focusWidget(), search());
+    QStringList unmarked;
+    QStringList seen;
+    for (int i = 0; i < 60; ++i) {
+        press(Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (focused == search())
+            break;
+        seen.append(focused->objectName());
+        if (qobject_cast<QLineEdit *>(focused) || qobject_cast<ProductGrid *>(focused))
+            continue;
+        QWidget *ring =
+            focused->parentWidget()->findChild<QWidget *>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+        if (!ring || !ring->isVisible() || ring->geometry() != focused->geometry())
+            unmarked.append(focused->objectName());
+        if (focused->objectName() == QLatin1String("menuButton")) {
+            const QImage shot = focused->parentWidget()->grab().toImage();
+            EXPECT_TRUE(ringAt(shot, focused->geometry())) << "the ring is drawn round the menu button";
+            keepForReview(window.get(), QStringLiteral("keyboard-focus-on-the-menu-button-") + language);
+        }
+    }
+    EXPECT_EQ(QApplication::focusWidget(), search()) << "Tab comes round to the search field";
+    EXPECT_TRUE(seen.contains(QStringLiteral("menuButton"))) << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("productGrid")));
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join(u' ').toStdString();
+
+    // A click needs no ring: the mouse knows where it is.
+    clickWidget(find(QStringLiteral("tabCustomer")));
+    settle();
+    for (QWidget *ring : window->findChildren<QWidget *>(QStringLiteral("focusRing")))
+        EXPECT_FALSE(ring->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeyboardSellingTest, ::testing::Values("ar", "en"),
+                         [](const auto &info) { return std::string(info.param); });
