@@ -1,6 +1,7 @@
 #include "components/focus_ring.h"
 
 #include "support/contrast.h"
+#include "support/focus_ring_look.h"
 #include "support/ui_helpers.h"
 
 #include <QApplication>
@@ -55,8 +56,7 @@ TEST(FocusRing, RoundTheControlTheKeyboardReachedOnly)
     EXPECT_EQ(ring->parentWidget(), page);
     EXPECT_EQ(ring->geometry(), first->geometry());
     EXPECT_TRUE(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
-    const QImage shot = page->grab().toImage();
-    EXPECT_LT(shot.pixelColor(first->geometry().left() + 1, first->geometry().center().y()).lightness(), 80);
+    EXPECT_TRUE(test::focusRingDrawnAt(page->grab().toImage(), first->geometry()));
 
     // It follows the control when the layout moves it.
     first->setMinimumHeight(first->height() + 20);

@@ -3,6 +3,7 @@
 #include "screens/cashier/pos_colors.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -14,6 +15,9 @@ TicketChip::TicketChip(int number, bool current, bool closable, QWidget *parent)
     setObjectName(QStringLiteral("ticketChip_%1").arg(number));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
+    // A Tab stop, so tickets switch without a mouse; a tap keeps the scanner's field focused.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("#%1").arg(number));
     const QString fill = current ? cssColor(kSelectedOrange) : QStringLiteral("white");
     const QString border = current ? cssColor(kSelectedOrange) : QStringLiteral("#D1D5DB");
     const QString text = current ? QStringLiteral("white") : cssColor(kDarkText);
@@ -39,6 +43,17 @@ TicketChip::TicketChip(int number, bool current, bool closable, QWidget *parent)
         connect(close, &QToolButton::clicked, this, &TicketChip::closeTapped);
         row->addWidget(close);
     }
+}
+
+void TicketChip::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        emit tapped();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void TicketChip::mouseReleaseEvent(QMouseEvent *event)

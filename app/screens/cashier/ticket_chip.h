@@ -23,6 +23,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space or Enter on the focused chip taps it, as on any button.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool _current;

@@ -5,6 +5,7 @@
 #include "screens/cashier/catalog_pane.h"
 #include "state/cart_state.h"
 #include "support/contrast.h"
+#include "support/focus_ring_look.h"
 #include "support/review_shot.h"
 #include "support/window_keys.h"
 
@@ -439,12 +440,6 @@ protected:
         QTest::keyClick(window->windowHandle(), key);
         settle();
     }
-    // The dark line of the ring, one pixel inside the left edge of rect, halfway down.
-    static bool ringAt(const QImage &shot, const QRect &rect)
-    {
-        const QColor c = shot.pixelColor(rect.left() + 1, rect.center().y());
-        return c.lightness() < 80;
-    }
 };
 
 TEST_P(KeyboardSellingTest, TabReachesTheCardsArrowsMoveAndEnterOrSpaceAddsThenPays)
@@ -483,8 +478,8 @@ TEST_P(KeyboardSellingTest, TabReachesTheCardsArrowsMoveAndEnterOrSpaceAddsThenP
     const QRect was = grid->tileRect(columns), now = grid->tileRect(columns + 1);
     EXPECT_EQ(now.center().x() < was.center().x(), arabic) << "the next card stands further in the reading direction";
     const QImage shot = window->grab().toImage();
-    EXPECT_TRUE(ringAt(shot, now.translated(gridBox.topLeft()))) << "the current card shows the focus";
-    EXPECT_FALSE(ringAt(shot, was.translated(gridBox.topLeft())));
+    EXPECT_TRUE(focusRingDrawnAt(shot, now.translated(gridBox.topLeft()))) << "the current card shows the focus";
+    EXPECT_FALSE(focusRingDrawnAt(shot, was.translated(gridBox.topLeft())));
     keepForReview(window.get(), QStringLiteral("keyboard-focus-on-a-card-") + language);
 
     const Product chosen = grid->productAt(columns + 1);
@@ -534,7 +529,7 @@ TEST_P(KeyboardSellingTest, EveryStopOfTheTabOrderShowsTheFocus)
             unmarked.append(focused->objectName());
         if (focused->objectName() == QLatin1String("menuButton")) {
             const QImage shot = focused->parentWidget()->grab().toImage();
-            EXPECT_TRUE(ringAt(shot, focused->geometry())) << "the ring is drawn round the menu button";
+            EXPECT_TRUE(focusRingDrawnAt(shot, focused->geometry())) << "the ring is drawn round the menu button";
             keepForReview(window.get(), QStringLiteral("keyboard-focus-on-the-menu-button-") + language);
         }
     }

@@ -679,3 +679,20 @@ TEST_F(PosScreenHeader, EveryControlOfTheScreenHasAnAccessibleName)
     EXPECT_EQ(accessibleName(find(QStringLiteral("menuButton"))), QStringLiteral("القائمة"));
     EXPECT_EQ(unnamedControls(window.get()), "");
 }
+
+// Without a mouse: Tab reaches the ticket chips, Space on one makes it current, and the scanner's field has the
+// focus again.
+TEST_F(PosScreenTickets, TabReachesAChipAndSpaceMakesItsTicketCurrent)
+{
+    open();
+    click(QStringLiteral("newTicket"));
+    ASSERT_EQ(screen->currentIndex(), 1);
+    auto *first = find(QStringLiteral("ticketChip_1"));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != first; ++i)
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(screen->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), find(QStringLiteral("productSearch")));
+}
