@@ -21,6 +21,7 @@ SCOPE=${5:-all}
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
+. "$HERE/program/linux_twin.sh"
 . "$HERE/program/receipts.sh"
 . "$HERE/program/customer_display.sh"
 . "$HERE/program/two_monitors.sh"
@@ -29,18 +30,6 @@ SCOPE=${5:-all}
 . "$HERE/program/scaled.sh"
 . "$HERE/program/dpi_change.sh"
 . "$HERE/program/failed_sales.sh"
-
-# A second X server of its own for the Linux run; sets LINUX_DISPLAY.
-start_linux_display() {
-  local n=90
-  while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-  HELPERS+=($!)
-  LINUX_DISPLAY=:$n
-  local _
-  for _ in $(seq 1 100); do DISPLAY=$LINUX_DISPLAY xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 
 start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors (see $WORK/xorg.log)"; exit 1; }
 start_backoffice backoffice-wine || { echo "the test back office did not start"; exit 1; }
@@ -107,24 +96,7 @@ fi
 
 if [ "$SCOPE" = all ]; then
   # --- the same sale on wine and on Linux, through to the receipt ---
-  start_linux_display || fail linux-display "no second X server for the Linux run"
-  start_backoffice backoffice-linux || fail linux-backoffice "the second back office did not start"
-  mkdir -p "$WORK/linux-spool" "$WORK/linux-home"
-  DISPLAY=$LINUX_DISPLAY HOME=$WORK/linux-home XDG_CONFIG_HOME=$WORK/linux-home/.config \
-    XDG_DATA_HOME=$WORK/linux-home/.local/share XDG_RUNTIME_DIR=$WORK/linux-home QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 TAMRIK_RAW_SPOOL_DIR=$WORK/linux-spool TAMRIK_API_BASE_URL=$URL \
-    "$LINUX/tamrik_pos" >"$WORK/linux.out" 2>&1 </dev/null &
-  LINUX_PROGRAM=$!
-  linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
-    DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
-  # The taps go to both programs at once: the Linux one must show its login first too. Its window is the
-  # view alone, without the frame wine draws.
-  for _ in $(seq 1 600); do
-    DISPLAY=$LINUX_DISPLAY shot "${linux_window:-0}" "$WORK/linux-login.png" 2>/dev/null &&
-      login_painted "$WORK/linux-login.png" 0 0 &&
-      break
-    sleep 0.1
-  done
+  start_linux_twin
   CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
   TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
   sell_one_product "$WORK/sale"
