@@ -30,9 +30,10 @@ SCOPE=${5:-all}
 . "$HERE/program/scaled.sh"
 . "$HERE/program/dpi_change.sh"
 . "$HERE/program/failed_sales.sh"
+time_limit "${TAMRIK_WINE_TESTS_SECONDS:-2700}"
 
-start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors (see $WORK/xorg.log)"; exit 1; }
-start_backoffice backoffice-wine || { echo "the test back office did not start"; exit 1; }
+start_two_monitors "$WORK/xorg.log" || { fail two-monitors "no X server with two monitors (see $WORK/xorg.log)"; summary; exit; }
+start_backoffice backoffice-wine || { fail backoffice "the test back office did not start"; summary; exit; }
 WINE_CASHIER=$CASHIER WINE_PASSWORD=$PASSWORD
 WINE_URL=$URL
 prepare_prefix
@@ -63,6 +64,11 @@ mapped_after_first_frame() {
   [ -n "$frame" ] && [ -n "$mapped" ] && ((frame <= mapped))
 }
 
+# shows_more_than_login WINDOW: its picture, kept as second-run.png, differs from the login's in most pixels.
+shows_more_than_login() {
+  shot "$1" "$WORK/second-run.png" && (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000))
+}
+
 # --- the window, shown after its first frame, and the painted login ---
 window="" linux_window="" LOGIN_OFFSET="0 0"
 started=$(date +%s%N)
@@ -72,26 +78,23 @@ if window=$(wait_window "$TITLE" 120); then
   order=$(mapped_after_first_frame "$window" "$WORK/first-run.out")
   expect shown-after-first-frame "$order" mapped_after_first_frame "$window" "$WORK/first-run.out"
   # wine may map the window before it has moved and sized it.
-  for _ in $(seq 1 50); do [ "$(geometry "$window")" = "10 10 1280 720" ] && break; sleep 0.1; done
+  wait_until 5 "the window at 10 10 1280 720" has_geometry "$window" "10 10 1280 720"
   expect window-geometry "at $(geometry "$window") instead of 10 10 1280 720" \
     test "$(geometry "$window")" = "10 10 1280 720"
   report=$(view_report)
   expect window-view-fills-client "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   painted=""
-  for _ in $(seq 1 600); do
-    shot "$window" "$WORK/login.png"
-    login_painted "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" && { painted=$(date +%s%N); break; }
-    sleep 0.1
-  done
+  wait_until 60 "the painted login" shows_login_at "$window" "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" &&
+    painted=$(date +%s%N)
   if [ -n "$painted" ]; then
     pass login-painted
     LOGIN_OFFSET=$(login_offset "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" 1272 693)
     echo "start-up to the painted login: $(((painted - started) / 1000000)) ms"
   else
-    fail login-painted "no sign-in button (see $WORK/login.png)"
+    fail login-painted "$(what_ended || echo "no sign-in button (see $WORK/login.png)")"
   fi
 else
-  fail window "no window titled $TITLE"
+  fail window "$(what_ended || echo "no window titled $TITLE")"
 fi
 
 if [ "$SCOPE" = all ]; then
@@ -100,7 +103,7 @@ if [ "$SCOPE" = all ]; then
   CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
   TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
   sell_one_product "$WORK/sale"
-  for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
+  wait_until 30 "the receipt in $PRINTER_FILE" test -s "$PRINTER_FILE"
   linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)
   if [ -s "$PRINTER_FILE" ]; then
     pass receipt-spooled
@@ -150,11 +153,7 @@ if [ "$SCOPE" = all ]; then
   run_wine second-run
   if window=$(wait_window "$TITLE" 120); then
     # The selling screen, not the login screen: most of the window differs from the login's picture.
-    for _ in $(seq 1 120); do
-      shot "$window" "$WORK/second-run.png"
-      (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000)) && break
-      sleep 0.5
-    done
+    WAIT_STEP=0.5 wait_until 60 "the selling screen after the restart" shows_more_than_login "$window"
     expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
       test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
       "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
@@ -217,7 +216,7 @@ cp -r "$FOLDER"/. "$WORK/qt-tests/"
 for test in qt_message_loop_test qt_dpapi_secure_storage_test; do
   if [ -f "$PROGRAM_BUILD/$test.exe" ]; then
     cp "$PROGRAM_BUILD/$test.exe" "$WORK/qt-tests/"
-    "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
+    WINE_CALL_SECONDS=300 "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
     rc=$?
     expect "$test" "exit code $rc ($(tail -3 "$WORK/$test.out" | tr '\n' ' '))" test "$rc" = 0
   else

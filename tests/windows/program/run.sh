@@ -12,7 +12,11 @@ TOOLS=$(realpath "$3")
 FOLDER=$WORK/TamrikPOS
 cp -r "$PROGRAM_BUILD/TamrikPOS" "$FOLDER"
 rm -r "$FOLDER/plugins/networkinformation"
-WINE=/usr/lib/wine/wine64
+WINE_LOADER=/usr/lib/wine/wine64
+# A wine call in the foreground ends within WINE_CALL_SECONDS (120 unless given); run_wine starts the
+# program itself, in the background, without a limit.
+WINE=wine_call
+wine_call() { timeout -k 5 "${WINE_CALL_SECONDS:-120}" "$WINE_LOADER" "$@"; }
 WINESERVER=/usr/lib/wine/wineserver
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 PRINTER_FILE=$WORK/wine-receipt.prn
@@ -24,10 +28,11 @@ WINE_VIEW_Y=23
 trap 'cleanup; "$WINESERVER" -k 2>/dev/null' EXIT
 
 # run_wine NAME [FOLDER]: starts the program in the background, with a stall watch on its replies;
-# PROGRAM is its wine process.
+# PROGRAM is its wine process, the program the waits on DISPLAY wait on.
 run_wine() {
-  TAMRIK_API_BASE_URL=$WINE_URL "$WINE" "${2:-$FOLDER}/tamrik_pos.exe" >"$WORK/$1.out" 2>&1 </dev/null &
+  TAMRIK_API_BASE_URL=$WINE_URL "$WINE_LOADER" "${2:-$FOLDER}/tamrik_pos.exe" >"$WORK/$1.out" 2>&1 </dev/null &
   PROGRAM=$!
+  X_PROGRAM[$DISPLAY]="$PROGRAM $WORK/$1.out"
   watch_stalls "$PROGRAM" "$WINE_URL" "$1" &
   HELPERS+=($!)
 }
@@ -42,7 +47,7 @@ close_window() {
 prepare_prefix() {
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p
-  "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
+  WINE_CALL_SECONDS=300 "$WINE" wineboot -i >/dev/null 2>&1 </dev/null
   # With no window manager wine draws the title bar and frame itself, so the X window is the whole Windows
   # window.
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1

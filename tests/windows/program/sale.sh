@@ -7,11 +7,19 @@ TARGETS=()
 CLIENT_SIZE="1272 693"
 
 # each COMMAND ARGS...: runs the command once per target, with DISPLAY, W (the window), NAME, the view's
-# offset OX OY and its scale S set.
+# offset OX OY and its scale S set. A target whose program or X server has ended fails once, as NAME-ended,
+# and is left out from then on.
+declare -gA ENDED_TARGETS=()
 each() {
-  local target display window name ox oy scale
+  local target display window name ox oy scale ended
   for target in "${TARGETS[@]}"; do
     read -r display window name ox oy scale <<<"$target"
+    [ -n "${ENDED_TARGETS[$name]:-}" ] && continue
+    if ended=$(DISPLAY=$display what_ended); then
+      ENDED_TARGETS[$name]=yes
+      fail "$name-ended" "$ended"
+      continue
+    fi
     DISPLAY=$display W=$window NAME=$name OX=$ox OY=$oy S=${scale:-100} "$@"
   done
 }
@@ -60,6 +68,7 @@ wait_for_selling() {
   local started=$SECONDS stalls_before retried=""
   stalls_before=$(stall_count)
   until selling_shown; do
+    what_ended >/dev/null && return 1
     if ((SECONDS - started >= STALL_AFTER)) && [ -z "$retried" ]; then
       if (($(stall_count) > stalls_before)); then
         tap 632 401

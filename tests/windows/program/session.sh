@@ -20,16 +20,112 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# running PID: the process has not ended (a zombie has).
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# What each display shows, for the waits on it: X_SERVER[display] is its server's process, X_PROGRAM[display]
+# "PID LOG" of the program shown there.
+declare -gA X_SERVER=() X_PROGRAM=()
+
+# what_ended: prints what a wait waits on in vain, and fails when that still runs: the process "PID LOG" in
+# WAIT_ON when set, or else DISPLAY's X server and the program shown there. A program's log ends the line.
+what_ended() {
+  local server program log ended=""
+  if [ -n "${WAIT_ON:-}" ]; then
+    read -r program log <<<"$WAIT_ON"
+  elif [ -n "${DISPLAY:-}" ]; then
+    server=${X_SERVER[$DISPLAY]:-}
+    read -r program log <<<"${X_PROGRAM[$DISPLAY]:-}"
+    [ -n "$server" ] && ! running "$server" && ended="the X server $DISPLAY has ended"
+  fi
+  if [ -n "$program" ] && ! running "$program"; then
+    ended="${ended:+$ended; }$(basename "$log" .out) has exited, its log ending: $(tail -n 6 "$log" 2>/dev/null | tr '\n' '|')"
+  fi
+  [ -n "$ended" ] && echo "$ended"
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every WAIT_STEP seconds (0.1 unless given) until it
+# succeeds, for SECONDS at most, and ends at once when what it waits on has ended (what_ended). What it waits
+# for stands in $WORK/waiting-for meanwhile, for the time limit's message.
+wait_until() {
+  local deadline=$((SECONDS + $1)) what=$2 ended rc=0
+  shift 2
+  echo "$what (since $(date +%T))" >"$WORK/waiting-for"
+  until "$@"; do
+    if ended=$(what_ended); then
+      echo "gave up waiting for $what: $ended" >&2
+      rc=1
+      break
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "gave up waiting for $what after $((SECONDS - deadline + $1)) s" >&2
+      rc=1
+      break
+    fi
+    sleep "${WAIT_STEP:-0.1}"
+  done
+  echo "no wait, the last one for $what until $(date +%T)" >"$WORK/waiting-for"
+  return $rc
+}
+
+# time_limit SECONDS: once the script has run that long it fails, naming what it was waiting for, and
+# ends; a script that does not end within a minute of that is ended.
+time_limit() {
+  local main=$BASHPID
+  # shellcheck disable=SC2064 # the limit is fixed now
+  trap "out_of_time $1" USR1
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit' TERM
+    sleep "$1" >/dev/null 2>&1 &
+    sleeper=$!
+    wait "$sleeper"
+    kill -USR1 "$main" 2>/dev/null || exit
+    sleep 60 >/dev/null 2>&1 &
+    sleeper=$!
+    wait "$sleeper"
+    running "$main" || exit
+    echo "FAIL time-limit: no end a minute past the limit of $1 s, waiting for $(cat "$WORK/waiting-for" 2>/dev/null)"
+    kill -TERM "$main"
+  ) &
+  HELPERS+=($!)
+}
+out_of_time() {
+  fail time-limit "the run passed its limit of $1 s waiting for $(cat "$WORK/waiting-for" 2>/dev/null)"
+  summary
+  exit 1
+}
+
+# start_x_server OUTPUT COMMAND...: an X server that takes a free display itself and says which
+# (-displayfd) once it takes clients, and that never resets when its last client leaves (-noreset); its
+# output goes to OUTPUT. Sets X_DISPLAY and X_SERVER[X_DISPLAY].
+start_x_server() {
+  local output=$1 number pid
+  shift
+  number=$(mktemp -p "$WORK" display.XXXX)
+  "$@" -noreset -displayfd 3 3>"$number" >"$output" 2>&1 </dev/null &
+  pid=$!
+  HELPERS+=($pid)
+  WAIT_ON="$pid $output" wait_until 30 "the X server ($*) to take a display" line_written "$number" || return 1
+  X_DISPLAY=:$(head -1 "$number")
+  X_SERVER[$X_DISPLAY]=$pid
+}
+
+# line_written FILE: the file holds a whole line.
+line_written() { [ -s "$1" ] && [ -z "$(tail -c1 "$1")" ]; }
+
 # start_backoffice NAME [OPTION...]: a fresh test back office; sets URL, CASHIER and PASSWORD.
 start_backoffice() {
   "$LINUX/tamrik_backoffice" --port 0 --verbose "${@:2}" >"$WORK/$1.out" 2>"$WORK/$1.log" &
   HELPERS+=($!)
-  local _
-  for _ in $(seq 1 200); do
+  URL=""
+  WAIT_ON="$! $WORK/$1.log" wait_until 20 "the back office $1 to listen" \
+    grep -q -m1 'http://127\.0\.0\.1:[0-9]*/api/v1' "$WORK/$1.out" &&
     URL=$(grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/api/v1' "$WORK/$1.out")
-    [ -n "$URL" ] && break
-    sleep 0.1
-  done
   read -r CASHIER PASSWORD < <(sed -n 's|^tamrik_backoffice: demo cashier \(.*\) / \(.*\)$|\1 \2|p' "$WORK/$1.log")
   [ -n "$URL" ] && [ -n "$CASHIER" ]
 }
@@ -90,6 +186,9 @@ wait_exit() {
   wait "$1"
   EXIT_CODE=$?
 }
+
+# shows_login_at WINDOW PICTURE VIEW_X VIEW_Y [SCALE]: a picture of the window, kept as PICTURE, shows the login.
+shows_login_at() { shot "$1" "$2" && login_painted "${@:2}"; }
 
 # login_painted PICTURE VIEW_X VIEW_Y [SCALE]: the sign-in button is in the picture of a window whose view
 # starts at VIEW_X VIEW_Y, SCALE percent of logical pixels (100 unless given).
