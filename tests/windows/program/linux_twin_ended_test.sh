@@ -18,6 +18,10 @@ time_limit 300
 start_linux_twin till
 till="$LINUX_DISPLAY ${linux_window:-0} till 0 0"
 [ -n "$linux_window" ] || { fail till-window "the till never showed its window"; summary; exit; }
+# The login is not the selling screen: the taps after the sign-in wait for the latter.
+TARGETS=("$till")
+login_passed_for_selling=""
+each selling_shown && login_passed_for_selling=yes
 
 # end_as_it_starts NAME PROCESS: once the twin NAME's program has started, before its window shows, kills
 # the newest PROCESS of this shell (Xvfb: its X server, tamrik_pos: the program) and notes when in
@@ -52,6 +56,8 @@ cat "$WORK/sale.txt"
 
 # The verdicts so far were the helpers' (the twins' failures among them); this test's own are these.
 PASSED=0 FAILED=0
+expect login-not-selling "the till's login passed for its selling screen (see $WORK/till-login.png)" \
+  test -z "$login_passed_for_selling"
 for name in twin-program twin-server; do
   expect "$name-killed" "nothing of $name was found to end" test -n "${killed[$name]}"
   expect "$name-noticed" "its start returned ${returned_after[$name]} s after the kill, saying: $(tr '\n' ' ' <"$WORK/$name-start.txt")" \

@@ -46,13 +46,16 @@ at_second_start() {
   while ((10#$(date +%N) > 50000000)); do sleep 0.01; done
 }
 
-# selling_shown: the target shows the selling screen, whose open-shift button's dark text stands at the
-# view's top left; the splash, the login, the loading spinner and the error view have none there.
+# selling_shown: the target shows the selling screen, whose open-shift button's dark text stands on the
+# white header at the view's top left; the splash, the login, the loading spinner and the error view have
+# no such text there, and the login's dark orange fills the place.
 selling_shown() {
-  local picture x y s=${S:-100}
+  local picture x y s=${S:-100} region
   picture=$(mktemp --suffix=.png)
   read -r x y < <(at 45 10)
-  shot "$W" "$picture" && (($(dark_pixels "$picture" "$((120 * s / 100))x$((24 * s / 100))+$x+$y") > 100 * s * s / 10000))
+  region="$((120 * s / 100))x$((24 * s / 100))+$x+$y"
+  shot "$W" "$picture" && (($(dark_pixels "$picture" "$region") > 100 * s * s / 10000)) &&
+    (($(bright_pixels "$picture" "$region") > 1440 * s * s / 10000))
   local shown=$?
   rm -f "$picture"
   return $shown

@@ -35,7 +35,7 @@ declare -gA X_SERVER=() X_PROGRAM=()
 # what_ended: prints what a wait waits on in vain, and fails when that still runs: the process "PID LOG" in
 # WAIT_ON when set, or else DISPLAY's X server and the program shown there. A program's log ends the line.
 what_ended() {
-  local server program log ended=""
+  local server="" program="" log="" ended=""
   if [ -n "${WAIT_ON:-}" ]; then
     read -r program log <<<"$WAIT_ON"
   elif [ -n "${DISPLAY:-}" ]; then
@@ -53,7 +53,7 @@ what_ended() {
 # succeeds, for SECONDS at most, and ends at once when what it waits on has ended (what_ended). What it waits
 # for stands in $WORK/waiting-for meanwhile, for the time limit's message.
 wait_until() {
-  local deadline=$((SECONDS + $1)) what=$2 ended rc=0
+  local limit=$1 deadline=$((SECONDS + $1)) what=$2 ended rc=0
   shift 2
   echo "$what (since $(date +%T))" >"$WORK/waiting-for"
   until "$@"; do
@@ -63,7 +63,7 @@ wait_until() {
       break
     fi
     if ((SECONDS >= deadline)); then
-      echo "gave up waiting for $what after $((SECONDS - deadline + $1)) s" >&2
+      echo "gave up waiting for $what after $limit s" >&2
       rc=1
       break
     fi
