@@ -21,6 +21,7 @@ SCOPE=${5:-all}
 . "$HERE/program/checks.sh"
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
+. "$HERE/program/linux_twin.sh"
 . "$HERE/program/receipts.sh"
 . "$HERE/program/customer_display.sh"
 . "$HERE/program/two_monitors.sh"
@@ -31,21 +32,10 @@ SCOPE=${5:-all}
 . "$HERE/program/failed_sales.sh"
 . "$HERE/program/pdf_handlers.sh"
 . "$HERE/program/webp_pictures.sh"
+time_limit "${TAMRIK_WINE_TESTS_SECONDS:-2700}"
 
-# A second X server of its own for the Linux run; sets LINUX_DISPLAY.
-start_linux_display() {
-  local n=90
-  while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-  HELPERS+=($!)
-  LINUX_DISPLAY=:$n
-  local _
-  for _ in $(seq 1 100); do DISPLAY=$LINUX_DISPLAY xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
-start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors (see $WORK/xorg.log)"; exit 1; }
-start_backoffice backoffice-wine || { echo "the test back office did not start"; exit 1; }
+start_two_monitors "$WORK/xorg.log" || { fail two-monitors "no X server with two monitors (see $WORK/xorg.log)"; summary; exit; }
+start_backoffice backoffice-wine || { fail backoffice "the test back office did not start"; summary; exit; }
 WINE_CASHIER=$CASHIER WINE_PASSWORD=$PASSWORD
 WINE_URL=$URL
 prepare_prefix
@@ -76,6 +66,11 @@ mapped_after_first_frame() {
   [ -n "$frame" ] && [ -n "$mapped" ] && ((frame <= mapped))
 }
 
+# shows_more_than_login WINDOW: its picture, kept as second-run.png, differs from the login's in most pixels.
+shows_more_than_login() {
+  shot "$1" "$WORK/second-run.png" && (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000))
+}
+
 # --- the window, shown after its first frame, and the painted login ---
 window="" linux_window="" LOGIN_OFFSET="0 0"
 started=$(date +%s%N)
@@ -85,52 +80,32 @@ if window=$(wait_window "$TITLE" 120); then
   order=$(mapped_after_first_frame "$window" "$WORK/first-run.out")
   expect shown-after-first-frame "$order" mapped_after_first_frame "$window" "$WORK/first-run.out"
   # wine may map the window before it has moved and sized it.
-  for _ in $(seq 1 50); do [ "$(geometry "$window")" = "10 10 1280 720" ] && break; sleep 0.1; done
+  wait_until 5 "the window at 10 10 1280 720" has_geometry "$window" "10 10 1280 720"
   expect window-geometry "at $(geometry "$window") instead of 10 10 1280 720" \
     test "$(geometry "$window")" = "10 10 1280 720"
   report=$(view_report)
   expect window-view-fills-client "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   painted=""
-  for _ in $(seq 1 600); do
-    shot "$window" "$WORK/login.png"
-    login_painted "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" && { painted=$(date +%s%N); break; }
-    sleep 0.1
-  done
+  wait_until 60 "the painted login" shows_login_at "$window" "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" &&
+    painted=$(date +%s%N)
   if [ -n "$painted" ]; then
     pass login-painted
     LOGIN_OFFSET=$(login_offset "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" 1272 693)
     echo "start-up to the painted login: $(((painted - started) / 1000000)) ms"
   else
-    fail login-painted "no sign-in button (see $WORK/login.png)"
+    fail login-painted "$(what_ended || echo "no sign-in button (see $WORK/login.png)")"
   fi
 else
-  fail window "no window titled $TITLE"
+  fail window "$(what_ended || echo "no window titled $TITLE")"
 fi
 
 if [ "$SCOPE" = all ]; then
   # --- the same sale on wine and on Linux, through to the receipt ---
-  start_linux_display || fail linux-display "no second X server for the Linux run"
-  start_backoffice backoffice-linux || fail linux-backoffice "the second back office did not start"
-  mkdir -p "$WORK/linux-spool" "$WORK/linux-home"
-  DISPLAY=$LINUX_DISPLAY HOME=$WORK/linux-home XDG_CONFIG_HOME=$WORK/linux-home/.config \
-    XDG_DATA_HOME=$WORK/linux-home/.local/share XDG_RUNTIME_DIR=$WORK/linux-home QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 TAMRIK_RAW_SPOOL_DIR=$WORK/linux-spool TAMRIK_API_BASE_URL=$URL \
-    "$LINUX/tamrik_pos" >"$WORK/linux.out" 2>&1 </dev/null &
-  LINUX_PROGRAM=$!
-  linux_window=$(DISPLAY=$LINUX_DISPLAY wait_window "$TITLE" 120) &&
-    DISPLAY=$LINUX_DISPLAY xdotool windowsize "$linux_window" $CLIENT_SIZE
-  # The taps go to both programs at once: the Linux one must show its login first too. Its window is the
-  # view alone, without the frame wine draws.
-  for _ in $(seq 1 600); do
-    DISPLAY=$LINUX_DISPLAY shot "${linux_window:-0}" "$WORK/linux-login.png" 2>/dev/null &&
-      login_painted "$WORK/linux-login.png" 0 0 &&
-      break
-    sleep 0.1
-  done
+  start_linux_twin
   CASHIER=$WINE_CASHIER PASSWORD=$WINE_PASSWORD
   TARGETS=("$DISPLAY ${window:-0} wine $WINE_VIEW_X $WINE_VIEW_Y" "$LINUX_DISPLAY ${linux_window:-0} linux 0 0")
   sell_one_product "$WORK/sale"
-  for _ in $(seq 1 300); do [ -s "$PRINTER_FILE" ] && break; sleep 0.1; done
+  wait_until 30 "the receipt in $PRINTER_FILE" test -s "$PRINTER_FILE"
   linux_job=$(ls "$WORK"/linux-spool/*.prn 2>/dev/null | head -1)
   if [ -s "$PRINTER_FILE" ]; then
     pass receipt-spooled
@@ -180,11 +155,7 @@ if [ "$SCOPE" = all ]; then
   run_wine second-run
   if window=$(wait_window "$TITLE" 120); then
     # The selling screen, not the login screen: most of the window differs from the login's picture.
-    for _ in $(seq 1 120); do
-      shot "$window" "$WORK/second-run.png"
-      (($(differing_pixels "$WORK/login.png" "$WORK/second-run.png") > 400000)) && break
-      sleep 0.5
-    done
+    WAIT_STEP=0.5 wait_until 60 "the selling screen after the restart" shows_more_than_login "$window"
     expect still-signed-in "the login screen came back or it signed in again (see $WORK/second-run.png)" \
       test "$(grep -c "POST /api/v1/auth/login" "$WORK/backoffice-wine.log")" = "$logins_before" -a \
       "$(differing_pixels "$WORK/login.png" "$WORK/second-run.png")" -gt 400000
@@ -247,7 +218,7 @@ cp -r "$FOLDER"/. "$WORK/qt-tests/"
 for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer_test; do
   if [ -f "$PROGRAM_BUILD/$test.exe" ]; then
     cp "$PROGRAM_BUILD/$test.exe" "$WORK/qt-tests/"
-    "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
+    WINE_CALL_SECONDS=300 "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
     rc=$?
     expect "$test" "exit code $rc ($(tail -3 "$WORK/$test.out" | tr '\n' ' '))" test "$rc" = 0
   else

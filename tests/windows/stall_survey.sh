@@ -13,6 +13,8 @@ RUNS=${5:-30}
 . "$HERE/program/x11.sh"
 . "$HERE/program/sale.sh"
 . "$HERE/program/two_monitors.sh"
+# A run takes up to 100 s to sell and 30 s to close.
+time_limit $((RUNS * 150 + 300))
 
 start_two_monitors "$WORK/xorg.log" || { echo "no X server with two monitors"; exit 1; }
 start_backoffice backoffice --products 20000 || { echo "the test back office did not start"; exit 1; }
@@ -28,10 +30,7 @@ for run in $(seq 1 "$RUNS"); do
     "$WINESERVER" -k
     continue
   fi
-  for _ in $(seq 1 600); do
-    shot "$window" "$WORK/login.png" && login_painted "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y" && break
-    sleep 0.1
-  done
+  wait_until 60 "the painted login" shows_login_at "$window" "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y"
   TARGETS=("$DISPLAY $window wine-run-$run $WINE_VIEW_X $WINE_VIEW_Y")
   each tap 636 368
   each write "$CASHIER"

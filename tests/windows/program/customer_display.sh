@@ -50,7 +50,7 @@ check_sale_after_display() {
   tap 185 22 # the customer display's settings
   sleep 3
   tap 86 179 # close
-  for _ in $(seq 1 50); do [ -z "$(windows_titled "$DISPLAY_TITLE")" ] && break; sleep 0.2; done
+  WAIT_STEP=0.2 wait_until 10 "the customer display to close" no_window_titled "$DISPLAY_TITLE"
   expect customer-display-closed "the display stayed open (see $2-closed.png)" test -z "$(windows_titled "$DISPLAY_TITLE")"
   shot "$W" "$2-closed.png"
   back

@@ -11,7 +11,7 @@ check_pdf_handlers() {
     return
   fi
   cp "$PROGRAM_BUILD/$test.exe" "$1/"
-  timeout 120 "$WINE" "$1/$test.exe" "Z:${TOOLS//\//\\}\\pdf_print_handler.exe" >"$WORK/$test.out" 2>&1 </dev/null
+  WINE_CALL_SECONDS=120 "$WINE" "$1/$test.exe" "Z:${TOOLS//\//\\}\\pdf_print_handler.exe" >"$WORK/$test.out" 2>&1 </dev/null
   rc=$?
   expect "$test" "exit code $rc ($(grep -v ': ok$' "$WORK/$test.out" | tail -5 | tr '\n' ' '))" test "$rc" = 0
 }

@@ -17,24 +17,27 @@ install_print_handlers() {
     /d '"C:\tamrik-test\pdf_print_handler.exe" "%1" %*' >/dev/null 2>&1
 }
 
+first_pdf() { ls "$PRINTED"/*.pdf 2>/dev/null | head -1 | grep .; }
+
 # start_network_printer: the listener; sets NET_PORT.
 start_network_printer() {
   python3 "$HERE/program/raw_listener.py" "$WORK/network-printer.port" "$NET_JOBS" &
   HELPERS+=($!)
-  local _
-  for _ in $(seq 1 50); do [ -s "$WORK/network-printer.port" ] && break; sleep 0.1; done
+  WAIT_ON="$! $WORK/network-printer.port" wait_until 5 "the network printer to listen" test -s "$WORK/network-printer.port"
   NET_PORT=$(cat "$WORK/network-printer.port" 2>/dev/null)
   [ -n "$NET_PORT" ]
 }
 
 # wait_file PATH SECONDS: the file exists, is not empty and has stopped growing.
 wait_file() {
-  local deadline=$((SECONDS + $2)) size=-1
-  while ((SECONDS < deadline)); do
-    if [ -s "$1" ] && [ "$(stat -c %s "$1")" = "$size" ]; then return 0; fi
-    [ -e "$1" ] && size=$(stat -c %s "$1")
-    sleep 0.5
-  done
+  WAIT_SIZE=-1 WAIT_STEP=0.5 wait_until "$2" "$1 to be written" file_complete "$1"
+}
+# file_complete PATH: not empty, and as long as when WAIT_SIZE was last set.
+file_complete() {
+  local size
+  size=$(stat -c %s "$1" 2>/dev/null) || return 1
+  [ "$size" != 0 ] && [ "$size" = "$WAIT_SIZE" ] && return 0
+  WAIT_SIZE=$size
   return 1
 }
 
@@ -110,11 +113,8 @@ check_printers() {
   sleep 2
   back
   reprint
-  for _ in $(seq 1 120); do
-    pdf=$(ls "$PRINTED"/*.pdf 2>/dev/null | head -1)
-    [ -n "$pdf" ] && wait_file "$pdf" 10 && break
-    sleep 0.5
-  done
+  pdf=""
+  WAIT_STEP=0.5 wait_until 60 "a PDF in $PRINTED" first_pdf && pdf=$(first_pdf) && wait_file "$pdf" 10
   if [ -n "$pdf" ]; then
     cp "$pdf" "$WORK/a4-invoice.pdf"
     text=$(pdftotext "$pdf" - 2>/dev/null)

@@ -7,11 +7,19 @@ TARGETS=()
 CLIENT_SIZE="1272 693"
 
 # each COMMAND ARGS...: runs the command once per target, with DISPLAY, W (the window), NAME, the view's
-# offset OX OY and its scale S set.
+# offset OX OY and its scale S set. A target whose program or X server has ended fails once, as NAME-ended,
+# and is left out from then on.
+declare -gA ENDED_TARGETS=()
 each() {
-  local target display window name ox oy scale
+  local target display window name ox oy scale ended
   for target in "${TARGETS[@]}"; do
     read -r display window name ox oy scale <<<"$target"
+    [ -n "${ENDED_TARGETS[$name]:-}" ] && continue
+    if ended=$(DISPLAY=$display what_ended); then
+      ENDED_TARGETS[$name]=yes
+      fail "$name-ended" "$ended"
+      continue
+    fi
     DISPLAY=$display W=$window NAME=$name OX=$ox OY=$oy S=${scale:-100} "$@"
   done
 }
@@ -38,13 +46,16 @@ at_second_start() {
   while ((10#$(date +%N) > 50000000)); do sleep 0.01; done
 }
 
-# selling_shown: the target shows the selling screen, whose open-shift button's dark text stands at the
-# view's top left; the splash, the login, the loading spinner and the error view have none there.
+# selling_shown: the target shows the selling screen, whose open-shift button's dark text stands on the
+# white header at the view's top left; the splash, the login, the loading spinner and the error view have
+# no such text there, and the login's dark orange fills the place.
 selling_shown() {
-  local picture x y s=${S:-100}
+  local picture x y s=${S:-100} region
   picture=$(mktemp --suffix=.png)
   read -r x y < <(at 45 10)
-  shot "$W" "$picture" && (($(dark_pixels "$picture" "$((120 * s / 100))x$((24 * s / 100))+$x+$y") > 100 * s * s / 10000))
+  region="$((120 * s / 100))x$((24 * s / 100))+$x+$y"
+  shot "$W" "$picture" && (($(dark_pixels "$picture" "$region") > 100 * s * s / 10000)) &&
+    (($(bright_pixels "$picture" "$region") > 1440 * s * s / 10000))
   local shown=$?
   rm -f "$picture"
   return $shown
@@ -60,6 +71,7 @@ wait_for_selling() {
   local started=$SECONDS stalls_before retried=""
   stalls_before=$(stall_count)
   until selling_shown; do
+    what_ended >/dev/null && return 1
     if ((SECONDS - started >= STALL_AFTER)) && [ -z "$retried" ]; then
       if (($(stall_count) > stalls_before)); then
         tap 632 401

@@ -34,7 +34,7 @@ login_offset() {
 shows_login() {
   local name=$1 window=$2 expected=$3 s=$4 report wx wy cx cy cw ch dx dy rx ry painted=""
   # wine may map or change the window before it has moved and sized it.
-  for _ in $(seq 1 50); do [ "$(geometry "$window")" = "$expected" ] && break; sleep 0.1; done
+  wait_until 5 "the window at $expected" has_geometry "$window" "$expected"
   expect "$name-window-geometry" "at $(geometry "$window") instead of $expected" \
     test "$(geometry "$window")" = "$expected"
   report=$(view_report)
@@ -43,13 +43,9 @@ shows_login() {
   expect "$name-view-fills-client" "the window report says: $(tr '\n' ';' <<<"$report")" fills_client "$report"
   VIEW_X=$((cx - wx)) VIEW_Y=$((cy - wy))
   # The login card stays in the middle of a view larger than the window's first one.
-  for _ in $(seq 1 600); do
-    shot "$window" "$WORK/$name-login.png"
-    login_painted "$WORK/$name-login.png" $((VIEW_X + (cw - 1272 * s / 100) / 2)) \
-      $((VIEW_Y + (ch - 693 * s / 100) / 2)) "$s" && { painted=yes; break; }
-    sleep 0.1
-  done
-  expect "$name-login-painted" "no sign-in button (see $WORK/$name-login.png)" test -n "$painted"
+  wait_until 60 "the login at $s %" shows_login_at "$window" "$WORK/$name-login.png" \
+    $((VIEW_X + (cw - 1272 * s / 100) / 2)) $((VIEW_Y + (ch - 693 * s / 100) / 2)) "$s" && painted=yes
+  expect "$name-login-painted" "$(what_ended || echo "no sign-in button (see $WORK/$name-login.png)")" test -n "$painted"
   read -r dx dy < <(login_offset "$WORK/$name-login.png" "$VIEW_X" "$VIEW_Y" "$cw" "$ch")
   read -r rx ry <<<"$LOGIN_OFFSET"
   rx=$((rx * s / 100)) ry=$((ry * s / 100))

@@ -15,7 +15,7 @@ check_webp_pictures() {
   cp "$PROGRAM_BUILD/$test.exe" "$1/"
   # It links the application library, which the program's folder keeps in data/.
   cp "$1/data/app.dll" "$1/"
-  timeout 120 "$WINE" "$1/$test.exe" "Z:$(realpath "$WEBP_FIXTURES" | tr / '\\')" "Z:${out//\//\\}" \
+  WINE_CALL_SECONDS=120 "$WINE" "$1/$test.exe" "Z:$(realpath "$WEBP_FIXTURES" | tr / '\\')" "Z:${out//\//\\}" \
     >"$WORK/$test.out" 2>&1 </dev/null
   rc=$?
   expect "$test" "exit code $rc ($(grep -v ': ok$' "$WORK/$test.out" | tail -5 | tr '\n' ' '))" test "$rc" = 0

@@ -1,6 +1,14 @@
 # shellcheck shell=bash
 # X11 helpers over xdotool, xwininfo and ImageMagick for the windows of the program under test.
 
+# Every X client gives up after X_CALL_SECONDS: a server or a window that stops answering holds no check.
+X_CALL_SECONDS=20
+xdotool() { timeout -k 5 "$X_CALL_SECONDS" xdotool "$@"; }
+xwininfo() { timeout -k 5 "$X_CALL_SECONDS" xwininfo "$@"; }
+xdpyinfo() { timeout -k 5 "$X_CALL_SECONDS" xdpyinfo "$@"; }
+xrandr() { timeout -k 5 "$X_CALL_SECONDS" xrandr "$@"; }
+import() { timeout -k 5 "$X_CALL_SECONDS" import "$@"; }
+
 # The viewable top-level windows titled exactly $1, one id a line.
 windows_titled() {
   local id
@@ -9,16 +17,12 @@ windows_titled() {
   done
 }
 
-# wait_window TITLE SECONDS: prints the first viewable window's id, fails when none shows in time.
-wait_window() {
-  local deadline=$((SECONDS + $2)) id
-  while ((SECONDS < deadline)); do
-    id=$(windows_titled "$1" | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
+first_window_titled() { windows_titled "$1" | head -1 | grep .; }
+no_window_titled() { [ -z "$(windows_titled "$1")" ]; }
+
+# wait_window TITLE SECONDS: prints the first viewable window's id, fails when none shows in time or what it
+# waits on has ended (wait_until).
+wait_window() { WAIT_STEP=0.05 wait_until "$2" "a window titled $1 on $DISPLAY" first_window_titled "$1"; }
 
 # "x y width height" of a window on the screen.
 geometry() {
@@ -26,8 +30,11 @@ geometry() {
     /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# A window whose program crashed can hold import for good: a shot gives up after a while.
-shot() { timeout 20 import -silent -window "$1" "$2"; }
+# has_geometry WINDOW "X Y WIDTH HEIGHT"
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
+
+# shot WINDOW PICTURE. Without a window's id import would wait for a click on one.
+shot() { [ -n "$1" ] && [ "$1" != 0 ] && import -silent -window "$1" "$2"; }
 
 # bright_pixels PICTURE WxH+X+Y: how many pixels of the region are near white.
 bright_pixels() {
