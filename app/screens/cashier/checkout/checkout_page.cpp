@@ -1,6 +1,7 @@
 #include "screens/cashier/checkout/checkout_page.h"
 
 #include "components/app_icons.h"
+#include "components/app_toast.h"
 #include "components/dialog_result.h"
 #include "components/flow_row.h"
 #include "components/receipt_view.h"
@@ -22,6 +23,7 @@
 #include "screens/cashier/checkout/checkout_request.h"
 #include "screens/cashier/checkout/checkout_sale_fields_section.h"
 #include "screens/cashier/checkout/checkout_summary.h"
+#include "screens/cashier/checkout/scan_burst.h"
 #include "state/auth_state.h"
 #include "state/cart_state.h"
 #include "state/pos_controller.h"
@@ -113,6 +115,7 @@ private:
     void rebuild();
     void chooseMethod(PayMethod method);
     void issue();
+    void ignoreScan();
 
     QPointer<QWidget> _host;
     PosScope _scope;
@@ -121,6 +124,9 @@ private:
 
     PayMethod _method = PayMethod::cash;
     bool _paidEdited = false;
+    // The paid field as it stood before the keys now arriving; a scan puts it back.
+    QString _paidBeforeRun;
+    bool _paidEditedBeforeRun = false;
     bool _busy = false;
     bool _closed = false;
     std::optional<QString> _error;
@@ -423,6 +429,13 @@ QWidget *CheckoutPage::buildForm()
         _paidEdited = true;
         rebuild();
     });
+    // The field opens focused so that Enter issues: a code scanned by habit must not become the amount paid.
+    new ScanBurst(_paid, Clock::system(),
+                  {[this] {
+                       _paidBeforeRun = _paid->text();
+                       _paidEditedBeforeRun = _paidEdited;
+                   },
+                   [this] { ignoreScan(); }});
     connect(_paidFull, &QPushButton::clicked, this, [this] {
         _paidEdited = false;
         _paid->clear();
@@ -593,6 +606,17 @@ void CheckoutPage::issue()
     SaleRun run{
         this, _cart, _host, _scope.controller, _scope.display, checkoutOptionsFor(*_cart, choices, figures.amounts)};
     startDetached(runSale(std::move(run)), QStringLiteral("[checkout]"));
+}
+
+void CheckoutPage::ignoreScan()
+{
+    _paid->setText(_paidBeforeRun);
+    _paidEdited = _paidEditedBeforeRun;
+    rebuild();
+    showAppToast(this,
+                 uiText(this, QStringLiteral("Scanned code ignored: close the payment to add products"),
+                        QStringLiteral("تم تجاهل الرمز الممسوح: أغلق صفحة الدفع لإضافة منتجات")),
+                 true);
 }
 
 void CheckoutPage::failed(const QString &text)

@@ -12,6 +12,7 @@
 #include "state/auth_state.h"
 #include "support/accessibility.h"
 #include "support/contrast.h"
+#include "support/fake_clock.h"
 #include "support/pos_controller_fixture.h"
 #include "support/review_shot.h"
 #include "support/screen_scale.h"
@@ -672,6 +673,62 @@ TEST_F(CheckoutPageTest, EnterIssuesAsTheButtonDoesOncePerPress)
     EXPECT_EQ(office.requestCount("POST", QStringLiteral("/sales")), 1);
     EXPECT_EQ(lastSale().value(QStringLiteral("paidAmount")).toDouble(), 120);
     EXPECT_EQ(receipt()->change(), 5);
+}
+
+// A code scanned by habit into the paid field, which has the focus, issues nothing: the field gets back the
+// amount the cashier had typed and a toast says why. The same keys at a person's pace still issue the sale.
+TEST_F(CheckoutPageTest, AScanIntoThePaidFieldIssuesNothingWhileTypingAtAPersonsPaceDoes)
+{
+    FakeClock clock;
+    Clock::setSystem(&clock);
+    const auto restoreClock = qScopeGuard([] { Clock::setSystem(nullptr); });
+    load();
+    const auto typeAtPersonsPace = [&](const QString &text) {
+        for (const QChar c : text) {
+            clock.advanceMs(150);
+            typeIntoWindow(window.get(), QString(c));
+        }
+    };
+    struct Case {
+        QString language;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("ar"), QStringLiteral("تم تجاهل الرمز الممسوح: أغلق صفحة الدفع لإضافة منتجات")},
+        {QStringLiteral("en"), QStringLiteral("Scanned code ignored: close the payment to add products")},
+    };
+    for (const Case &c : cases) {
+        const std::string name = c.language.toStdString();
+        const LanguageScope texts(c.language);
+        makeWindow(c.language);
+        if (cart->isEmpty())
+            cart->addManual(QStringLiteral("Service"), 100);
+        const qsizetype salesBefore = office.requests("POST", QStringLiteral("/sales")).size();
+        open();
+        auto *paid = get<QLineEdit>(QStringLiteral("paidField"));
+        ASSERT_TRUE(waitUntil([&] { return paid->hasFocus(); }, kSlowMachineMs)) << name;
+        typeAtPersonsPace(QStringLiteral("150"));
+        clock.advanceMs(2000);
+        scanIntoWindow(window.get(), QStringLiteral("6281000000059")); // the fake clock stands still meanwhile
+        spinFor(50);
+        EXPECT_EQ(office.requests("POST", QStringLiteral("/sales")).size(), salesBefore)
+            << name << ": issued with paidAmount " << lastSale().value(QStringLiteral("paidAmount")).toDouble();
+        ASSERT_NE(page(), nullptr) << name;
+        EXPECT_EQ(paid->text(), QStringLiteral("150")) << name;
+        EXPECT_EQ(value(QStringLiteral("change")), QStringLiteral("35.00")) << name;
+        EXPECT_TRUE(waitUntil([&] { return toastTexts().contains(c.toast); })) << name;
+
+        typeAtPersonsPace(QStringLiteral(".00"));
+        clock.advanceMs(150);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        ASSERT_TRUE(issuedAndClosed()) << name;
+        EXPECT_EQ(lastSale().value(QStringLiteral("paidAmount")).toDouble(), 150) << name;
+        EXPECT_EQ(receipt()->change(), 35) << name;
+        receipt()->reject();
+        ASSERT_TRUE(waitUntil([&] { return receipt() == nullptr; })) << name;
+        window.reset();
+        spinFor(10);
+    }
 }
 
 // Takeaway and delivery take no table: its field stays in its place, greyed, so nothing below it moves
