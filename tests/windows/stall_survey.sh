@@ -32,13 +32,13 @@ for run in $(seq 1 "$RUNS"); do
   fi
   wait_until 60 "the painted login" shows_login_at "$window" "$WORK/login.png" "$WINE_VIEW_X" "$WINE_VIEW_Y"
   TARGETS=("$DISPLAY $window wine-run-$run $WINE_VIEW_X $WINE_VIEW_Y")
-  each tap 636 368
+  each tap 636 333
   each write "$CASHIER"
   each tap 636 426
   each write "$PASSWORD"
   requests_before=$(wc -l <"$WORK/backoffice.log")
   started=$(date +%s%N)
-  each tap 636 525
+  each tap 636 560
   before=$(stall_count) stalled="" retried=""
   until each selling_shown; do
     elapsed=$((($(date +%s%N) - started) / 1000000))

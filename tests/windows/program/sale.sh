@@ -91,11 +91,11 @@ wait_for_selling() {
 
 # sign_in PICTURE_PREFIX: every target signs in as the demo cashier and waits for its selling screen.
 sign_in() {
-  each tap 636 368
+  each tap 636 333
   each write "$CASHIER"
   each tap 636 426
   each write "$PASSWORD"
-  each tap 636 525 # sign in
+  each tap 636 560 # sign in
   each wait_for_selling
   settle 2 "$1-signed-in"
 }

@@ -11,7 +11,7 @@ TITLE="Tamrik POS"
 # A blank stretch of the login screen's white sign-in button, in the view: the splash before it shows the
 # same title and mark, but nothing there.
 SIGN_IN_BUTTON_X=500
-SIGN_IN_BUTTON_Y=530
+SIGN_IN_BUTTON_Y=555
 
 HELPERS=()
 cleanup() {
