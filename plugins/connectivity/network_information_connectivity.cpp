@@ -1,10 +1,10 @@
 #include "network_information_connectivity.h"
 
 #include "engine/log.h"
+#include "engine/signal_wait.h"
 
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QMetaMethod>
-#include <QPointer>
 #include <QThread>
 
 namespace tamrik {
@@ -159,13 +159,19 @@ QCoro::Task<QStringList> NetworkInformationConnectivity::checkConnectivity()
 {
     ensureBackend();
     if (!_answered) {
-        QPointer<NetworkInformationConnectivity> self(this);
-        const auto answered = co_await qCoro(this, &NetworkInformationConnectivity::backendAnswered, _answerLimit);
-        if (!self)
+        // QCoro's signal wait is queued: an answer posted just before its time-out ran out would still be
+        // delivered to the finished wait. SignalWait's connections die with it.
+        SignalWait wait(_answerLimit);
+        wait.on(this, &NetworkInformationConnectivity::backendAnswered);
+        switch (co_await wait) {
+        case SignalWait::Outcome::SenderDestroyed:
             throw ConnectivityError("the connectivity service went away");
-        if (!answered)
+        case SignalWait::Outcome::TimedOut:
             throw ConnectivityError("the network information backend did not answer within " +
                                     std::to_string(_answerLimit.count()) + " ms");
+        default:
+            break;
+        }
     }
     co_return currentKinds();
 }

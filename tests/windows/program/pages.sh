@@ -16,7 +16,7 @@ page() {
 }
 
 back() {
-  tap 1258 20
+  tap 1246 20 # the back arrow, where the records pages' inset and the other pages both have it
   sleep 1.5
 }
 
