@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -121,6 +122,42 @@ TEST(BackOfficeProgram, TheLookupDelayHoldsBackTheLookupOnly)
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_TRUE(reply->readAll().contains("prd-011"));
     reply->deleteLater();
+}
+
+// A shop's WebP pictures: every product picture the same WebP, of a purple that decodes exact; without the
+// option each its own PNG.
+TEST(BackOfficeProgram, WebpPicturesServeEveryProductPictureAsOneSolidWebp)
+{
+    struct Case {
+        QStringList options;
+        QByteArray type;
+    };
+    const Case cases[] = {{{}, "image/png"}, {{QStringLiteral("--webp-pictures")}, "image/webp"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        Program p;
+        const QString baseUrl = p.start(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + c.options);
+        ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
+        QNetworkAccessManager nam;
+        const Answer login = signIn(nam, baseUrl);
+        ASSERT_EQ(login.status, 200);
+        QList<QImage> pictures;
+        for (const char *id : {"prd-001", "prd-002"}) {
+            QNetworkRequest req{QUrl(baseUrl + QStringLiteral("/products/%1/image").arg(QLatin1String(id)))};
+            req.setRawHeader("Authorization",
+                             "Bearer " +
+                                 QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8());
+            QNetworkReply *reply = nam.get(req);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+            EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), c.type);
+            pictures.append(QImage::fromData(reply->readAll()));
+            reply->deleteLater();
+            ASSERT_FALSE(pictures.last().isNull());
+        }
+        const bool webp = !c.options.isEmpty();
+        EXPECT_EQ(pictures[0].pixel(5, 5) == qRgb(0xC8, 0x1E, 0xDC), webp);
+        EXPECT_EQ(pictures[0] == pictures[1], webp);
+    }
 }
 
 TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)

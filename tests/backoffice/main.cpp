@@ -2,10 +2,30 @@
 // once it listens (on 127.0.0.1 only) and serves until it is stopped.
 #include "test_back_office.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
 
 #include <cstdio>
+
+namespace {
+// One solid colour, unlike any of the program's own, so that a screenshot tells a shown picture apart. At
+// quality 100 the encoder is lossless: the colour comes through exact.
+QByteArray solidWebp()
+{
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(QColor(0xC8, 0x1E, 0xDC));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    return writer.write(image) ? bytes : QByteArray();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -33,8 +53,11 @@ int main(int argc, char **argv)
         QStringLiteral("lookup-delay"),
         QStringLiteral("Answer each lookup of a scanned code after MS milliseconds, as over a shop's internet."),
         QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption webpOption(
+        QStringLiteral("webp-pictures"),
+        QStringLiteral("Serve every product picture as one WebP of a solid purple, #C81EDC, instead of its PNG."));
     parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption,
-                       lookupDelayOption});
+                       lookupDelayOption, webpOption});
     parser.process(app);
 
     bool ok = false;
@@ -69,6 +92,14 @@ int main(int argc, char **argv)
         office.takeSyncedSalesUnkept();
     if (lookupDelay > 0)
         office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(lookupDelay));
+    if (parser.isSet(webpOption)) {
+        const QByteArray webp = solidWebp();
+        if (webp.isEmpty()) {
+            std::fprintf(stderr, "tamrik_backoffice: --webp-pictures needs Qt's WebP image plugin\n");
+            return 1;
+        }
+        office.setProductPicture(webp, "image/webp");
+    }
     if (!office.start(quint16(port))) {
         std::fprintf(stderr, "tamrik_backoffice: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -56,6 +56,8 @@ TAMRIK_BACKOFFICE_ROUTES(catalog)
         const auto p = findProduct(req.office, id);
         if (!p || !p->value(QStringLiteral("hasImage")).toBool())
             return notFound(QStringLiteral("Image"));
+        if (const auto picture = req.office.productPicture())
+            return BackOfficeReply::raw(200, picture->first, picture->second);
         if (req.office.imageRedirects())
             return BackOfficeReply::redirect(req.office.origin() + QStringLiteral("/files/products/") +
                                              QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral(".png"));

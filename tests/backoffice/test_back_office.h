@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAbstractHttpServer;
 class QHttpServerRequest;
@@ -156,6 +157,9 @@ public:
     // On: GET /products/{id}/image answers 302 to a public URL outside /api/v1 that serves the bytes.
     void setImageRedirects(bool on) { _imageRedirects = on; }
     bool imageRedirects() const { return _imageRedirects; }
+    // Given: every product picture is these bytes of that type instead of its own PNG.
+    void setProductPicture(const QByteArray &bytes, const QByteArray &type) { _productPicture = {bytes, type}; }
+    std::optional<std::pair<QByteArray, QByteArray>> productPicture() const { return _productPicture; }
 
     // --- faults ------------------------------------------------------------------------------------
     // pathPattern is a route pattern below /api/v1 ("/sales/sync", "/products/:id", "*"), matched for any
@@ -211,6 +215,7 @@ private:
     bool _authRequired = true;
     bool _pagingMeta = true;
     bool _imageRedirects = false;
+    std::optional<std::pair<QByteArray, QByteArray>> _productPicture;
     QList<FaultEntry> _faults;
     QList<LoggedRequest> _log;
     int _idCounter = 0;

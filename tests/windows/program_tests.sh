@@ -32,6 +32,7 @@ SCOPE=${5:-all}
 . "$HERE/program/failed_sales.sh"
 . "$HERE/program/pdf_handlers.sh"
 . "$HERE/program/webp_pictures.sh"
+. "$HERE/program/webp_card.sh"
 time_limit "${TAMRIK_WINE_TESTS_SECONDS:-2700}"
 
 start_two_monitors "$WORK/xorg.log" || { fail two-monitors "no X server with two monitors (see $WORK/xorg.log)"; summary; exit; }
@@ -227,6 +228,7 @@ for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer
 done
 check_pdf_handlers "$WORK/qt-tests"
 check_webp_pictures "$WORK/qt-tests"
+check_webp_card "$FOLDER"
 
 # --- a folder without data/app.dll: one line saying so and exit code 1 ---
 mkdir -p "$WORK/broken"
