@@ -14,10 +14,6 @@
 #include <cmath>
 #include <exception>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 namespace tamrik {
 
 // Hands every request to the office; answers are written to the socket by the office itself, so a
@@ -40,31 +36,6 @@ private:
 };
 
 namespace {
-// On loopback every write of the client's HTTP stack (16 KiB pieces) is below one segment, so Nagle holds
-// each next piece until this side's delayed ACK (40 ms): a large POST would cost the client 40 ms it does
-// not spend on a real network, where the pieces fill whole segments that are acknowledged at once. The
-// office acknowledges every read at once, so a client is measured by its own cost.
-class QuickAckTcpServer : public QTcpServer
-{
-public:
-    using QTcpServer::QTcpServer;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        connect(socket, &QTcpSocket::readyRead, socket, [descriptor] {
-            const int on = 1;
-            ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-        });
-        addPendingConnection(socket);
-    }
-};
-
 const QString kBasePath = QStringLiteral("/api/v1");
 
 QByteArray methodName(QHttpServerRequest::Method m)
@@ -173,7 +144,7 @@ bool TestBackOffice::start(quint16 port)
 {
     stop();
     auto server = std::make_unique<BackOfficeHttpFrontend>(this);
-    auto *tcp = new QuickAckTcpServer(server.get());
+    auto *tcp = new QTcpServer(server.get());
     if (!tcp->listen(QHostAddress::LocalHost, port))
         return false;
     server->bind(tcp);
