@@ -213,10 +213,10 @@ if [ "$SCOPE" = scaled ] || [ "$SCOPE" = faults ]; then
   exit
 fi
 
-# --- the Qt pieces under the runner's message loop, and the DPAPI secure storage ---
+# --- the Qt pieces under the runner's message loop, the DPAPI secure storage, the network printer, HTTP without delay ---
 mkdir -p "$WORK/qt-tests"
 cp -r "$FOLDER"/. "$WORK/qt-tests/"
-for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer_test; do
+for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer_test qt_http_no_delay_test; do
   if [ -f "$PROGRAM_BUILD/$test.exe" ]; then
     cp "$PROGRAM_BUILD/$test.exe" "$WORK/qt-tests/"
     WINE_CALL_SECONDS=300 "$WINE" "$WORK/qt-tests/$test.exe" >"$WORK/$test.out" 2>&1 </dev/null
