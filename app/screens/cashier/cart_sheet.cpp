@@ -37,17 +37,18 @@ void CartSheet::moveEvent(QMoveEvent *event)
     }
 }
 
-void CartSheet::open(QWidget *host, PosScope scope, CartState *cart)
+CartSheet *CartSheet::open(QWidget *host, PosScope scope, CartState *cart)
 {
     WindowOverlay *overlay = WindowOverlay::of(host);
     if (!overlay)
-        return;
+        return nullptr;
     auto *sheet = new CartSheet(scope, cart, overlay->window());
     // The sheet shows one ticket of one screen: it closes when either goes.
     QObject::connect(host, &QObject::destroyed, sheet, &QDialog::reject);
     if (cart)
         QObject::connect(cart, &QObject::destroyed, sheet, &QDialog::reject);
     overlay->openDialog(sheet);
+    return sheet;
 }
 
 } // namespace tamrik

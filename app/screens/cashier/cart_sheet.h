@@ -20,8 +20,8 @@ public:
     InvoicePane *pane() const { return _pane; }
     QSize sizeHint() const override;
 
-    // Opens the sheet inside host's window; not awaited.
-    static void open(QWidget *host, PosScope scope, CartState *cart);
+    // Opens the sheet inside host's window, not awaited; none when host is in no window.
+    static CartSheet *open(QWidget *host, PosScope scope, CartState *cart);
 
 protected:
     void moveEvent(QMoveEvent *event) override;

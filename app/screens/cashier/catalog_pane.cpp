@@ -340,4 +340,9 @@ void CatalogPane::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool CatalogPane::scansPending() const
+{
+    return !_scans->idle();
+}
+
 } // namespace tamrik

@@ -45,6 +45,8 @@ public:
     void _addManual();
     // Puts the product on the ticket current now, through the modifier picker when it has options.
     QCoro::Task<void> _tapProduct(Product product);
+    // Scanned codes still being resolved.
+    bool scansPending() const;
 
 signals:
     // Enter in the empty search field: the cashier asks for payment (once the codes scanned before are resolved).

@@ -92,7 +92,13 @@ PosScreen::PosScreen(PosScope scope, QWidget *parent) : QWidget(parent), _scope(
     _cartFab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                            " border-radius: 24px; padding: 0 20px; font-weight: bold; }")
                                 .arg(cssColor(kSelectedOrange)));
-    connect(_cartFab, &QPushButton::clicked, this, [this] { CartSheet::open(this, _scope, currentCart()); });
+    connect(_cartFab, &QPushButton::clicked, this, [this] {
+        // The sheet's payment waits for the codes scanned before it, as the wide layout's does.
+        if (CartSheet *sheet = CartSheet::open(this, _scope, currentCart())) {
+            sheet->pane()->setScansPending(_catalog->scansPending());
+            connect(_catalog, &CatalogPane::scanning, sheet->pane(), &InvoicePane::setScansPending);
+        }
+    });
 
     wireHeader();
     connect(_scope.controller, &ChangeNotifier::changed, this, &PosScreen::rebuild);

@@ -292,3 +292,26 @@ TEST_F(ScanQueueTest, ThePaymentButtonWaitsWhileACodeIsLookedUp)
     click(QStringLiteral("paymentButton"));
     ASSERT_TRUE(waitUntil([&] { return topDialog() != nullptr; }, kSlowMachineMs));
 }
+
+// The narrow layout's sheet holds its Payment button as the wide pane does, also when it opens with a
+// lookup already waiting.
+TEST_F(ScanQueueTest, TheNarrowSheetsPaymentButtonWaitsWhileACodeIsLookedUp)
+{
+    open({899, 700});
+    openShift();
+    office.setFault(QStringLiteral("/products/lookup"), BackOfficeFault::delayed(kLookupDelayMs * 4));
+    scanIntoWindow(window.get(), kMintTea);
+    scanIntoWindow(window.get(), kBasbousa);
+    click(QStringLiteral("cartFab"));
+    QWidget *sheet = find(QStringLiteral("cartSheet"));
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    auto *pay = sheet->findChild<QPushButton *>(QStringLiteral("paymentButton"));
+    ASSERT_TRUE(pay);
+    EXPECT_FALSE(pay->isEnabled()) << "the looked-up code is not on the ticket yet";
+    clickWidget(pay);
+    settle();
+    EXPECT_EQ(topDialog(), sheet) << "no payment opened over the sheet";
+    waitForLookups(1);
+    ASSERT_TRUE(waitUntil([&] { return pay->isEnabled(); }, kSlowMachineMs));
+    EXPECT_EQ(linesOf(screen->currentCart()), (Lines{{QStringLiteral("prd-003"), 1}, {QStringLiteral("prd-011"), 1}}));
+}
