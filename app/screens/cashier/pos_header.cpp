@@ -207,6 +207,7 @@ void PosHeader::rebuildChips()
         _ticketRow->insertWidget(i, chip);
         _chips.append(chip);
     }
+    nameChipCloses();
     fitHeight();
 }
 
@@ -230,7 +231,16 @@ void PosHeader::relabel()
     fitShiftButton(text(QStringLiteral("Open shift"), QStringLiteral("فتح الوردية")),
                    text(QStringLiteral("Close shift"), QStringLiteral("إغلاق الوردية")));
     setToolTipName(_logout, text(QStringLiteral("Log out"), QStringLiteral("تسجيل الخروج")));
+    nameChipCloses();
     fitHeight();
+}
+
+void PosHeader::nameChipCloses()
+{
+    for (int i = 0; i < _chips.size(); ++i)
+        if (_chips[i])
+            _chips[i]->setCloseName(
+                text(QStringLiteral("Close invoice #%1"), QStringLiteral("إغلاق الفاتورة #%1")).arg(i + 1));
 }
 
 void PosHeader::fitShiftButton(const QString &openText, const QString &closeText)

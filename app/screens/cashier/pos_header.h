@@ -71,6 +71,8 @@ private:
     QToolButton *iconButton(const char *objectName, int icon, QRgb color);
     void rebuildChips();
     void relabel();
+    // The close marks of the ticket chips, in the current language.
+    void nameChipCloses();
     void fitShiftButton(const QString &openText, const QString &closeText);
     void fitHeight();
     QString text(const QString &english, const QString &arabic) const;

@@ -1,5 +1,6 @@
 #include "screens/cashier/ticket_chip.h"
 
+#include "components/accessible_names.h"
 #include "screens/cashier/pos_colors.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ TicketChip::TicketChip(int number, bool current, bool closable, QWidget *parent)
     label->setObjectName(QStringLiteral("ticketLabel"));
     row->addWidget(label);
     if (closable) {
-        auto *close = new QToolButton(this);
+        auto *close = _close = new QToolButton(this);
         close->setObjectName(QStringLiteral("ticketClose_%1").arg(number));
         close->setText(QStringLiteral("×"));
         close->setCursor(Qt::PointingHandCursor);
@@ -43,6 +44,12 @@ TicketChip::TicketChip(int number, bool current, bool closable, QWidget *parent)
         connect(close, &QToolButton::clicked, this, &TicketChip::closeTapped);
         row->addWidget(close);
     }
+}
+
+void TicketChip::setCloseName(const QString &name)
+{
+    if (_close)
+        setToolTipName(_close, name);
 }
 
 void TicketChip::keyPressEvent(QKeyEvent *event)

@@ -16,6 +16,8 @@ public:
     // number: the ticket's position counted from 1, as shown.
     TicketChip(int number, bool current, bool closable, QWidget *parent = nullptr);
     bool isCurrent() const { return _current; }
+    // The close mark's tooltip and accessible name (a screen reader reads "×" as nothing useful).
+    void setCloseName(const QString &name);
 
 signals:
     void tapped();
@@ -28,6 +30,7 @@ protected:
 
 private:
     bool _current;
+    QToolButton *_close = nullptr;
 };
 
 } // namespace tamrik

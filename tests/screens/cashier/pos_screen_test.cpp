@@ -66,6 +66,18 @@ TEST_F(PosScreenTickets, CloseMarksOnlyWithSeveralTicketsAndNewTicketsComeLastAn
     EXPECT_EQ(screen->tab(), PosTab::invoices);
 }
 
+// A screen reader reads the close mark by what it does, in the screen's language.
+TEST_F(PosScreenTickets, EachCloseMarkIsNamedForItsTicket)
+{
+    open();
+    click(QStringLiteral("newTicket"));
+    EXPECT_EQ(find(QStringLiteral("ticketClose_1"))->accessibleName(), QStringLiteral("إغلاق الفاتورة #1"));
+    EXPECT_EQ(find(QStringLiteral("ticketClose_2"))->accessibleName(), QStringLiteral("إغلاق الفاتورة #2"));
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(find(QStringLiteral("ticketClose_2"))->accessibleName(), QStringLiteral("Close invoice #2"));
+    EXPECT_EQ(find(QStringLiteral("ticketClose_2"))->toolTip(), QStringLiteral("Close invoice #2"));
+}
+
 TEST_F(PosScreenTickets, ClosingFollowsTheIndexRules)
 {
     struct Case {
