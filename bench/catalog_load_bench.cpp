@@ -203,8 +203,7 @@ void BM_FirstSignInToGridPainted(benchmark::State &state)
             return *store;
         },
         [&shop] {
-            return test::await(shop.auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                                QString(TestBackOffice::kDemoCashierPassword), false));
+            return test::await(shop.auth->login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword), false));
         });
 }
 BENCHMARK(BM_FirstSignInToGridPainted)

@@ -67,8 +67,8 @@ struct ProbedSession {
 // Runs one session of the program in env, signed in as the demo back office's cashier.
 inline ProbedSession runProbedSession(QProcessEnvironment env, int timeoutMs)
 {
-    env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(TestBackOffice::kDemoCashierIdentifier));
-    env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(TestBackOffice::kDemoCashierPassword));
+    env.insert(QStringLiteral("TAMRIK_PROBE_USER"), QString(kDemoCashierIdentifier));
+    env.insert(QStringLiteral("TAMRIK_PROBE_PASSWORD"), QString(kDemoCashierPassword));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

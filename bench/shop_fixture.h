@@ -116,8 +116,8 @@ inline bool signInAsDemoCashier(Shop &shop)
 {
     try {
         AuthService signIn(*shop.api, shop.tokens);
-        const AuthResult user = test::await(signIn.login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                                         QString(TestBackOffice::kDemoCashierPassword)));
+        const AuthResult user =
+            test::await(signIn.login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword)));
         shop.tokens.setSession(user.accessToken, user.refreshToken, user.userJson);
         return true;
     } catch (...) {

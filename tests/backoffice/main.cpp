@@ -113,8 +113,7 @@ int main(int argc, char **argv)
     std::printf("%s\n", qPrintable(office.baseUrl()));
     std::fflush(stdout);
     if (!parser.isSet(emptyOption))
-        std::fprintf(stderr, "tamrik_backoffice: demo cashier %s / %s\n",
-                     tamrik::TestBackOffice::kDemoCashierIdentifier.data(),
-                     tamrik::TestBackOffice::kDemoCashierPassword.data());
+        std::fprintf(stderr, "tamrik_backoffice: demo cashier %s / %s\n", tamrik::kDemoCashierIdentifier.data(),
+                     tamrik::kDemoCashierPassword.data());
     return app.exec();
 }

@@ -5,6 +5,7 @@
 // delays are timers, so the server keeps answering other requests while one waits.
 #include "back_office_fault.h"
 #include "back_office_router.h"
+#include "demo_cashier.h"
 #include "logged_request.h"
 #include "record_collections.h"
 
@@ -57,9 +58,7 @@ public:
     static constexpr QLatin1StringView kPrintTemplatesDoc{"printTemplates"}; // {"version","tax_html","normal_html"}
     static constexpr QLatin1StringView kUpdateFeedDoc{"updateFeed"};         // served at /downloads/latest.json
 
-    // The demo cashier of the seed (role "cashier"), and a manager who may not sign in at the till.
-    static constexpr QLatin1StringView kDemoCashierIdentifier{"cashier@tamrik.test"};
-    static constexpr QLatin1StringView kDemoCashierPassword{"cashier123"};
+    // A manager of the seed, who may not sign in at the till (the seed's cashier is in demo_cashier.h).
     static constexpr QLatin1StringView kDemoManagerIdentifier{"manager@tamrik.test"};
     static constexpr QLatin1StringView kDemoManagerPassword{"manager123"};
 

@@ -201,8 +201,7 @@ protected:
 
     TestBackOffice::Tokens signIn()
     {
-        const QString id =
-            office.userByIdentifier(TestBackOffice::kDemoCashierIdentifier)->value(QStringLiteral("id")).toString();
+        const QString id = office.userByIdentifier(kDemoCashierIdentifier)->value(QStringLiteral("id")).toString();
         const TestBackOffice::Tokens t = office.issueTokens(id);
         store.setSession(t.accessToken, t.refreshToken, std::nullopt);
         return t;

@@ -46,9 +46,8 @@ protected:
     void signIn(const QString &userId)
     {
         const bool a = userId == kCashierA;
-        ASSERT_TRUE(
-            await(auth->login(a ? QString(TestBackOffice::kDemoCashierIdentifier) : QStringLiteral("b@tamrik.test"),
-                              a ? QString(TestBackOffice::kDemoCashierPassword) : QStringLiteral("b-secret"), false)));
+        ASSERT_TRUE(await(auth->login(a ? QString(kDemoCashierIdentifier) : QStringLiteral("b@tamrik.test"),
+                                      a ? QString(kDemoCashierPassword) : QStringLiteral("b-secret"), false)));
         store.setScope(userId);
         makeController();
     }

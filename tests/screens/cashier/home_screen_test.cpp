@@ -49,8 +49,7 @@ protected:
 
     void signIn()
     {
-        ASSERT_TRUE(await(auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                      QString(TestBackOffice::kDemoCashierPassword), false)));
+        ASSERT_TRUE(await(auth->login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword), false)));
     }
     // The hub pushed above a stand-in selling screen, as the menu button does.
     HomeScreen *openHub()

@@ -61,8 +61,7 @@ protected:
 
     void signIn()
     {
-        ASSERT_TRUE(await(auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                      QString(TestBackOffice::kDemoCashierPassword), false)));
+        ASSERT_TRUE(await(auth->login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword), false)));
     }
 
     // Loads the catalog (unless told not to), then shows the screen at the given size and language.

@@ -68,8 +68,7 @@ protected:
         CashierWindowTest::SetUp();
         authService = std::make_unique<AuthService>(*api, tokens);
         auth = std::make_unique<AuthState>(*authService, tokens);
-        ASSERT_TRUE(await(auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                      QString(TestBackOffice::kDemoCashierPassword), false)));
+        ASSERT_TRUE(await(auth->login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword), false)));
         await(pos->refresh());
         ASSERT_FALSE(pos->customers().isEmpty());
     }

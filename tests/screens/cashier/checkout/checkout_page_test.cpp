@@ -53,8 +53,7 @@ protected:
         toastDurations() = {1, 60000};
         authService = std::make_unique<AuthService>(*api, tokens);
         auth = std::make_unique<AuthState>(*authService, tokens);
-        ASSERT_TRUE(await(auth->login(QString(TestBackOffice::kDemoCashierIdentifier),
-                                      QString(TestBackOffice::kDemoCashierPassword), false)));
+        ASSERT_TRUE(await(auth->login(QString(kDemoCashierIdentifier), QString(kDemoCashierPassword), false)));
         makeWindow(QStringLiteral("en"));
     }
 
