@@ -46,27 +46,24 @@ void firstSignInSizes(benchmark::internal::Benchmark *b)
 #endif
 }
 
-// TAMRIK_BENCH_BACK_OFFICE, when set, is the base URL of a tamrik_backoffice started apart with
-// "--products N" (N as the benchmark's argument), so that each side can be profiled on its own. Otherwise
-// the first sign-in starts one itself.
-QString outsideBackOffice()
-{
-    return qEnvironmentVariable("TAMRIK_BENCH_BACK_OFFICE");
-}
-
 // A cached shop's store holds the catalog and stock of one online start, and its back office then goes
 // away; an online one has nothing cached and signs in each round to the demo back office in a process of
-// its own, so the office's work never runs between the till's.
+// its own, so the office's work never runs between the till's: the one outside when there is one (started
+// with "--products N", N as the benchmark's argument), or else one started here.
 struct TillShop {
     TillShop(int products, bool cached)
-        : apart(cached || !outsideBackOffice().isEmpty() ? nullptr : std::make_unique<bench::DemoBackOffice>(products)),
-          shopOwned(cached ? std::make_unique<bench::Shop>(products)
-                           : std::make_unique<bench::Shop>(apart ? apart->url() : outsideBackOffice(), QString())),
-          shop(*shopOwned), watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
+        : apart(cached || !bench::outsideBackOffice().isEmpty() ? nullptr
+                                                                : std::make_unique<bench::DemoBackOffice>(products)),
+          cachedShop(cached ? std::make_unique<bench::Shop>(products) : nullptr),
+          onlineTill(cached
+                         ? nullptr
+                         : std::make_unique<bench::Till>(apart ? apart->url() : bench::outsideBackOffice(), QString())),
+          shop(cached ? *cachedShop : *onlineTill),
+          watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
     {
         if (cached) {
             loaded = shop.init();
-            shop.office.stop();
+            cachedShop->office.stop();
         } else {
             loaded = !apart || apart->started();
         }
@@ -81,8 +78,9 @@ struct TillShop {
     }
 
     std::unique_ptr<bench::DemoBackOffice> apart;
-    std::unique_ptr<bench::Shop> shopOwned;
-    bench::Shop &shop;
+    std::unique_ptr<bench::Shop> cachedShop;
+    std::unique_ptr<bench::Till> onlineTill;
+    bench::Till &shop;
     bool loaded = false;
     bench::OfflineWatcher offline;
     bench::OnlineWatcher online;

@@ -24,14 +24,16 @@ using namespace tamrik;
 
 namespace {
 
+using ApartTill = bench::PrintingTill<bench::Till>;
+
 // The demo back office apart, and a till signed in to it whose receipts go to the loopback printer.
 struct CheckoutShop {
-    explicit CheckoutShop(int products) : office(products), till(office.url())
+    explicit CheckoutShop(int products) : office(products), till(office.url(), QString())
     {
         ready = office.started() && bench::signInAsDemoCashier(till.shop) && till.shop.init();
     }
     bench::DemoBackOffice office;
-    bench::PrintingShop till;
+    ApartTill till;
     bool ready = false;
 };
 
@@ -54,7 +56,7 @@ void fillCart(CartState &cart, const PosController &pos, int lines, int sale)
 }
 
 // Milliseconds the back office takes to answer POST /sales with this cart's payload, sent bare.
-double officeAnswerMs(bench::PrintingShop &s, const CartState &cart)
+double officeAnswerMs(ApartTill &s, const CartState &cart)
 {
     const QJsonObject payload = SalesService::buildPayload(
         QUuid::createUuid().toString(QUuid::WithoutBraces), s.shop.pos->defaultWarehouse()->id, PayMethod::cash,
@@ -94,7 +96,7 @@ void BM_CheckoutToLastReceiptByte(benchmark::State &state)
     }
     const int lines = int(state.range(0));
     CheckoutShop &checkoutShop = shopOf(int(state.range(1)));
-    bench::PrintingShop &s = checkoutShop.till;
+    ApartTill &s = checkoutShop.till;
     PosController &pos = *s.shop.pos;
     if (!checkoutShop.ready || !pos.catalogLoaded()) {
         state.SkipWithError(("the catalog did not load: " + pos.loadError().value_or(QString())).toStdString().c_str());

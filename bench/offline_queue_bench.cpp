@@ -1,13 +1,9 @@
 // What a cashier waits for when the till has been offline, at 20,000 products with the stock cached.
-// - BM_OfflineCheckout/N: a checkout while the back office cannot be reached, with N sales already queued,
-//   from the tap to the last byte of its receipt on a loopback printer (the sale queued and written to
-//   disk, the stock saved). Target <= 60 ms, flat in N up to 10,000.
-// - BM_SyncQueue/N: the sync of N queued sales (five lines each) to the demo back office in a process of
-//   its own that takes each batch at once, from the start of the pass until the queue is empty on disk.
-//   Targets <= 5 s for 10,000 and <= 25 s for 50,000.
+// BM_OfflineCheckout/N: a checkout while the back office cannot be reached, with N sales already queued, from
+// the tap to the last byte of its receipt on a loopback printer (the sale queued and written to disk, the
+// stock saved). Target <= 60 ms, flat in N up to 10,000. The sync of such a queue is sync_queue_bench's.
 #include "core/fonts.h"
 #include "printing_shop.h"
-#include "program_session.h"
 #include "qt_benchmark_main.h"
 #include "queued_sales.h"
 #include "state/cart_state.h"
@@ -38,14 +34,6 @@ void queueLengths(benchmark::internal::Benchmark *b)
 #endif
 }
 
-void syncLengths(benchmark::internal::Benchmark *b)
-{
-    queueLengths(b);
-#ifdef NDEBUG
-    b->Arg(50000);
-#endif
-}
-
 // The shop with its loopback printer.
 bench::PrintingShop &till()
 {
@@ -60,13 +48,6 @@ bench::PrintingShop &till()
 bench::Shop &shop()
 {
     return till().shop;
-}
-
-// The queue as the till holds it after a day offline: on disk and read once since.
-void fillQueue(bench::Shop &shop, int length)
-{
-    test::await(shop.store.saveQueue(bench::queuedSales(length)));
-    test::await(shop.store.loadQueue());
 }
 
 bool ready(benchmark::State &state, bench::Shop &shop)
@@ -97,7 +78,7 @@ void BM_OfflineCheckout(benchmark::State &state)
     bench::Shop &shop = till.shop;
     if (!fonts || !ready(state, shop))
         return;
-    fillQueue(shop, int(state.range(0)));
+    bench::fillQueue(shop.store, int(state.range(0)));
     const quint16 port = shop.office.port();
     shop.office.stop();
     CartState cart;
@@ -124,35 +105,6 @@ void BM_OfflineCheckout(benchmark::State &state)
         state.SkipWithError("the back office could not listen again on its port");
 }
 BENCHMARK(BM_OfflineCheckout)->Apply(queueLengths)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The demo back office apart, taking every batch at once, and a till signed in to it. In the same
-// process the office would answer between the client's writes and hide what the network costs.
-struct SyncingShop {
-    bench::DemoBackOffice office{0, {QStringLiteral("--take-syncs-unkept")}};
-    bench::Shop shop{office.url(), QString()};
-    bool loaded = office.started() && bench::signInAsDemoCashier(shop) && shop.init();
-};
-
-void BM_SyncQueue(benchmark::State &state)
-{
-    SyncingShop &syncing = bench::keptForRun<SyncingShop>(0, [] { return std::make_unique<SyncingShop>(); });
-    if (!syncing.loaded) {
-        state.SkipWithError("the till could not start against the back office apart");
-        return;
-    }
-    bench::Shop &shop = syncing.shop;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fillQueue(shop, int(state.range(0)));
-        state.ResumeTiming();
-        test::await(shop.pos->syncNow());
-        if (shop.pos->pendingCount() != 0) {
-            state.SkipWithError("sales were left in the queue");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_SyncQueue)->Apply(syncLengths)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

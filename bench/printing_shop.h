@@ -67,11 +67,10 @@ private:
     std::optional<qint64> _printedAtNs;
 };
 
-// A till whose receipts go through the real printer manager to the loopback printer over TCP.
-struct PrintingShop {
-    explicit PrintingShop(int products) : shop(products, &printing) {}
-    // Over the back office apart at baseUrl.
-    explicit PrintingShop(const QString &baseUrl) : shop(baseUrl, QString(), &printing) {}
+// A till whose receipts go through the real printer manager to the loopback printer over TCP: a Shop, made
+// with its catalog size, or a Till, made with the URL and folder of a back office apart.
+template <typename Kind> struct PrintingTill {
+    template <typename... Where> explicit PrintingTill(const Where &...where) : shop(where..., &printing) {}
 
     static PrinterSettings settingsFor(const LoopbackPrinter &printer)
     {
@@ -90,7 +89,9 @@ struct PrintingShop {
     Preferences prefs{dir.filePath(QStringLiteral("printer-preferences.json"))};
     PrinterManager manager{settingsFor(printer), SecondaryPrinterConfig(), prefs};
     ManagerPosPrinting printing{manager};
-    Shop shop;
+    Kind shop;
 };
+
+using PrintingShop = PrintingTill<Shop>;
 
 } // namespace tamrik::bench

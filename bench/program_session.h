@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks that run the real program in a process of its own share: the demo back office in
 // another process, and the environment of one session of the program with a probe preloaded.
-#include "backoffice/test_back_office.h"
+#include "backoffice/demo_cashier.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,6 +11,14 @@
 namespace tamrik::bench {
 
 inline constexpr int kBackOfficeStartMs = 120000;
+
+// TAMRIK_BENCH_BACK_OFFICE, when set, is the base URL of a tamrik_backoffice started apart by hand or by a
+// script, so that each side can be profiled on its own, or a Windows build run under wine can reach the
+// Linux program; the benchmarks that use it start none themselves then.
+inline QString outsideBackOffice()
+{
+    return qEnvironmentVariable("TAMRIK_BENCH_BACK_OFFICE");
+}
 
 // The demo back office with a catalog of the given size, in its own process for the whole run; options go
 // to tamrik_backoffice as they are.

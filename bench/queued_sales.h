@@ -1,6 +1,8 @@
 #pragma once
 // Queued sales as a till writes them offline: five lines each, an Arabic note, a custom field.
+#include "core/local_store.h"
 #include "models/pending_sale.h"
+#include "support/async.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,6 +45,13 @@ inline QList<PendingSale> queuedSales(int count, int first = 0)
     for (int i = 0; i < count; ++i)
         sales.append(queuedSale(first + i));
     return sales;
+}
+
+// The queue as the till holds it after a day offline: on disk and read once since.
+inline void fillQueue(LocalStore &store, int length)
+{
+    test::await(store.saveQueue(queuedSales(length)));
+    test::await(store.loadQueue());
 }
 
 } // namespace tamrik::bench
