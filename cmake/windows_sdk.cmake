@@ -1,6 +1,7 @@
 # The packages of the Windows program, from the SDK that scripts/setup-windows builds; configure with
 # -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64-compilers.cmake -DTAMRIK_WINDOWS_SDK=<the folder it prints>.
-# The SDK has no Qt Svg, Pdf, HttpServer or compiled QCoro, so only the program is built for Windows.
+# The SDK has no Qt Svg, Pdf, HttpServer or compiled QCoro, so only the program is built for Windows, with
+# the benchmarks that need none of them.
 set(TAMRIK_WINDOWS_SDK "" CACHE PATH "The Windows SDK folder that scripts/setup-windows prints")
 if(NOT EXISTS "${TAMRIK_WINDOWS_SDK}/.complete")
   message(FATAL_ERROR "TAMRIK_WINDOWS_SDK must name a folder built by scripts/setup-windows")

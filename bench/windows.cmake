@@ -1,0 +1,13 @@
+# The benchmarks that the Windows build carries, run under wine by scripts/bench-windows: the sync, to time
+# the network stack that the Windows program ships. They link the application library, which exports all
+# its symbols there, and Google Benchmark from the SDK.
+find_package(benchmark CONFIG)
+if(NOT benchmark_FOUND)
+  message(FATAL_ERROR "Google Benchmark is not in the Windows SDK ${TAMRIK_WINDOWS_SDK}: build the SDK again "
+    "with scripts/setup-windows")
+endif()
+add_executable(sync_queue_bench ${CMAKE_SOURCE_DIR}/bench/sync_queue_bench.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/async.cpp)
+target_include_directories(sync_queue_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(sync_queue_bench PRIVATE app benchmark::benchmark)
+target_compile_definitions(sync_queue_bench PRIVATE TAMRIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
