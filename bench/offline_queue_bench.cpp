@@ -45,11 +45,6 @@ bench::PrintingShop &till()
     });
 }
 
-bench::Shop &shop()
-{
-    return till().shop;
-}
-
 bool ready(benchmark::State &state, bench::Shop &shop)
 {
     if (shop.pos->catalogLoaded())
