@@ -1,8 +1,9 @@
 // The leads of a manager (a status drop-down and a convert button on every row) when the service sends
-// 10,000 of them although the client asks for 100. Targets, on the UI thread: the list loaded through the
-// real client and shown, drawn once, within 300 ms; one keystroke of the search within 50 ms.
+// 10,000 of them although the client asks for 100 (the demo back office in a process of its own). Targets,
+// on the UI thread: the list loaded through the real client and shown, drawn once, within 300 ms; one
+// keystroke of the search within 50 ms.
 #include "qt_benchmark_main.h"
-#include "shop_fixture.h"
+#include "till_apart.h"
 
 #include "components/records_model.h"
 #include "components/records_table.h"
@@ -11,8 +12,6 @@
 #include "support/wait.h"
 
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 
 using namespace tamrik;
@@ -21,32 +20,16 @@ namespace {
 
 constexpr int kLeads = 10000;
 
-QByteArray tenThousandLeads()
-{
-    const QString statuses[] = {QStringLiteral("new"), QStringLiteral("contacted"), QStringLiteral("qualified"),
-                                QStringLiteral("lost")};
-    QJsonArray leads;
-    for (int i = 0; i < kLeads; ++i)
-        leads.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("lead-%1").arg(i)},
-                                 {QStringLiteral("name"), QStringLiteral("عميل محتمل %1").arg(i)},
-                                 {QStringLiteral("phone"), QStringLiteral("05%1").arg(10000000 + i * 37)},
-                                 {QStringLiteral("company"), QStringLiteral("شركة التوريد %1").arg(i % 300)},
-                                 {QStringLiteral("source"), QStringLiteral("website")},
-                                 {QStringLiteral("estimatedValue"), 1500.5 + i},
-                                 {QStringLiteral("status"), statuses[i % 4]}});
-    return QJsonDocument(QJsonObject{{QStringLiteral("data"), leads}}).toJson(QJsonDocument::Compact);
-}
-
+// The office apart, answering every list of leads with all of its 10,000, and a manager's session over it.
 struct ManagerLeads {
-    bench::Shop shop{10};
-    test::HeldAuth auth{*shop.api, shop.tokens};
+    bench::TillApart apart{10, {QStringLiteral("--unpaged-leads"), QString::number(kLeads)}};
+    test::HeldAuth auth{*apart.till.api, apart.till.tokens};
     std::unique_ptr<LeadsScreen> screen;
 
     ManagerLeads()
     {
-        shop.office.setFault("GET", QStringLiteral("/crm/leads"), BackOfficeFault::withStatus(200, tenThousandLeads()));
         auth.hold(test::HeldAuth::user(QStringLiteral("manager")));
-        screen = std::make_unique<LeadsScreen>(PosScope{shop.pos.get(), &auth.state});
+        screen = std::make_unique<LeadsScreen>(PosScope{apart.till.pos.get(), &auth.state});
         screen->resize(1400, 900);
         screen->show();
     }

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -24,6 +27,23 @@ QByteArray solidWebp()
     QImageWriter writer(&buffer, "webp");
     writer.setQuality(100);
     return writer.write(image) ? bytes : QByteArray();
+}
+
+// count leads in one answer, whatever page or limit the client asks for, as a service that ignores paging.
+QByteArray unpagedLeads(int count)
+{
+    const QString statuses[] = {QStringLiteral("new"), QStringLiteral("contacted"), QStringLiteral("qualified"),
+                                QStringLiteral("lost")};
+    QJsonArray leads;
+    for (int i = 0; i < count; ++i)
+        leads.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("lead-%1").arg(i)},
+                                 {QStringLiteral("name"), QStringLiteral("عميل محتمل %1").arg(i)},
+                                 {QStringLiteral("phone"), QStringLiteral("05%1").arg(10000000 + i * 37)},
+                                 {QStringLiteral("company"), QStringLiteral("شركة التوريد %1").arg(i % 300)},
+                                 {QStringLiteral("source"), QStringLiteral("website")},
+                                 {QStringLiteral("estimatedValue"), 1500.5 + i},
+                                 {QStringLiteral("status"), statuses[i % 4]}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("data"), leads}}).toJson(QJsonDocument::Compact);
 }
 } // namespace
 
@@ -56,8 +76,12 @@ int main(int argc, char **argv)
     const QCommandLineOption webpOption(
         QStringLiteral("webp-pictures"),
         QStringLiteral("Serve every product picture as one WebP of a solid purple, #C81EDC, instead of its PNG."));
+    const QCommandLineOption unpagedLeadsOption(
+        QStringLiteral("unpaged-leads"),
+        QStringLiteral("Answer every list of leads with N generated leads at once, ignoring the page asked for."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption,
-                       lookupDelayOption, webpOption});
+                       lookupDelayOption, webpOption, unpagedLeadsOption});
     parser.process(app);
 
     bool ok = false;
@@ -79,6 +103,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int unpagedLeadCount = parser.value(unpagedLeadsOption).toInt(&ok);
+    if (!ok || unpagedLeadCount < 0) {
+        std::fprintf(stderr, "tamrik_backoffice: --unpaged-leads needs a whole number of at least 0\n");
+        return 2;
+    }
+
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
     office.addBulkProducts(extraProducts);
@@ -90,6 +120,9 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(takeSyncsOption))
         office.takeSyncedSalesUnkept();
+    if (unpagedLeadCount > 0)
+        office.setFault("GET", QStringLiteral("/crm/leads"),
+                        tamrik::BackOfficeFault::withStatus(200, unpagedLeads(unpagedLeadCount)));
     if (lookupDelay > 0)
         office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(lookupDelay));
     if (parser.isSet(webpOption)) {
