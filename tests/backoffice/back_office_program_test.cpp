@@ -55,6 +55,25 @@ Answer signIn(QNetworkAccessManager &nam, const QString &baseUrl)
     return post(nam, baseUrl + QStringLiteral("/auth/login"),
                 R"({"identifier":"cashier@tamrik.test","password":"cashier123"})");
 }
+
+QByteArray tokenOf(const Answer &login)
+{
+    return QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8();
+}
+
+// The program started on any free port with options, and the demo cashier signed in to it.
+struct SignedIn {
+    QString baseUrl;
+    QByteArray token;
+};
+void startAndSignIn(Program &p, QNetworkAccessManager &nam, const QStringList &options, SignedIn &out)
+{
+    out.baseUrl = p.start(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + options);
+    ASSERT_TRUE(out.baseUrl.endsWith(QStringLiteral("/api/v1"))) << out.baseUrl.toStdString();
+    const Answer login = signIn(nam, out.baseUrl);
+    ASSERT_EQ(login.status, 200);
+    out.token = tokenOf(login);
+}
 } // namespace
 
 TEST(BackOfficeProgram, PrintsItsLoopbackBaseUrlAndServesTheDemo)
@@ -85,12 +104,11 @@ TEST(BackOfficeProgram, RefusingSalesAnswersTheCheckoutUnavailableAndTheSyncUnpr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         Program p;
-        const QString baseUrl = p.start(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + c.options);
-        ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
         QNetworkAccessManager nam;
-        const Answer login = signIn(nam, baseUrl);
-        ASSERT_EQ(login.status, 200);
-        const QByteArray token = QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8();
+        SignedIn in;
+        ASSERT_NO_FATAL_FAILURE(startAndSignIn(p, nam, c.options, in));
+        const QString &baseUrl = in.baseUrl;
+        const QByteArray &token = in.token;
         // Nothing else is refused: the shift it sells on opens.
         EXPECT_EQ(post(nam, baseUrl + QStringLiteral("/pos-shifts/open"), R"({"openingFloat":0})", token).status, 201);
         EXPECT_EQ(post(nam, baseUrl + QStringLiteral("/sales"), sale, token).status, c.checkout);
@@ -113,8 +131,7 @@ TEST(BackOfficeProgram, TheLookupDelayHoldsBackTheLookupOnly)
     ASSERT_EQ(login.status, 200);
     EXPECT_LT(clock.elapsed(), 400);
     QNetworkRequest req{QUrl(baseUrl + QStringLiteral("/products/lookup?code=6281000000103"))};
-    req.setRawHeader("Authorization",
-                     "Bearer " + QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8());
+    req.setRawHeader("Authorization", "Bearer " + tokenOf(login));
     clock.restart();
     QNetworkReply *reply = nam.get(req);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
@@ -136,17 +153,13 @@ TEST(BackOfficeProgram, WebpPicturesServeEveryProductPictureAsOneSolidWebp)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         Program p;
-        const QString baseUrl = p.start(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + c.options);
-        ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
         QNetworkAccessManager nam;
-        const Answer login = signIn(nam, baseUrl);
-        ASSERT_EQ(login.status, 200);
+        SignedIn in;
+        ASSERT_NO_FATAL_FAILURE(startAndSignIn(p, nam, c.options, in));
         QList<QImage> pictures;
         for (const char *id : {"prd-001", "prd-002"}) {
-            QNetworkRequest req{QUrl(baseUrl + QStringLiteral("/products/%1/image").arg(QLatin1String(id)))};
-            req.setRawHeader("Authorization",
-                             "Bearer " +
-                                 QJsonDocument::fromJson(login.body)["data"]["accessToken"].toString().toUtf8());
+            QNetworkRequest req{QUrl(in.baseUrl + QStringLiteral("/products/%1/image").arg(QLatin1String(id)))};
+            req.setRawHeader("Authorization", "Bearer " + in.token);
             QNetworkReply *reply = nam.get(req);
             ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
             EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), c.type);

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // One solid colour, unlike any of the program's own, so that a screenshot tells a shown picture apart. At
@@ -44,6 +45,18 @@ QByteArray unpagedLeads(int count)
                                  {QStringLiteral("estimatedValue"), 1500.5 + i},
                                  {QStringLiteral("status"), statuses[i % 4]}});
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), leads}}).toJson(QJsonDocument::Compact);
+}
+
+// The option's value when it is a whole number of at least 0; otherwise none, once the error is printed.
+std::optional<int> wholeNumber(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (ok && value >= 0)
+        return value;
+    std::fprintf(stderr, "tamrik_backoffice: --%s needs a whole number of at least 0\n",
+                 qPrintable(option.names().constFirst()));
+    return std::nullopt;
 }
 } // namespace
 
@@ -91,27 +104,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const int extraProducts = parser.value(productsOption).toInt(&ok);
-    if (!ok || extraProducts < 0) {
-        std::fprintf(stderr, "tamrik_backoffice: --products needs a whole number of at least 0\n");
+    const std::optional<int> extraProducts = wholeNumber(parser, productsOption);
+    const std::optional<int> lookupDelay = wholeNumber(parser, lookupDelayOption);
+    const std::optional<int> unpagedLeadCount = wholeNumber(parser, unpagedLeadsOption);
+    if (!extraProducts || !lookupDelay || !unpagedLeadCount)
         return 2;
-    }
-
-    const int lookupDelay = parser.value(lookupDelayOption).toInt(&ok);
-    if (!ok || lookupDelay < 0) {
-        std::fprintf(stderr, "tamrik_backoffice: --lookup-delay needs a whole number of at least 0\n");
-        return 2;
-    }
-
-    const int unpagedLeadCount = parser.value(unpagedLeadsOption).toInt(&ok);
-    if (!ok || unpagedLeadCount < 0) {
-        std::fprintf(stderr, "tamrik_backoffice: --unpaged-leads needs a whole number of at least 0\n");
-        return 2;
-    }
 
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
                                                             : tamrik::TestBackOffice::Seed::Demo);
-    office.addBulkProducts(extraProducts);
+    office.addBulkProducts(*extraProducts);
     if (parser.isSet(refuseSalesOption)) {
         office.setFault("POST", QStringLiteral("/sales"),
                         tamrik::BackOfficeFault::withStatus(503, R"({"message":"Sales are not taken now"})"));
@@ -120,11 +121,11 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(takeSyncsOption))
         office.takeSyncedSalesUnkept();
-    if (unpagedLeadCount > 0)
+    if (*unpagedLeadCount > 0)
         office.setFault("GET", QStringLiteral("/crm/leads"),
-                        tamrik::BackOfficeFault::withStatus(200, unpagedLeads(unpagedLeadCount)));
-    if (lookupDelay > 0)
-        office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(lookupDelay));
+                        tamrik::BackOfficeFault::withStatus(200, unpagedLeads(*unpagedLeadCount)));
+    if (*lookupDelay > 0)
+        office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(*lookupDelay));
     if (parser.isSet(webpOption)) {
         const QByteArray webp = solidWebp();
         if (webp.isEmpty()) {
