@@ -1,5 +1,6 @@
 #include "core/api_client.h"
 
+#include "core/answer_cut_short.h"
 #include "core/api_exception.h"
 #include "core/format_error.h"
 #include "core/network_exception.h"
@@ -7,6 +8,7 @@
 #include "core/sign_in_ended.h"
 #include "core/tls_refusal.h"
 #include "core/transport_error.h"
+#include "engine/log.h"
 #include "engine/waits.h"
 #include "l10n/app_localizations.h"
 
@@ -46,6 +48,13 @@ QJsonValue decodeBody(const QByteArray &bytes, bool *notJson = nullptr)
     if (notJson)
         *notJson = true;
     return QJsonValue(QString::fromUtf8(bytes));
+}
+
+// What a JSON object or array starts with; a body that starts so and does not parse broke off.
+bool opensAsJson(const QByteArray &bytes)
+{
+    const QByteArray start = bytes.trimmed().left(1);
+    return start == "{" || start == "[";
 }
 
 // Objects and arrays directly: the way through QVariant copied a sync batch twice.
@@ -141,12 +150,13 @@ struct ExchangeRules {
     ApiTimeouts timeouts;
     Redirects redirects;
     qint64 maxBytes;
+    QPointer<RequestStop> stop = {};
 };
 
 // One try of an exchange, until deadline (set at the first try's turn when none). Its time-outs start at
 // its place's turn in the client's order, or at once without a place. Completes with any answer that has a status, or
 // with none when mayResend is set and the answer fell silent after it began; throws TransportError when no answer came
-// (refused, dropped, cut short, too large, timed out, a redirect that was refused).
+// (refused, dropped, cut short, too large, timed out, a redirect that was refused, stopped).
 QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method,
                                               QByteArray body, ExchangeRules rules,
                                               std::optional<QDeadlineTimer> &deadline, RequestOrder::Place *place,
@@ -154,6 +164,8 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
 {
     const ApiTimeouts &timeouts = rules.timeouts;
     const Redirects redirects = rules.redirects;
+    if (rules.stop && rules.stop->isStopped())
+        throw TransportError(QNetworkReply::OperationCanceledError, QStringLiteral("request no longer wanted"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects == Redirects::Manual
                                                                        ? QNetworkRequest::ManualRedirectPolicy
                                                                        : QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -174,6 +186,7 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     bool stalled = false;
     bool tooLarge = false;
     bool answering = false; // the status line has come
+    bool stopped = false;
     const bool shortSilence = mayResend && timeouts.getStall < timeouts.receive;
     QTimer timer;
     timer.setSingleShot(true);
@@ -190,7 +203,11 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         timedOut = true;
         reply->abort();
     });
-    const auto arm = [&timer](std::chrono::milliseconds ms) { timer.start(ms); };
+    std::chrono::milliseconds armed{};
+    const auto arm = [&timer, &armed](std::chrono::milliseconds ms) {
+        armed = ms;
+        timer.start(ms);
+    };
     // At the turn, or at the first sign that Qt sent the request anyway.
     bool started = false;
     const auto start = [&] {
@@ -224,8 +241,23 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         start();
         arm(timeouts.receive);
     });
+    // An earlier request answered: the server is getting to this one, whose wait starts again.
+    const auto earlierHeard = [&] {
+        if (started && !answering && timer.isActive())
+            timer.start(armed);
+    };
+    const auto heard = [place] {
+        if (place)
+            place->heard();
+    };
+    if (rules.stop)
+        QObject::connect(rules.stop, &RequestStop::stopped, &guard, [&] {
+            stopped = true;
+            reply->abort();
+        });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &guard, [&] {
         start();
+        heard();
         answering = true;
         armSilence();
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -239,6 +271,7 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     });
     // Taken as it comes, so Qt reads on (its read-ahead is bounded) and a body over the limit stops at once.
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &guard, [&] {
+        heard();
         bytes += reply->readAll();
         armSilence();
         refuseAbove(bytes.size());
@@ -271,18 +304,24 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     });
     // The turn's call needs this frame: it is dropped when the try ends before its turn.
     const auto dropTurn = qScopeGuard([place] {
-        if (place)
+        if (place) {
             place->onTurn({});
+            place->onEarlierHeard({});
+        }
     });
-    if (place)
+    if (place) {
+        place->onEarlierHeard(earlierHeard);
         place->onTurn(start);
-    else
+    } else {
         start();
+    }
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     timer.stop();
     overall.stop();
 
+    if (stopped)
+        throw TransportError(QNetworkReply::OperationCanceledError, QStringLiteral("request no longer wanted"));
     if (stalled)
         co_return std::nullopt;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -393,7 +432,7 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
         http.setRawHeader(it.key(), it.value());
     const QByteArray body = request.body ? bodyText(*request.body) : QByteArray();
     const ExchangeRules rules{_timeouts, request.followRedirects ? Redirects::SameOrigin : Redirects::Manual,
-                              request.maxAnswerBytes.value_or(_limits.json)};
+                              request.maxAnswerBytes.value_or(_limits.json), request.stop};
     ApiAnswer answer;
     {
         RequestOrder::Place place = _order.take();
@@ -414,11 +453,19 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
 
 QCoro::Task<ApiAnswer> ApiClient::_run(ApiRequest request)
 {
+    const QString what = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+    ApiAnswer answer;
     try {
-        co_return co_await _send(std::move(request));
+        answer = co_await _send(std::move(request));
     } catch (const TransportError &error) {
         throw networkFailure(error);
     }
+    // Whatever its Content-Type says: a complete "OK" is a text, a cut "{..." is no answer.
+    if (answer.status >= 200 && answer.status <= 299 && answer.notJson && opensAsJson(answer.bytes)) {
+        logLine(QStringLiteral("[API] %1: the answer broke off after %2 bytes").arg(what).arg(answer.bytes.size()));
+        throw AnswerCutShort();
+    }
+    co_return answer;
 }
 
 void ApiClient::_ensureOk(const ApiAnswer &answer) const
@@ -501,6 +548,7 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
     // Pages that the answers so far say exist are asked for ahead, at most kPagesInFlight at once, and read
     // in order: each round trip of a long list no longer waits for the one before it.
     std::deque<QCoro::Task<ApiAnswer>> inFlight;
+    RequestStop unwanted; // outlives every page asked for: they are all awaited below
     int asked = 0;
     const auto askUpTo = [&](int lastPage) {
         while (asked < lastPage && inFlight.size() < std::size_t(kPagesInFlight)) {
@@ -509,6 +557,7 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
             r.query = query;
             r.query.insert(QStringLiteral("page"), QString::number(++asked));
             r.query.insert(QStringLiteral("limit"), QString::number(kPageLimit));
+            r.stop = &unwanted;
             inFlight.push_back(_run(std::move(r)));
         }
     };
@@ -543,12 +592,14 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
         }
         askUpTo(lastPage);
     }
-    // Pages asked for ahead that are no longer wanted finish first; their answers are dropped.
+    // Pages asked for ahead that are no longer wanted end now, not at their own time-outs; what they
+    // brought is dropped.
+    unwanted.stop();
     while (!inFlight.empty()) {
-        QCoro::Task<ApiAnswer> unwanted = std::move(inFlight.front());
+        QCoro::Task<ApiAnswer> ended = std::move(inFlight.front());
         inFlight.pop_front();
         try {
-            co_await std::move(unwanted);
+            co_await std::move(ended);
         } catch (...) {
         }
     }

@@ -6,6 +6,7 @@
 // TokenStore; used by the facades and TemplateCache.
 #include "core/page_progress.h"
 #include "core/request_order.h"
+#include "core/request_stop.h"
 #include "core/token_store.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -71,6 +73,7 @@ struct ApiRequest {
     QVariantMap extra; // kept with the request, never sent ("__retried")
     bool followRedirects = true;
     std::optional<qint64> maxAnswerBytes; // the client's JSON limit when none
+    QPointer<RequestStop> stop;           // when set, its stop ends the request
 };
 
 struct ApiAnswer {
@@ -100,7 +103,8 @@ public:
     std::function<void()> onUnauthorized;
 
     // Each completes with the unwrapped answer: an object's "data" (null when it has none), else the body.
-    // A 2xx answer whose body is not JSON ("OK", or JSON cut short where no length told) is that text.
+    // A 2xx answer whose body is not JSON ("OK") is that text; one that opens as JSON ("{" or "[") and does
+    // not parse broke off on the way, and is an AnswerCutShort (a NetworkException).
     QCoro::Task<QJsonValue> getData(QString path, ApiQuery query = {});
     QCoro::Task<QJsonValue> postData(QString path, std::optional<QJsonObject> body = std::nullopt);
     QCoro::Task<QJsonValue> patchData(QString path, std::optional<QJsonObject> body = std::nullopt);

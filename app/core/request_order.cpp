@@ -1,15 +1,16 @@
 #include "core/request_order.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tamrik {
 
 RequestOrder::Place RequestOrder::take()
 {
     auto entry = std::make_shared<Entry>();
-    if (_turns < _connections && _waiting.empty()) {
+    if (int(_out.size()) < _connections && _waiting.empty()) {
         entry->turn = true;
-        ++_turns;
+        _out.push_back(entry);
     } else {
         _waiting.push_back(entry);
     }
@@ -26,18 +27,38 @@ void RequestOrder::Place::onTurn(std::function<void()> callback)
     _entry->onTurn = std::move(callback);
 }
 
+void RequestOrder::Place::heard()
+{
+    if (_order)
+        _order->heard(_entry);
+}
+
+void RequestOrder::heard(const std::shared_ptr<Entry> &entry)
+{
+    const auto at = std::find(_out.begin(), _out.end(), entry);
+    if (at == _out.end())
+        return;
+    // Copied first: a callback may end its request, which changes _out.
+    std::vector<std::function<void()>> later;
+    for (auto it = std::next(at); it != _out.end(); ++it)
+        if ((*it)->onEarlierHeard)
+            later.push_back((*it)->onEarlierHeard);
+    for (const std::function<void()> &callback : later)
+        callback();
+}
+
 void RequestOrder::leave(const std::shared_ptr<Entry> &entry)
 {
     if (!entry->turn) {
         _waiting.erase(std::find(_waiting.begin(), _waiting.end(), entry));
         return;
     }
-    --_turns;
-    while (_turns < _connections && !_waiting.empty()) {
+    _out.erase(std::find(_out.begin(), _out.end(), entry));
+    while (int(_out.size()) < _connections && !_waiting.empty()) {
         const std::shared_ptr<Entry> next = _waiting.front();
         _waiting.pop_front();
         next->turn = true;
-        ++_turns;
+        _out.push_back(next);
         if (std::function<void()> callback = std::exchange(next->onTurn, {}))
             callback();
     }

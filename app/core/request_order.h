@@ -4,6 +4,10 @@
 // comes once fewer than that many made before it are still out, which is when Qt sends it. ApiClient
 // starts a request's time-outs at its turn, so a wait in Qt's queue never counts against them, while Qt
 // still holds the next requests ready for each connection that comes free.
+//
+// A server that serves one request at a time answers the sixth of six sent together only after the five
+// before it: each answer that comes for an earlier request tells the later ones that the server is
+// working through them, so their wait for an answer starts again from there.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -16,6 +20,7 @@ class RequestOrder
     struct Entry {
         bool turn = false;
         std::function<void()> onTurn;
+        std::function<void()> onEarlierHeard;
     };
 
 public:
@@ -40,6 +45,11 @@ public:
         bool hasTurn() const { return _entry->turn; }
         // Runs callback at the turn: at once when it has come. An empty one drops a callback set before.
         void onTurn(std::function<void()> callback);
+        // Runs callback each time a request that had its turn before this one hears from the server.
+        // An empty one drops a callback set before.
+        void onEarlierHeard(std::function<void()> callback) { _entry->onEarlierHeard = std::move(callback); }
+        // This request's answer is coming in: the later ones' servers are alive.
+        void heard();
 
     private:
         friend class RequestOrder;
@@ -53,9 +63,10 @@ public:
 
 private:
     void leave(const std::shared_ptr<Entry> &entry);
+    void heard(const std::shared_ptr<Entry> &entry);
 
     int _connections;
-    int _turns = 0; // places that have their turn and have not left
+    std::deque<std::shared_ptr<Entry>> _out; // places that have their turn and have not left, in order
     std::deque<std::shared_ptr<Entry>> _waiting;
 };
 

@@ -1,6 +1,7 @@
 // Checkout: branch and stock checks, amounts, commit or queue, stock bookkeeping, receipt and printing.
 #include "state/pos_controller.h"
 
+#include "core/answer_cut_short.h"
 #include "core/api_exception.h"
 #include "core/detached_task.h"
 #include "core/local_store.h"
@@ -168,6 +169,9 @@ QCoro::Task<CheckoutResult> PosController::checkout(const CartState &cart, Check
             settled();
             throw CheckoutError(e.message());
         }
+        after = After::queuedSync;
+    } catch (const AnswerCutShort &) {
+        // The service answered and may hold the sale: it stays online, and the sync settles it now.
         after = After::queuedSync;
     } catch (const NetworkException &) {
         after = After::queuedOffline;

@@ -1,5 +1,7 @@
 #pragma once
 // A failure that a test makes the back office produce for one path instead of (or before) its answer.
+#include "cut_answer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,6 +27,8 @@ struct BackOfficeFault {
     // When set, applies only to requests whose query has this name with this value (one code's lookup).
     QString queryName;
     QString queryValue;
+    // The answer (the route's or the status's) breaks off this way, and the connection closes.
+    AnswerCut cut = AnswerCut::none;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
@@ -56,6 +60,12 @@ struct BackOfficeFault {
     {
         BackOfficeFault f;
         f.drop = true;
+        return f;
+    }
+    static BackOfficeFault cutShort(AnswerCut how)
+    {
+        BackOfficeFault f;
+        f.cut = how;
         return f;
     }
     // The status only for /sales/sync batches of more than one sale.

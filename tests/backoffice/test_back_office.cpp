@@ -104,20 +104,31 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-void writeReply(QTcpSocket *socket, const BackOfficeReply &reply)
+// closes: the answer says so and the connection ends once it is written (as does every cut answer).
+void writeReply(QTcpSocket *socket, const BackOfficeReply &reply, bool closes, AnswerCut cut)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    if (!reply.contentType.isEmpty())
-        out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Connection: keep-alive\r\n";
-    for (const auto &h : reply.headers)
-        out += h.first + ": " + h.second + "\r\n";
-    out += "\r\n";
-    out += reply.body;
+    const QByteArray statusLine =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    QByteArray out;
+    if (cut != AnswerCut::none) {
+        out = cutAnswerBytes(statusLine, reply, cut);
+        closes = true;
+    } else {
+        out = statusLine;
+        if (!reply.contentType.isEmpty())
+            out += "Content-Type: " + reply.contentType + "\r\n";
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += closes ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+        for (const auto &h : reply.headers)
+            out += h.first + ": " + h.second + "\r\n";
+        out += "\r\n";
+        out += reply.body;
+    }
     // Without it, small answers can wait for the peer's delayed ACK (tens of ms per request).
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(out);
+    if (closes)
+        socket->disconnectFromHost();
 }
 
 int salesBatchSize(const QByteArray &body)
@@ -201,7 +212,9 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
         reply = BackOfficeReply::raw(fault->status, fault->body);
 
     QPointer<QTcpSocket> guarded(socket);
-    auto deliver = [this, guarded, reply, drop = fault && fault->drop, routeLate, entry, underBase]() mutable {
+    const bool closes = _serialPaces.size() > 0 && _connections == Connections::closedAfterEachAnswer;
+    auto deliver = [this, guarded, reply, drop = fault && fault->drop, cut = fault ? fault->cut : AnswerCut::none,
+                    closes, routeLate, entry, underBase]() mutable {
         if (!guarded)
             return;
         if (routeLate)
@@ -210,18 +223,26 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
             guarded->abort();
             return;
         }
-        writeReply(guarded, *reply);
+        writeReply(guarded, *reply, closes, cut);
     };
     // Even an immediate drop waits for the loop: the server still holds the socket in this call.
     QTimer::singleShot((fault ? fault->delayMs : 0) + serialWaitMs(), socket, deliver);
 }
 
+void TestBackOffice::setSerial(QList<std::chrono::milliseconds> paces, Connections connections)
+{
+    paces.removeIf([](std::chrono::milliseconds pace) { return pace.count() <= 0; });
+    _serialPaces = std::move(paces);
+    _serialServed = 0;
+    _connections = connections;
+}
+
 int TestBackOffice::serialWaitMs()
 {
-    if (_serialPace.count() <= 0)
+    if (_serialPaces.isEmpty())
         return 0;
     const auto now = std::chrono::steady_clock::now();
-    _serialFreeAt = std::max(now, _serialFreeAt) + _serialPace;
+    _serialFreeAt = std::max(now, _serialFreeAt) + _serialPaces[_serialServed++ % _serialPaces.size()];
     return int(std::chrono::ceil<std::chrono::milliseconds>(_serialFreeAt - now).count());
 }
 

@@ -169,9 +169,16 @@ public:
     void clearFaults() { _faults.clear(); }
 
     // --- pace --------------------------------------------------------------------------------------
+    enum class Connections { keptAlive, closedAfterEachAnswer };
     // On (above zero): a back office that serves one request at a time, each taking perRequest; an answer
     // goes out perRequest after the one before it, or after its own request when none was waiting.
-    void setSerial(std::chrono::milliseconds perRequest) { _serialPace = perRequest; }
+    // closedAfterEachAnswer: every answer says "Connection: close" and the connection closes after it.
+    void setSerial(std::chrono::milliseconds perRequest, Connections connections = Connections::keptAlive)
+    {
+        setSerial(QList<std::chrono::milliseconds>{perRequest}, connections);
+    }
+    // The same, the n-th request served taking paces[n % size] (a pace that varies from request to request).
+    void setSerial(QList<std::chrono::milliseconds> paces, Connections connections = Connections::keptAlive);
     // Every sale of a sync batch taken as it comes, with nothing kept of it (long syncs measured alone).
     void takeSyncedSalesUnkept();
 
@@ -220,7 +227,9 @@ private:
     int _idCounter = 0;
     int _tokenCounter = 0;
     std::function<QDateTime()> _clock;
-    std::chrono::milliseconds _serialPace{0};
+    QList<std::chrono::milliseconds> _serialPaces;
+    qsizetype _serialServed = 0;
+    Connections _connections = Connections::keptAlive;
     std::chrono::steady_clock::time_point _serialFreeAt;
 };
 

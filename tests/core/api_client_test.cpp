@@ -1,3 +1,4 @@
+#include "backoffice/cut_answer.h"
 #include "backoffice/test_back_office.h"
 #include "core/api_client.h"
 #include "core/api_exception.h"
@@ -10,6 +11,7 @@
 #include "support/async.h"
 #include "support/fake_secure_storage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -129,36 +131,6 @@ private:
     }
     qint64 _start = 0;
 };
-
-quint32 crc32(const QByteArray &bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes)
-        crc = table[(crc ^ quint8(c)) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
-
-// The gzip form of bytes: qCompress's deflate stream inside the gzip header and trailer.
-QByteArray gzip(const QByteArray &bytes)
-{
-    const QByteArray zlib = qCompress(bytes, 9).mid(4);             // without Qt's length prefix
-    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10); // no name, no time, Unix
-    out += zlib.mid(2, zlib.size() - 6);                            // without zlib's header and Adler-32
-    for (const quint32 v : {crc32(bytes), quint32(bytes.size())})
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xFFu);
-    return out;
-}
 
 QJsonObject page(int items)
 {
@@ -496,7 +468,8 @@ TEST_F(ApiClientTest, AGetWhoseConnectionDropsAgainFailsAfterItsOneResend)
 
 TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
 {
-    // Each of these once came back as a 200 with part of the body, which a paged list read as no items.
+    // Each of these once came back as a 200 with part of the body, which a paged list read as no items and
+    // a caller reading any answer but an array as "none" took for an empty list.
     const QByteArray json = QJsonDocument(page(40)).toJson(QJsonDocument::Compact); // one short page
     const QByteArray packed = gzip(json);
     const QByteArray bomb = gzip(R"({"data": [")" + QByteArray(16 * 1024 * 1024, 'a') + R"("]})");
@@ -510,11 +483,17 @@ TEST_F(ApiClientTest, AnswersThatDoNotArriveWholeAreNeverAnAnswer)
     const QByteArray gzipField = "Content-Encoding: gzip\r\n";
     const std::vector<Case> cases{
         {"gzip whole", head(gzipField + lengthField(packed.size())) + packed, Outcome::answer},
-        // Qt reports no error for a gzip stream that ends early: what it gives is JSON cut short.
+        // Qt reports no error for these three: what it gives is JSON cut short, which only the body tells.
         {"gzip cut in half", head(gzipField + lengthField(packed.size() / 2)) + packed.left(packed.size() / 2),
-         Outcome::text},
+         Outcome::network},
+        {"chunked, closed before its last chunk",
+         cutAnswerBytes("HTTP/1.1 200 OK\r\n", BackOfficeReply::raw(200, json), AnswerCut::chunkedBeforeLastChunk),
+         Outcome::network},
+        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2),
+         Outcome::network},
         {"gzip over Qt's decompression limit", head(gzipField + lengthField(bomb.size())) + bomb, Outcome::network},
-        {"closed half-way without a length", head("Connection: close\r\n") + json.left(json.size() / 2), Outcome::text},
+        // A server may label its plain yes as JSON: whole, it is still a text.
+        {"a whole \"OK\" labelled JSON", head(lengthField(2)) + "OK", Outcome::text},
     };
     for (const Case &c : cases) {
         RawServer raw([&c](QTcpSocket *s, int) {
@@ -1037,9 +1016,77 @@ TEST_F(ApiClientTest, ASerialBackOfficeGivesEveryPageOfTwoListsReadAtOnce)
     EXPECT_EQ(await(std::move(customersRead)), customers);
 }
 
+// The program's own limits with a second of them made this long, so a serial office's pace can be told in
+// the program's seconds without waiting them.
+ApiTimeouts scaledLimits(std::chrono::milliseconds second)
+{
+    const auto scaled = [second](std::chrono::milliseconds limit) { return second * limit.count() / 1000; };
+    return {scaled(kApiTimeouts.connect), scaled(kApiTimeouts.send), scaled(kApiTimeouts.receive),
+            scaled(kApiTimeouts.total), scaled(kApiTimeouts.getStall)};
+}
+
+TEST_F(ApiClientTest, ASerialBackOfficeSlowerThanASixthOfTheSilenceGivesTheWholeListInOrder)
+{
+    // Six pages go out at once and the office serves them one after another: the sixth is answered six
+    // paces after it went out. Each answer shows the office is getting to the pages behind it.
+    using namespace std::chrono_literals;
+    constexpr auto kSecond = 20ms;
+    using Connections = TestBackOffice::Connections;
+    struct Case {
+        const char *name;
+        QList<std::chrono::milliseconds> paces; // in the program's seconds, each page the next
+        Connections connections;
+    };
+    const std::vector<Case> cases{
+        {"3.5 s a page, closed after each answer", {3500ms}, Connections::closedAfterEachAnswer},
+        {"3.5 s a page, kept alive", {3500ms}, Connections::keptAlive},
+        {"8 s a page, closed after each answer", {8000ms}, Connections::closedAfterEachAnswer},
+        {"8 s a page, kept alive", {8000ms}, Connections::keptAlive},
+        {"1 s, 6 s, 1 s, ...", {1000ms, 6000ms, 1000ms}, Connections::closedAfterEachAnswer},
+    };
+    const QJsonArray all = numbers(0, 1200);
+    office.router().get(
+        QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::chrono::milliseconds> paces;
+        for (const std::chrono::milliseconds pace : c.paces)
+            paces.append(kSecond * pace.count() / 1000);
+        office.setSerial(paces, c.connections);
+        ApiClient serial(store, office.baseUrl(), scaledLimits(kSecond));
+        try {
+            EXPECT_EQ(await(serial.getAll(QStringLiteral("/t/paged"))), all);
+        } catch (const NetworkException &) {
+            ADD_FAILURE() << "the list failed";
+        }
+    }
+}
+
+TEST_F(ApiClientTest, AListWhosePagesAskedAheadNeverAnswerFailsWithinOneSilence)
+{
+    // The first page tells of twenty, and nothing is answered after it. The pages out at once all wait
+    // one silence; those still waiting for a connection are never sent.
+    RawServer raw([](QTcpSocket *s, int request) {
+        if (request > 1)
+            return;
+        QJsonObject first = page(100);
+        first.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("totalPages"), 20}});
+        const QByteArray body = QJsonDocument(first).toJson(QJsonDocument::Compact);
+        s->write(head(lengthField(body.size())) + body);
+    });
+    constexpr std::chrono::milliseconds kSilence(500);
+    ApiClient rawApi(store, raw.baseUrl(),
+                     {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000), kSilence});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(await(rawApi.getAll(QStringLiteral("/products"))), NetworkException);
+    EXPECT_LT(clock.elapsed(), 2 * kSilence.count()) << "not one silence per page asked ahead";
+    EXPECT_LT(raw.requests, 1 + kPagesInFlight) << "pages that had not gone out are not sent after the failure";
+}
+
 TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
 {
-    const QJsonArray all = numbers(0, 1000);
+    const QJsonArray all = numbers(0, 2000);
     office.router().get(
         QStringLiteral("/t/paged"),
         [all](BackOfficeRequest &r) {
@@ -1048,10 +1095,20 @@ TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
             return r.office.paged(r, all);
         },
         Access::Public);
-    int pagesRead = 0;
-    ApiClient::PageReader onPage = [&pagesRead](const QJsonArray &) { ++pagesRead; };
-    EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), ApiException);
-    EXPECT_EQ(pagesRead, 3) << "nothing after the failed page is handed over";
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "a serial office" : "an office that serves many at once");
+        // Served one at a time, the pages after the failed one would take their turns before the list ended.
+        office.setSerial(std::chrono::milliseconds(serial ? 20 : 0));
+        office.clearRequests();
+        int pagesRead = 0;
+        ApiClient::PageReader onPage = [&pagesRead](const QJsonArray &) { ++pagesRead; };
+        EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), ApiException);
+        EXPECT_EQ(pagesRead, 3) << "nothing after the failed page is handed over";
+        if (serial) {
+            EXPECT_LT(office.requestCount("GET", QStringLiteral("/t/paged")), 1 + kPagesInFlight)
+                << "the pages asked ahead are not waited for";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

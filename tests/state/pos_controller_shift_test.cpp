@@ -156,6 +156,21 @@ TEST_F(ShiftTest, OpenRefusedGivesTheServiceText)
     EXPECT_FALSE(pos->shift());
 }
 
+TEST_F(ShiftTest, AnAnswerThatBrokeOffKeepsTheOpenShift)
+{
+    // Read as "no shift open", the cashier's next "open shift" would meet the service's 409.
+    const QString id = openServiceShift(3);
+    await(pos->loadShift());
+    ASSERT_TRUE(pos->shift());
+    for (const AnswerCut cut : {AnswerCut::chunkedBeforeLastChunk, AnswerCut::gzipHalf}) {
+        SCOPED_TRACE(int(cut));
+        office.setFault("GET", QStringLiteral("/pos-shifts/current"), BackOfficeFault::cutShort(cut).only(1));
+        await(pos->loadShift());
+        ASSERT_TRUE(pos->shift());
+        EXPECT_EQ(pos->shift()->id, id);
+    }
+}
+
 TEST_F(ShiftTest, OfflineDrawerFigures)
 {
     auto sale = [&](const QString &id, QJsonObject payload, double total) {

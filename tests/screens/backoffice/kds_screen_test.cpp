@@ -295,6 +295,28 @@ TEST_F(KdsScreenTest, PollingKeepsTheGridAndAFailedPollHidesItUntilTheNextOne)
     ASSERT_TRUE(loaded(1));
 }
 
+TEST_F(KdsScreenTest, APollWhoseAnswerBrokeOffKeepsTheOrdersAndSaysSo)
+{
+    // Read as an empty list, a kitchen with orders waiting would show none until the next poll.
+    serve(
+        {order(QStringLiteral("1"), QStringLiteral("pending")), order(QStringLiteral("2"), QStringLiteral("pending"))});
+    open();
+    ASSERT_TRUE(loaded(2));
+    for (const AnswerCut cut : {AnswerCut::chunkedBeforeLastChunk, AnswerCut::gzipHalf}) {
+        SCOPED_TRACE(int(cut));
+        office.setFault("GET", QStringLiteral("/kds/orders"), BackOfficeFault::cutShort(cut).only(1));
+        test::clickWidget(screen->refreshButton());
+        ASSERT_TRUE(test::waitUntil([&] { return !screen->loading(); }, test::kSlowMachineMs));
+        ASSERT_TRUE(screen->error().has_value());
+        EXPECT_EQ(named<QLabel>(QStringLiteral("kdsError"))->text(),
+                  QStringLiteral("Loading failed\nCouldn't reach the server, check your internet"));
+        EXPECT_EQ(screen->orders().size(), 2);
+        test::clickWidget(screen->refreshButton());
+        ASSERT_TRUE(loaded(2));
+        EXPECT_FALSE(screen->error());
+    }
+}
+
 TEST_F(KdsScreenTest, PollingStopsWithThePageAndLateAnswersChangeNothing)
 {
     serve({order(QStringLiteral("1"), QStringLiteral("pending"))});
