@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 const QString kProgram = QStringLiteral(TAMRIK_BUILD_DIR "/tamrik_backoffice");
 
@@ -141,6 +143,29 @@ TEST(BackOfficeProgram, TheLookupDelayHoldsBackTheLookupOnly)
     reply->deleteLater();
 }
 
+// A small shop's server: one request at a time, each the pace long, and a new connection for each.
+TEST(BackOfficeProgram, TheSerialPaceServesOneRequestAtATime)
+{
+    Program p;
+    const QString baseUrl = p.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--serial-pace"),
+                                     QStringLiteral("300"), QStringLiteral("--close-after-each-answer")});
+    ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
+    QNetworkAccessManager nam;
+    QElapsedTimer clock;
+    clock.start();
+    QList<QNetworkReply *> replies;
+    for (int i = 0; i < 3; ++i)
+        replies.append(nam.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/products")))));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }); },
+        10000));
+    EXPECT_GE(clock.elapsed(), 3 * 300) << "the three are served one after another";
+    for (QNetworkReply *reply : replies) {
+        EXPECT_EQ(reply->rawHeader("Connection"), QByteArray("close"));
+        reply->deleteLater();
+    }
+}
+
 // A shop's WebP pictures: every product picture the same WebP, of a purple that decodes exact; without the
 // option each its own PNG.
 TEST(BackOfficeProgram, WebpPicturesServeEveryProductPictureAsOneSolidWebp)
@@ -181,6 +206,7 @@ TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)
         {{QStringLiteral("--port"), QString::number(busy.serverPort())}, 1},
         {{QStringLiteral("--port"), QStringLiteral("http")}, 2},
         {{QStringLiteral("--lookup-delay"), QStringLiteral("soon")}, 2},
+        {{QStringLiteral("--serial-pace"), QStringLiteral("slow")}, 2},
     };
     for (const auto &[args, code] : cases) {
         Program p;

@@ -93,8 +93,14 @@ int main(int argc, char **argv)
         QStringLiteral("unpaged-leads"),
         QStringLiteral("Answer every list of leads with N generated leads at once, ignoring the page asked for."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption serialOption(
+        QStringLiteral("serial-pace"),
+        QStringLiteral("Serve one request at a time, each taking MS milliseconds, as a small shop's server does."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption closeOption(QStringLiteral("close-after-each-answer"),
+                                         QStringLiteral("With --serial-pace: close the connection after each answer."));
     parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption,
-                       lookupDelayOption, webpOption, unpagedLeadsOption});
+                       lookupDelayOption, webpOption, unpagedLeadsOption, serialOption, closeOption});
     parser.process(app);
 
     bool ok = false;
@@ -107,7 +113,8 @@ int main(int argc, char **argv)
     const std::optional<int> extraProducts = wholeNumber(parser, productsOption);
     const std::optional<int> lookupDelay = wholeNumber(parser, lookupDelayOption);
     const std::optional<int> unpagedLeadCount = wholeNumber(parser, unpagedLeadsOption);
-    if (!extraProducts || !lookupDelay || !unpagedLeadCount)
+    const std::optional<int> serialPace = wholeNumber(parser, serialOption);
+    if (!extraProducts || !lookupDelay || !unpagedLeadCount || !serialPace)
         return 2;
 
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
@@ -126,6 +133,9 @@ int main(int argc, char **argv)
                         tamrik::BackOfficeFault::withStatus(200, unpagedLeads(*unpagedLeadCount)));
     if (*lookupDelay > 0)
         office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(*lookupDelay));
+    office.setSerial(std::chrono::milliseconds(*serialPace),
+                     parser.isSet(closeOption) ? tamrik::TestBackOffice::Connections::closedAfterEachAnswer
+                                               : tamrik::TestBackOffice::Connections::keptAlive);
     if (parser.isSet(webpOption)) {
         const QByteArray webp = solidWebp();
         if (webp.isEmpty()) {
