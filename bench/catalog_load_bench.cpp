@@ -52,12 +52,9 @@ void firstSignInSizes(benchmark::internal::Benchmark *b)
 // with "--products N", N as the benchmark's argument), or else one started here.
 struct TillShop {
     TillShop(int products, bool cached)
-        : apart(cached || !bench::outsideBackOffice().isEmpty() ? nullptr
-                                                                : std::make_unique<bench::DemoBackOffice>(products)),
+        : apart(cached ? nullptr : std::make_unique<bench::DemoBackOffice>(products)),
           cachedShop(cached ? std::make_unique<bench::Shop>(products) : nullptr),
-          onlineTill(cached
-                         ? nullptr
-                         : std::make_unique<bench::Till>(apart ? apart->url() : bench::outsideBackOffice(), QString())),
+          onlineTill(cached ? nullptr : std::make_unique<bench::Till>(apart->url(), QString())),
           shop(cached ? *cachedShop : *onlineTill),
           watcher(cached ? static_cast<ConnectivityService *>(&offline) : &online)
     {
@@ -65,7 +62,7 @@ struct TillShop {
             loaded = shop.init();
             cachedShop->office.stop();
         } else {
-            loaded = !apart || apart->started();
+            loaded = apart->started();
         }
         authService = std::make_unique<AuthService>(*shop.api, shop.tokens);
         auth = std::make_unique<AuthState>(*authService, shop.tokens);

@@ -21,12 +21,15 @@ inline QString outsideBackOffice()
 }
 
 // The demo back office with a catalog of the given size, in its own process for the whole run; options go
-// to tamrik_backoffice as they are.
+// to tamrik_backoffice as they are. The one outside instead, when there is one (started with the same
+// options by whoever set it).
 class DemoBackOffice
 {
 public:
-    explicit DemoBackOffice(int products, const QStringList &options = {})
+    explicit DemoBackOffice(int products, const QStringList &options = {}) : _url(outsideBackOffice())
     {
+        if (!_url.isEmpty())
+            return;
         _process.start(QStringLiteral(TAMRIK_BINARY_DIR "/tamrik_backoffice"),
                        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--products"),
                                    QString::number(products)} +
@@ -36,6 +39,8 @@ public:
     }
     ~DemoBackOffice()
     {
+        if (_process.state() == QProcess::NotRunning)
+            return;
         _process.kill();
         _process.waitForFinished();
     }

@@ -29,12 +29,8 @@ void syncLengths(benchmark::internal::Benchmark *b)
 // A till signed in to the back office outside when there is one (started with --take-syncs-unkept), or else
 // to one started here that takes every batch at once and keeps nothing.
 struct SyncingTill {
-    std::unique_ptr<bench::DemoBackOffice> office =
-        bench::outsideBackOffice().isEmpty()
-            ? std::make_unique<bench::DemoBackOffice>(0, QStringList{QStringLiteral("--take-syncs-unkept")})
-            : nullptr;
-    QString url = office ? office->url() : bench::outsideBackOffice();
-    bench::Till till{url, QString()};
+    bench::DemoBackOffice office{0, QStringList{QStringLiteral("--take-syncs-unkept")}};
+    bench::Till till{office.url(), QString()};
     bool loaded = bench::signInAsDemoCashier(till) && till.init();
 };
 
@@ -43,7 +39,7 @@ void BM_SyncQueue(benchmark::State &state)
     SyncingTill &syncing = bench::keptForRun<SyncingTill>(0, [] { return std::make_unique<SyncingTill>(); });
     if (!syncing.loaded) {
         state.SkipWithError(
-            ("the till could not sign in and load its catalog from the back office at \"" + syncing.url + '"')
+            ("the till could not sign in and load its catalog from the back office at \"" + syncing.office.url() + '"')
                 .toStdString()
                 .c_str());
         return;
