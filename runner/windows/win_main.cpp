@@ -1,12 +1,14 @@
 // The Win32 entry of tamrik_pos: console, one program per session, COM, the engine project with the
 // command-line arguments, the main window "Tamrik POS" and the message loop. Exit code 1 when the window or
 // the engine's view cannot be made, else the code the loop ended with: 0 when the window closed or when
-// another program already ran.
+// another program already ran. The exit after the close is watched and bounded (ShutdownWatch).
 #include "console.h"
 #include "engine_host.h"
 #include "main_window.h"
 #include "message_loop.h"
+#include "runner/common/log_line.h"
 #include "runner/common/second_start.h"
+#include "runner/common/shutdown_watch.h"
 #include "runner/common/utf.h"
 #include "single_program.h"
 #include "system_spooler.h"
@@ -36,23 +38,42 @@ std::vector<std::string> commandLineArguments()
     return arguments;
 }
 
+// No static destructor and no library's detach runs after it: a part left running could hold what they
+// wait for.
+[[noreturn]] void endHard(int code)
+{
+    if (!tamrik::stopEngineFileWrites(tamrik::kFileWriteFinishLimit))
+        tamrik::writeLogLine("[shutdown] a file write has not ended within " +
+                             std::to_string(tamrik::kFileWriteFinishLimit.count()) + " ms: ending all the same");
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+    ExitProcess(UINT(code)); // not reached: TerminateProcess of this process does not return
+}
+
+// A later start: brings the running program to the front, or takes its place once it has ended; true when
+// this start is to run.
+bool takeTurn(tamrik::SingleProgram &single)
+{
+    const tamrik::StartTurn turn =
+        single.awaitTurn(tamrik::Win32Window::windowClassName(), tamrik::kFirstWindowWait, tamrik::kEarlierEndWait);
+    tamrik::writeLogLine(tamrik::turnLine(turn));
+    return turn == tamrik::StartTurn::EarlierEnded;
+}
+
 } // namespace
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     tamrik::prepareConsole();
     // Before anything of the app touches the store.
-    const tamrik::SingleProgram single;
-    if (single.runsElsewhere()) {
-        const bool front =
-            tamrik::SingleProgram::bringFirstToFront(tamrik::Win32Window::windowClassName(), tamrik::kFirstWindowWait);
-        std::fprintf(stderr, "%s\n", tamrik::secondStartLine(front).c_str());
-        std::fflush(stderr);
+    tamrik::SingleProgram single;
+    if (single.runsElsewhere() && !takeTurn(single))
         return 0;
-    }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    const std::unique_ptr<tamrik::EngineHost> host = tamrik::makeEngineHost();
+    std::unique_ptr<tamrik::EngineHost> host = tamrik::makeEngineHost();
+    tamrik::ShutdownWatch watch({tamrik::writeLogLine, endHard, [&single] { single.announceEnding(); }},
+                                host->exitLimit());
     tamrik::EngineProject project = tamrik::EngineProject::fromDataFolder(L"data");
     project.entryArguments = commandLineArguments();
     auto window = std::make_unique<tamrik::MainWindow>(*host, std::move(project), tamrik::systemSpooler());
@@ -62,7 +83,13 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     window->setQuitWhenClosed(true);
 
     const int code = tamrik::runMessageLoop();
-    CoUninitialize();
+    {
+        const tamrik::ShutdownStep step("COM");
+        CoUninitialize();
+    }
     window.reset();
+    // The Qt application, after the engine it served.
+    tamrik::endStep("engine host", host);
+    watch.finish(code);
     return code;
 }

@@ -96,6 +96,23 @@ protected:
     QTemporaryDir _dir;
 };
 
+// The shutdown's lines of a run, without their times ("app view: ended in 3 ms" becomes "app view: ended").
+QStringList shutdownLines(const QString &stderrText)
+{
+    QStringList lines;
+    const QString prefix = QStringLiteral("[shutdown] ");
+    for (QString line : stderrText.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(prefix))
+            continue;
+        line.remove(0, prefix.size());
+        if (const qsizetype in = line.lastIndexOf(QLatin1String(" in "));
+            in >= 0 && line.endsWith(QLatin1String(" ms")))
+            line.truncate(in);
+        lines.append(line);
+    }
+    return lines;
+}
+
 TEST_F(RunnerTest, StartsTheAppInItsWindowAndEndsWhenTheWindowCloses)
 {
     installApp();
@@ -121,6 +138,25 @@ TEST_F(RunnerTest, StartsTheAppInItsWindowAndEndsWhenTheWindowCloses)
     EXPECT_EQ(window.value(QStringLiteral("y")).toInt(), 10);
     EXPECT_TRUE(window.value(QStringLiteral("rootIsCentral")).toBool());
     EXPECT_TRUE(r.event(QStringLiteral("error")).isEmpty()) << r.stderrText.toStdString();
+
+    // Where the exit stood at each moment: the secondary window the app opened goes with the plugins.
+    QStringList expected{QStringLiteral("the close reached the window"),
+                         QStringLiteral("message loop: begins"),
+                         QStringLiteral("message loop: ended"),
+                         QStringLiteral("app view: begins"),
+                         QStringLiteral("app view: ended"),
+                         QStringLiteral("main engine: begins"),
+                         QStringLiteral("main engine: ended"),
+                         QStringLiteral("plugins: begins"),
+                         QStringLiteral("customer display (plugin secondary_windows): begins"),
+                         QStringLiteral("customer display (plugin secondary_windows): ended"),
+                         QStringLiteral("connectivity thread: begins"),
+                         QStringLiteral("connectivity thread: ended")};
+    for (const QString &name : PluginNames::registrationOrder())
+        if (name != PluginNames::windows)
+            expected << QStringLiteral("plugin %1: begins").arg(name) << QStringLiteral("plugin %1: ended").arg(name);
+    expected << QStringLiteral("plugins: ended") << QStringLiteral("ended");
+    EXPECT_EQ(shutdownLines(r.stderrText), expected) << r.stderrText.toStdString();
 }
 
 // Bytes that are not UTF-8 cannot pass through QProcess, so the decoding is checked on its own.
