@@ -38,8 +38,8 @@ void logText(const std::string &line)
 [[noreturn]] void endHard(int code)
 {
     if (!tamrik::stopFileWrites(tamrik::kFileWriteFinishLimit))
-        logText("[shutdown] a file write has not ended within " + std::to_string(tamrik::kFileWriteFinishLimit.count()) +
-            " ms: ending all the same");
+        logText("[shutdown] a file write has not ended within " +
+                std::to_string(tamrik::kFileWriteFinishLimit.count()) + " ms: ending all the same");
     std::fflush(nullptr);
     ::_exit(code);
 }
@@ -58,16 +58,17 @@ int main(int argc, char **argv)
     // Before anything of the app touches the store.
     tamrik::SingleProgram single(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (single.runsElsewhere()) {
-        const bool front = single.bringFirstToFront(tamrik::kFirstWindowWait);
-        logText(tamrik::turnLine(front ? tamrik::StartTurn::BroughtToFront : tamrik::StartTurn::NotShown));
-        return 0;
+        const tamrik::StartTurn turn = single.awaitTurn(tamrik::kFirstWindowWait, tamrik::kEarlierEndWait);
+        logText(tamrik::turnLine(turn));
+        if (turn != tamrik::StartTurn::EarlierEnded)
+            return 0;
     }
 
     tamrik::AppLoader loader;
     if (!loader.load())
         return fail(loader.errorText());
 
-    tamrik::ShutdownWatch watch({logText, endHard, {}});
+    tamrik::ShutdownWatch watch({logText, endHard, [&single] { single.announceEnding(); }});
     auto plugins = std::make_unique<tamrik::PlatformPlugins>(loader.entry());
     auto engine = std::make_unique<tamrik::Engine>(entryArguments);
     auto window = std::make_unique<tamrik::MainWindow>(*engine);
