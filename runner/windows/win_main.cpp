@@ -1,7 +1,8 @@
 // The Win32 entry of tamrik_pos: console, one program per session, COM, the engine project with the
 // command-line arguments, the main window "Tamrik POS" and the message loop. Exit code 1 when the window or
 // the engine's view cannot be made, else the code the loop ended with: 0 when the window closed or when
-// another program already ran. The exit after the close is watched and bounded (ShutdownWatch).
+// another program already ran. The exit after the close is watched and bounded (ShutdownWatch), and the
+// process ends once the program's own shutdown is done.
 #include "console.h"
 #include "engine_host.h"
 #include "main_window.h"
@@ -38,9 +39,10 @@ std::vector<std::string> commandLineArguments()
     return arguments;
 }
 
-// No static destructor and no library's detach runs after it: a part left running could hold what they
-// wait for.
-[[noreturn]] void endHard(int code)
+// The process's end, with the file writes stopped first. No static destructor and no library's detach
+// code runs after it: those run once ExitProcess has ended every other thread, and under wine one of them
+// has waited there for ever after a till's close (a process of one thread that no debugger could attach).
+[[noreturn]] void endProcess(int code)
 {
     if (!tamrik::stopEngineFileWrites(tamrik::kFileWriteFinishLimit))
         tamrik::writeLogLine("[shutdown] a file write has not ended within " +
@@ -72,7 +74,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     std::unique_ptr<tamrik::EngineHost> host = tamrik::makeEngineHost();
-    tamrik::ShutdownWatch watch({tamrik::writeLogLine, endHard, [&single] { single.announceEnding(); }},
+    tamrik::ShutdownWatch watch({tamrik::writeLogLine, endProcess, [&single] { single.announceEnding(); }},
                                 host->exitLimit());
     tamrik::EngineProject project = tamrik::EngineProject::fromDataFolder(L"data");
     project.entryArguments = commandLineArguments();
@@ -91,5 +93,6 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // The Qt application, after the engine it served.
     tamrik::endStep("engine host", host);
     watch.finish(code);
-    return code;
+    // Everything of the program's is closed by now.
+    endProcess(code);
 }

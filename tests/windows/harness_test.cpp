@@ -154,8 +154,8 @@ std::vector<std::string> shutdownLines(const HarnessRun &run)
     return lines;
 }
 
-// A closed till logs each step of its end; one whose engine never ends its shutdown still ends within its
-// limit, with code 0 and its file writes stopped first, naming the step it hung in.
+// A closed till logs each step of its end and ends itself, its file writes stopped first; one whose engine
+// never ends its shutdown still ends within its limit, with code 0, naming the step it hung in.
 TEST(HarnessTest, AClosedTillLogsEachStepOfItsEndAndEndsWithinItsLimit)
 {
     const HarnessRun closed = runHarness("close\n");
@@ -165,7 +165,9 @@ TEST(HarnessTest, AClosedTillLogsEachStepOfItsEndAndEndsWithinItsLimit)
         (std::vector<std::string>{"the close reached the window", "main window: begins", "main window: ended",
                                   "engine: begins", "engine: ended", "message loop: begins", "message loop: ended",
                                   "COM: begins", "COM: ended", "engine host: begins", "engine host: ended", "ended"}));
-    EXPECT_TRUE(closed.starting("file writes stopped").empty());
+    // The process ends itself once its shutdown is done, its file writes stopped first.
+    ASSERT_FALSE(closed.lines.empty());
+    EXPECT_EQ(closed.lines.back(), "file writes stopped");
 
     const ScopedVariable hangs(L"TAMRIK_HARNESS_SHUTDOWN", L"hangs");
     const ScopedVariable limit(L"TAMRIK_HARNESS_EXIT_LIMIT_MS", L"4000");
