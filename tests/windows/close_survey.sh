@@ -51,9 +51,10 @@ for run in $(seq 1 "$RUNS"); do
     open_shift "$WORK/run-$run"
     check_customer_display "$window" "$WORK/run-$run-display"
   else
-    each wait_for_selling
-    wait_window "$DISPLAY_TITLE" 60 >/dev/null || echo "run $run: the display did not open by itself"
-    sleep 2
+    # The display opens by itself once the signed-in till has loaded; the shift's button, open now, no
+    # longer has the dark text that wait_for_selling looks for.
+    wait_window "$DISPLAY_TITLE" 90 >/dev/null || echo "run $run: the display did not open by itself"
+    sleep 3
   fi
   W=$window OX=$WINE_VIEW_X OY=$WINE_VIEW_Y tap 123 290 # a product into the cart
   sleep 2
