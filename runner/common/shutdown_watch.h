@@ -17,8 +17,9 @@
 
 namespace tamrik {
 
-// From the close's arrival to the process's end: well inside the ten seconds a cashier waits.
-inline constexpr std::chrono::milliseconds kExitLimit{5000};
+// From the close's arrival to the process's end: well inside the ten seconds a cashier waits, with room
+// for the two seconds wine takes to hide each window (the main one and the customer display).
+inline constexpr std::chrono::milliseconds kExitLimit{6000};
 // The step from the loop's end being asked for to its end, in both runners.
 inline constexpr char kMessageLoopStep[] = "message loop";
 // How long a hard end waits for a file write in progress: a write of the store takes milliseconds.

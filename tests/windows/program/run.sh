@@ -35,8 +35,11 @@ run_wine() {
   HELPERS+=($!)
 }
 
-# close_window ID: Alt+F4 on the focused window, as a cashier closes it.
+# close_window ID: Alt+F4 on the window, as a cashier closes it: a click on its title bar first makes it the
+# active window, which X focus alone does not under wine (the customer display, shown after it, would take
+# the keys).
 close_window() {
+  click "$1" 300 10
   xdotool windowfocus --sync "$1" 2>/dev/null
   key alt+F4
 }
