@@ -68,7 +68,7 @@ for run in $(seq 1 "$RUNS"); do
   fi
   for pair in $steps; do
     name=${pair%=*} ms=${pair##*=}
-    ((ms > ${slowest[$name]:-0})) && slowest[$name]=$ms
+    if [ -z "${slowest[$name]:-}" ] || ((ms > slowest[$name])); then slowest[$name]=$ms; fi
   done
   ((EXIT_CODE == 124)) && "$WINESERVER" -k
 done
