@@ -2,6 +2,7 @@
 
 #include "engine/durable_files.h"
 #include "engine/file_system_calls.h"
+#include "engine/file_writes.h"
 #include "engine/private_files.h"
 
 #include <QFile>
@@ -55,6 +56,13 @@ void keepBackupOf(const QString &path)
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, AtomicWriteOptions options, QString *errorText)
 {
+    // Whole or not begun: the program's hard end waits for a write in progress.
+    const FileWrite write;
+    if (!write.allowed()) {
+        if (errorText)
+            *errorText = QStringLiteral("the program is ending");
+        return false;
+    }
     const QString tmpPath = path + QStringLiteral(".tmp");
     if (!writeSynced(tmpPath, bytes, errorText))
         return false;

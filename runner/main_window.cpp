@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "engine/engine.h"
+#include "runner/common/shutdown_watch.h"
 #include "runner/host/first_frame.h"
 
 #include <QCloseEvent>
@@ -25,8 +26,13 @@ MainWindow::MainWindow(Engine &engine)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    if (!event->isAccepted())
+        return;
+    if (ShutdownWatch *watch = ShutdownWatch::current()) {
+        watch->closeArrived();
+        watch->begin(kMessageLoopStep);
+    }
+    QCoreApplication::quit();
 }
 
 } // namespace tamrik

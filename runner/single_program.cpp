@@ -23,6 +23,7 @@ namespace tamrik {
 namespace {
 
 const QByteArray kBroughtToFront = QByteArrayLiteral("front\n");
+const QByteArray kEnding = QByteArrayLiteral("ending\n");
 // Between attempts to reach a first program that does not listen yet.
 constexpr std::chrono::milliseconds kConnectRetry{50};
 
@@ -39,28 +40,45 @@ QString errorText(int error)
 } // namespace
 
 SingleProgram::SingleProgram(const QString &folder, QObject *parent)
-    : QObject(parent), _socketPath(QDir(folder).filePath(kSocketName))
+    : QObject(parent), _lockPath(QDir(folder).filePath(kLockFileName)), _socketPath(QDir(folder).filePath(kSocketName)),
+      _endingPath(QDir(folder).filePath(kEndingName))
 {
-    const QString lockPath = QDir(folder).filePath(kLockFileName);
     if (!makePrivateDir(folder)) {
-        logLockFailure(lockPath, QStringLiteral("the folder cannot be made"));
+        logLockFailure(_lockPath, QStringLiteral("the folder cannot be made"));
         return;
     }
     // Close-on-exec: a child the program starts (the browser, lp) must not keep the lock after it ends.
-    _lock = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    _lock = ::open(QFile::encodeName(_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (_lock < 0) {
-        logLockFailure(lockPath, errorText(errno));
+        logLockFailure(_lockPath, errorText(errno));
         return;
     }
-    if (::flock(_lock, LOCK_EX | LOCK_NB) == 0)
+    if (::flock(_lock, LOCK_EX | LOCK_NB) == 0) {
+        QFile::remove(_endingPath); // left by a program that was killed as it ended
         return;
+    }
     const int error = errno;
     ::close(_lock);
     _lock = -1;
     if (error == EWOULDBLOCK)
         _elsewhere = true;
     else
-        logLockFailure(lockPath, errorText(error));
+        logLockFailure(_lockPath, errorText(error));
+}
+
+bool SingleProgram::takeLock()
+{
+    const int lock = ::open(QFile::encodeName(_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0)
+        return false;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return false;
+    }
+    _lock = lock;
+    _elsewhere = false;
+    QFile::remove(_endingPath);
+    return true;
 }
 
 SingleProgram::~SingleProgram()
@@ -88,8 +106,34 @@ void SingleProgram::serve(QWidget *window)
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             _waiting.append(socket);
         }
-        answerWaiting();
+        if (_ending)
+            answer(std::exchange(_waiting, {}), kEnding);
+        else
+            answerWaiting();
     });
+}
+
+void SingleProgram::announceEnding()
+{
+    if (_lock < 0 || _ending)
+        return;
+    _ending = true;
+    QFile ending(_endingPath);
+    if (!ending.open(QIODevice::WriteOnly))
+        logLine(
+            QStringLiteral("[runner] later starts cannot learn that this one is ending: %1").arg(ending.errorString()));
+    answer(std::exchange(_waiting, {}), kEnding);
+}
+
+void SingleProgram::answer(const QList<QPointer<QLocalSocket>> &sockets, const QByteArray &text)
+{
+    for (const QPointer<QLocalSocket> &socket : sockets) {
+        if (!socket)
+            continue;
+        socket->write(text);
+        socket->flush();
+        socket->disconnectFromServer();
+    }
 }
 
 bool SingleProgram::eventFilter(QObject *watched, QEvent *event)
@@ -108,30 +152,45 @@ void SingleProgram::answerWaiting()
         _window->showNormal();
     _window->raise();
     _window->activateWindow();
-    for (const QPointer<QLocalSocket> &socket : std::exchange(_waiting, {})) {
-        if (!socket)
-            continue;
-        socket->write(kBroughtToFront);
-        socket->disconnectFromServer();
-    }
+    answer(std::exchange(_waiting, {}), kBroughtToFront);
 }
 
-bool SingleProgram::bringFirstToFront(std::chrono::milliseconds wait) const
+StartTurn SingleProgram::awaitTurn(std::chrono::milliseconds windowWait, std::chrono::milliseconds endWait)
 {
-    const QDeadlineTimer deadline(wait);
-    while (!deadline.hasExpired()) {
+    const QDeadlineTimer windowDeadline(windowWait);
+    const QDeadlineTimer endDeadline(std::max(windowWait, endWait));
+    const int slice = int(kConnectRetry.count());
+    bool ending = false;
+    // The lock is tried between every look: a first program that ends meanwhile hands it on, whatever it
+    // answered, and one that ends with its loop already stopped answers nothing.
+    while (!takeLock()) {
+        ending = ending || QFile::exists(_endingPath);
+        if (endDeadline.hasExpired() || (!ending && windowDeadline.hasExpired()))
+            return ending ? StartTurn::StillEnding : StartTurn::NotShown;
+        if (ending) {
+            QThread::msleep(ulong(slice));
+            continue;
+        }
         QLocalSocket socket;
         socket.connectToServer(_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            QByteArray answer;
-            while (!answer.endsWith('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
-                answer += socket.readAll();
-            answer += socket.readAll();
-            return answer == kBroughtToFront;
+        if (!socket.waitForConnected(slice)) {
+            QThread::msleep(ulong(slice));
+            continue;
         }
-        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 0, kConnectRetry.count())));
+        QByteArray answer;
+        while (!answer.endsWith('\n') && socket.state() == QLocalSocket::ConnectedState &&
+               !windowDeadline.hasExpired() && !QFile::exists(_endingPath)) {
+            if (socket.waitForReadyRead(slice))
+                answer += socket.readAll();
+            else if (takeLock())
+                return StartTurn::EarlierEnded;
+        }
+        answer += socket.readAll();
+        if (answer == kBroughtToFront)
+            return StartTurn::BroughtToFront;
+        ending = ending || answer == kEnding;
     }
-    return false;
+    return StartTurn::EarlierEnded;
 }
 
 } // namespace tamrik

@@ -11,4 +11,4 @@ target_compile_definitions(tests_runner PRIVATE
 target_sources(tests_runner PRIVATE ${CMAKE_SOURCE_DIR}/runner/entry_arguments.cpp)
 # The single-program lock is also checked in process, with waits shorter than the program's.
 target_sources(tests_runner PRIVATE ${CMAKE_SOURCE_DIR}/runner/single_program.cpp)
-target_link_libraries(tests_runner PRIVATE Qt6::Network)
+target_link_libraries(tests_runner PRIVATE Qt6::Network runner_common)

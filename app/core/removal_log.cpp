@@ -3,6 +3,7 @@
 #include "core/local_store_error.h"
 #include "engine/durable_files.h"
 #include "engine/file_system_calls.h"
+#include "engine/file_writes.h"
 #include "engine/private_files.h"
 
 #include <QFile>
@@ -55,6 +56,10 @@ void RemovalLog::append(const QString &path, const QSet<QString> &removed)
     for (const QString &id : removed)
         array.append(id);
     const QByteArray line = QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+    const FileWrite write;
+    if (!write.allowed())
+        throw LocalStoreError(
+            QStringLiteral("cannot append to %1: the program is ending").arg(QFileInfo(path).fileName()));
     QFile file(path);
     const bool created = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -74,6 +79,9 @@ bool RemovalLog::clear(const QString &path)
 {
     if (empty())
         return true;
+    const FileWrite write;
+    if (!write.allowed())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || !syncFile(file))
         return false;

@@ -4,15 +4,12 @@
 #include "engine/signal_wait.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QMetaMethod>
 #include <QThread>
 
 namespace tamrik {
 namespace {
-
-// A backend call that never returns keeps its thread busy; the program does not wait longer than this
-// for it when it ends.
-constexpr unsigned long kStopLimitMs = 1000;
 
 QNetworkInformation *loadBackend()
 {
@@ -66,13 +63,25 @@ NetworkInformationConnectivity::NetworkInformationConnectivity(BackendLoader loa
 
 NetworkInformationConnectivity::~NetworkInformationConnectivity()
 {
+    // A thread left running once is not waited for again: the program is ending.
+    if (!_leftRunning)
+        stop();
+}
+
+bool NetworkInformationConnectivity::stop(std::chrono::milliseconds limit)
+{
     if (!_thread)
-        return;
+        return true;
     _thread->quit();
-    if (_thread->wait(kStopLimitMs))
-        delete _thread;
-    else // destroying a running QThread aborts; the process's end takes it
-        logLine(QStringLiteral("[connectivity] the network information backend is still busy; left running"));
+    if (!_thread->wait(QDeadlineTimer(limit))) {
+        if (!std::exchange(_leftRunning, true))
+            logLine(QStringLiteral("[connectivity] the network information backend is still busy; left running"));
+        return false;
+    }
+    delete _thread;
+    _thread = nullptr;
+    _leftRunning = false;
+    return true;
 }
 
 void NetworkInformationConnectivity::ensureBackend()

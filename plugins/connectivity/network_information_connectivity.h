@@ -26,6 +26,9 @@ public:
 
     // How long a check waits for the backend's first answer.
     static constexpr std::chrono::milliseconds kAnswerLimit{3000};
+    // A backend call that never returns keeps its thread busy; the program does not wait longer than this
+    // for it when it ends.
+    static constexpr std::chrono::milliseconds kStopLimit{1000};
 
     // Loads the platform backend by the Reachability feature when first needed.
     explicit NetworkInformationConnectivity(QObject *parent = nullptr);
@@ -33,6 +36,10 @@ public:
     ~NetworkInformationConnectivity() override;
 
     QCoro::Task<QStringList> checkConnectivity() override;
+    // Ends the backend's thread, waiting up to limit for it; false when it is still busy and left running
+    // (destroying a running thread would abort the program). The destructor does it, unless it was left
+    // running already.
+    bool stop(std::chrono::milliseconds limit = kStopLimit);
 
     // The connection kinds for a backend's answer; throws ConnectivityError when reachability is unknown.
     static QStringList kindsFor(QNetworkInformation::Reachability reachability,
@@ -59,6 +66,7 @@ private:
     BackendLoader _load;
     std::chrono::milliseconds _answerLimit;
     QThread *_thread = nullptr;
+    bool _leftRunning = false;
     bool _answered = false;
     std::optional<State> _state;
 };

@@ -9,13 +9,16 @@
 #include "plugins/secondary_windows/widget_window_service.h"
 #include "plugins/secure_storage/platform_secure_storage.h"
 #include "plugins/url_opener/desktop_url_opener.h"
+#include "runner/common/shutdown_watch.h"
 
 namespace tamrik {
 
 PlatformPlugins::PlatformPlugins(TamrikAppEntry entry)
 {
     auto startApp = [entry](Engine *engine) { return entry ? entry(engine) : 1; };
-    _plugins.emplace_back(PluginNames::connectivity, std::make_unique<NetworkInformationConnectivity>());
+    auto connectivity = std::make_unique<NetworkInformationConnectivity>();
+    _connectivity = connectivity.get();
+    _plugins.emplace_back(PluginNames::connectivity, std::move(connectivity));
     _plugins.emplace_back(PluginNames::windows, std::make_unique<WidgetWindowService>(startApp));
     _plugins.emplace_back(PluginNames::secureStorage, makePlatformSecureStorage());
     _plugins.emplace_back(PluginNames::bluetooth, std::make_unique<UnavailableBluetoothService>());
@@ -27,9 +30,17 @@ PlatformPlugins::PlatformPlugins(TamrikAppEntry entry)
 PlatformPlugins::~PlatformPlugins()
 {
     // Secondary windows (and their engines) go first, while the services they may use still exist.
-    for (auto it = _plugins.rbegin(); it != _plugins.rend(); ++it)
-        if (it->first == PluginNames::windows)
-            it->second.reset();
+    for (auto &[name, plugin] : _plugins)
+        if (name == PluginNames::windows)
+            endStep("customer display (plugin " + name.toStdString() + ")", plugin);
+    {
+        const ShutdownStep step("connectivity thread");
+        if (!_connectivity->stop())
+            if (ShutdownWatch *watch = ShutdownWatch::current())
+                watch->leftBehind("the connectivity thread", NetworkInformationConnectivity::kStopLimit);
+    }
+    for (auto &[name, plugin] : _plugins)
+        endStep("plugin " + name.toStdString(), plugin);
 }
 
 bool PlatformPlugins::registerPlugin(Engine &engine, const QString &name) const

@@ -1,6 +1,8 @@
 #pragma once
 // The seven platform plugins of the main engine, owned by the runner for the life of the program. The
 // secure store and the PDF printing are the platform's own (libsodium file or DPAPI; Qt Pdf or the shell).
+// Their end is logged plugin by plugin as steps of the program's shutdown, the secondary windows first
+// and the connectivity thread, which may be left running, before the rest.
 #include "engine/app_loader.h"
 
 #include <QObject>
@@ -11,6 +13,7 @@
 namespace tamrik {
 
 class Engine;
+class NetworkInformationConnectivity;
 
 class PlatformPlugins
 {
@@ -24,6 +27,7 @@ public:
 
 private:
     std::vector<std::pair<QString, std::unique_ptr<QObject>>> _plugins;
+    NetworkInformationConnectivity *_connectivity = nullptr;
 };
 
 } // namespace tamrik

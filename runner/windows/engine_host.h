@@ -1,10 +1,12 @@
 #pragma once
 // What the Win32 runner needs of the UI engine's Windows embedding, and nothing more. The shipping program
 // fills it with a Qt adapter; the harness under tests/windows fills it with a stub.
+#include "runner/common/shutdown_watch.h"
 #include "runner/common/wire_form.h"
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,9 +53,14 @@ public:
     virtual void setMessageHandler(std::string_view channel, MessageHandler handler) = 0;
     // Releases the view controller and shuts the engine down.
     virtual void shutDown() = 0;
+    // How long the program's exit may take, from the close's arrival to the process's end.
+    virtual std::chrono::milliseconds exitLimit() const { return kExitLimit; }
 };
 
 // Defined by the program that links the runner: the shipping program or the harness.
 std::unique_ptr<EngineHost> makeEngineHost();
+// Stops the engine's durable file writes and waits up to limit for those in progress; true when none is
+// left. Called from any thread, also while the engine host is being destroyed.
+bool stopEngineFileWrites(std::chrono::milliseconds limit);
 
 } // namespace tamrik

@@ -2,6 +2,7 @@
 
 #include "runner/common/plugin_order.h"
 #include "runner/common/print_outcome.h"
+#include "runner/common/shutdown_watch.h"
 
 #include <cstdio>
 
@@ -42,6 +43,7 @@ void MainWindow::releaseEngine()
     _printChannel.reset();
     if (_hasController) {
         _hasController = false;
+        const ShutdownStep step("engine");
         _host.shutDown();
     }
 }

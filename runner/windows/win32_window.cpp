@@ -1,11 +1,14 @@
 #include "win32_window.h"
 
+#include "message_loop.h"
+#include "runner/common/shutdown_watch.h"
 #include "runner/common/window_placement.h"
 
 namespace tamrik {
 namespace {
 
 constexpr int iconResourceId = 101;
+const char kWindowStep[] = "main window";
 int liveWindows = 0;
 
 // Registers the one window class on first use and forgets it when the last window is gone.
@@ -153,11 +156,21 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wpara
 LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
+    case WM_CLOSE:
+        // Logged, so that a program still running after a close tells whether the close ever came; the
+        // window's own end is a step, as hiding it can take a while (wine waits for a window manager).
+        if (ShutdownWatch *watch = ShutdownWatch::current(); watch && _quitWhenClosed) {
+            watch->closeArrived();
+            watch->begin(kWindowStep);
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
     case WM_DESTROY:
+        if (ShutdownWatch *watch = ShutdownWatch::current(); watch && _quitWhenClosed)
+            watch->end(kWindowStep);
         _window = nullptr;
         destroy();
         if (_quitWhenClosed)
-            PostQuitMessage(0);
+            endMessageLoop(0);
         return 0;
     case WM_DPICHANGED: {
         const auto *suggested = reinterpret_cast<const RECT *>(lparam);

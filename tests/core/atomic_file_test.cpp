@@ -1,4 +1,5 @@
 #include "engine/atomic_file.h"
+#include "engine/file_writes.h"
 #include "engine/private_files.h"
 #include "support/file_mode.h"
 #include "support/recorded_file_system_calls.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <future>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,4 +160,43 @@ TEST(AtomicFile, AKillDuringWritesLeavesTheFileAndItsBackupWhole)
         ASSERT_TRUE(whole(path)) << "round " << round;
         ASSERT_TRUE(whole(path + ".bak")) << "round " << round;
     }
+}
+
+// In a child process: once stopped, the writes stay stopped for the rest of the process.
+TEST(AtomicFile, AHardEndWaitsForTheWriteInProgressAndLetsNoOtherBegin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.json"));
+        const QString other = dir.filePath(QStringLiteral("failed.json"));
+        std::promise<void> atRename, release;
+        std::shared_future<void> released = release.get_future().share();
+        test::RecordedFileSystemCalls calls(dir.path());
+        calls.failing = [&](const QString &call) {
+            if (call == QLatin1String("rename queue.json.tmp queue.json")) {
+                atRename.set_value();
+                released.wait_for(std::chrono::seconds(10));
+            }
+            return false;
+        };
+        auto written = std::async(std::launch::async, [&] { return writeFileAtomically(path, "sale"); });
+        atRename.get_future().wait_for(std::chrono::seconds(10));
+        const bool stoppedMidWrite = stopFileWrites(std::chrono::milliseconds(20));
+        QString error;
+        const bool laterWritten = writeFileAtomically(other, "later", {}, &error);
+        auto stopped = std::async(std::launch::async, [] { return stopFileWrites(std::chrono::seconds(10)); });
+        release.set_value();
+        const bool stoppedAfterWrite = stopped.get();
+        const bool saleWritten = written.get() && readAll(path) == "sale";
+        std::fprintf(stderr, "stopped mid-write %d, later write %d (%s, file %d), stopped after %d, sale %d\n",
+                     stoppedMidWrite, laterWritten, qPrintable(error), QFile::exists(other), stoppedAfterWrite,
+                     saleWritten);
+        std::fflush(stderr);
+        const bool right = !stoppedMidWrite && !laterWritten && error == QLatin1String("the program is ending") &&
+                           !QFile::exists(other) && stoppedAfterWrite && saleWritten;
+        dir.remove();
+        std::_Exit(right ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }

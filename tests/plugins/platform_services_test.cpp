@@ -78,6 +78,28 @@ TEST(ConnectivityPluginTest, ABackendThatDoesNotAnswerFailsTheCheckAtTheLimit)
     }
 }
 
+// The program's end does not wait on a backend that hangs while it loads: its thread is left running.
+TEST(ConnectivityPluginTest, AStopLeavesABackendThreadThatIsStillBusyRunning)
+{
+    QSemaphore loading, release;
+    NetworkInformationConnectivity connectivity(
+        [&loading, &release]() -> QNetworkInformation * {
+            loading.release();
+            release.tryAcquire(1, 20000);
+            return nullptr;
+        },
+        10s, nullptr);
+    QObject listener;
+    QObject::connect(&connectivity, &ConnectivityService::connectivityChanged, &listener, [] {});
+    ASSERT_TRUE(loading.tryAcquire(1, 10000)) << "the backend's thread never began to load it";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(connectivity.stop(50ms));
+    EXPECT_LT(clock.elapsed(), 5000);
+    release.release();
+    EXPECT_TRUE(connectivity.stop(10s)) << "the thread did not end once its backend call had returned";
+}
+
 TEST(ConnectivityPluginTest, MapsReachabilityAndMediumToKinds)
 {
     using R = QNetworkInformation::Reachability;

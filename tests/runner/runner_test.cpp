@@ -1,6 +1,7 @@
 // Starts the real tamrik_pos from a folder laid out as it ships (<dir>/tamrik_pos, <dir>/data/app.so)
 // with a stand-in app library, on the offscreen platform, and checks what the app and the user see.
 #include "engine/plugin_names.h"
+#include "runner/common/second_start.h"
 #include "runner/entry_arguments.h"
 
 #include <QDateTime>
@@ -96,6 +97,23 @@ protected:
     QTemporaryDir _dir;
 };
 
+// The shutdown's lines of a run, without their times ("app view: ended in 3 ms" becomes "app view: ended").
+QStringList shutdownLines(const QString &stderrText)
+{
+    QStringList lines;
+    const QString prefix = QStringLiteral("[shutdown] ");
+    for (QString line : stderrText.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(prefix))
+            continue;
+        line.remove(0, prefix.size());
+        if (const qsizetype in = line.lastIndexOf(QLatin1String(" in "));
+            in >= 0 && line.endsWith(QLatin1String(" ms")))
+            line.truncate(in);
+        lines.append(line);
+    }
+    return lines;
+}
+
 TEST_F(RunnerTest, StartsTheAppInItsWindowAndEndsWhenTheWindowCloses)
 {
     installApp();
@@ -121,6 +139,25 @@ TEST_F(RunnerTest, StartsTheAppInItsWindowAndEndsWhenTheWindowCloses)
     EXPECT_EQ(window.value(QStringLiteral("y")).toInt(), 10);
     EXPECT_TRUE(window.value(QStringLiteral("rootIsCentral")).toBool());
     EXPECT_TRUE(r.event(QStringLiteral("error")).isEmpty()) << r.stderrText.toStdString();
+
+    // Where the exit stood at each moment: the secondary window the app opened goes with the plugins.
+    QStringList expected{QStringLiteral("the close reached the window"),
+                         QStringLiteral("message loop: begins"),
+                         QStringLiteral("message loop: ended"),
+                         QStringLiteral("app view: begins"),
+                         QStringLiteral("app view: ended"),
+                         QStringLiteral("main engine: begins"),
+                         QStringLiteral("main engine: ended"),
+                         QStringLiteral("plugins: begins"),
+                         QStringLiteral("customer display (plugin secondary_windows): begins"),
+                         QStringLiteral("customer display (plugin secondary_windows): ended"),
+                         QStringLiteral("connectivity thread: begins"),
+                         QStringLiteral("connectivity thread: ended")};
+    for (const QString &name : PluginNames::registrationOrder())
+        if (name != PluginNames::windows)
+            expected << QStringLiteral("plugin %1: begins").arg(name) << QStringLiteral("plugin %1: ended").arg(name);
+    expected << QStringLiteral("plugins: ended") << QStringLiteral("ended");
+    EXPECT_EQ(shutdownLines(r.stderrText), expected) << r.stderrText.toStdString();
 }
 
 // Bytes that are not UTF-8 cannot pass through QProcess, so the decoding is checked on its own.
@@ -257,11 +294,13 @@ protected:
             out += process.readAllStandardOutput();
         ASSERT_TRUE(out.contains("\"event\":\"start\"")) << process.readAllStandardError().toStdString();
     }
-    void letItShow() const
+    // Puts a file the staying app waits for beside it: "go", "close" or "release".
+    void tell(const QString &name) const
     {
-        QFile go(QDir(appData()).filePath(QStringLiteral("go")));
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        QFile file(QDir(appData()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    void letItShow() const { tell(QStringLiteral("go")); }
     // Every file below the app-data folder with its time and bytes, but the test's own "go".
     QMap<QString, QPair<QDateTime, QByteArray>> files() const
     {
@@ -311,6 +350,43 @@ TEST_F(SecondStartTest, ASecondStartBringsTheFirstToTheFrontAndEndsWithoutTouchi
     EXPECT_EQ(second.stderrText.count(QStringLiteral("[runner]")), 1) << second.stderrText.toStdString();
     EXPECT_EQ(startsNoted(), 1);
     EXPECT_EQ(_first.state(), QProcess::Running);
+}
+
+// Bounded: text that never comes fails the test instead of holding it.
+bool waitForStderr(QProcess &process, const QString &text, QString &seen)
+{
+    for (int i = 0; i < 600 && !seen.contains(text); ++i) {
+        process.waitForReadyRead(100);
+        seen += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return seen.contains(text);
+}
+
+// A start made while the first till is ending, its window gone, waits for that end instead of being
+// refused, and then runs the app.
+TEST_F(SecondStartTest, AStartWhileTheFirstIsEndingWaitsForItsEndAndRuns)
+{
+    startStaying(_first);
+    letItShow();
+    tell(QStringLiteral("close"));
+    QString firstSaid;
+    ASSERT_TRUE(waitForStderr(_first, QStringLiteral("[shutdown] app view: begins"), firstSaid))
+        << firstSaid.toStdString();
+
+    _later.setProcessEnvironment(environment());
+    _later.start(program(), {QStringLiteral("stay")});
+    ASSERT_TRUE(_later.waitForStarted());
+    EXPECT_FALSE(_later.waitForFinished(500)) << "the later start ended while the first was ending";
+    EXPECT_EQ(startsNoted(), 1) << "the later start ran beside the first";
+    tell(QStringLiteral("release"));
+    ASSERT_TRUE(_first.waitForFinished(30000));
+    EXPECT_EQ(_first.exitCode(), 0);
+    QString laterSaid;
+    EXPECT_TRUE(waitForStderr(_later, QString::fromStdString(turnLine(StartTurn::EarlierEnded)), laterSaid))
+        << laterSaid.toStdString();
+    for (int i = 0; i < 600 && startsNoted() < 2; ++i)
+        _later.waitForReadyRead(100);
+    EXPECT_EQ(startsNoted(), 2) << "the later start did not run the app";
 }
 
 TEST_F(SecondStartTest, TheLockOfAKilledProgramIsTakenOver)

@@ -18,6 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+bool answered(const std::future<StartTurn> &turn)
+{
+    return turn.wait_for(0s) == std::future_status::ready;
+}
+
 TEST(SingleProgram, ALaterStartWaitsForTheFirstWindowOnlyAsLongAsItIsTold)
 {
     QTemporaryDir dir;
@@ -26,29 +31,66 @@ TEST(SingleProgram, ALaterStartWaitsForTheFirstWindowOnlyAsLongAsItIsTold)
     ASSERT_FALSE(first->runsElsewhere());
     QWidget window;
     first->serve(&window);
-    const SingleProgram later(dir.path());
+    SingleProgram later(dir.path());
     ASSERT_TRUE(later.runsElsewhere());
     const auto ask = [&later](std::chrono::milliseconds wait) {
-        return std::async(std::launch::async, [&later, wait] { return later.bringFirstToFront(wait); });
+        return std::async(std::launch::async, [&later, wait] { return later.awaitTurn(wait, kEarlierEndWait); });
     };
-    const auto answered = [](const std::future<bool> &f) { return f.wait_for(0s) == std::future_status::ready; };
 
     // The first is still starting: the later start is heard, and waits until the window shows.
-    std::future<bool> whileStarting = ask(kFirstWindowWait);
+    std::future<StartTurn> whileStarting = ask(kFirstWindowWait);
     ASSERT_TRUE(test::waitUntil([&] { return first->findChild<QLocalSocket *>() != nullptr; }, 5000));
     EXPECT_FALSE(answered(whileStarting));
     window.show();
     ASSERT_TRUE(test::waitUntil([&] { return answered(whileStarting); }, 5000));
-    EXPECT_TRUE(whileStarting.get());
+    EXPECT_EQ(whileStarting.get(), StartTurn::BroughtToFront);
 
     // A window that never shows: the later start gives up after its wait.
     window.hide();
-    std::future<bool> neverShown = ask(100ms);
+    std::future<StartTurn> neverShown = ask(100ms);
     ASSERT_TRUE(test::waitUntil([&] { return answered(neverShown); }, 5000));
-    EXPECT_FALSE(neverShown.get());
+    EXPECT_EQ(neverShown.get(), StartTurn::NotShown);
 
     first.reset(); // the lock ends with its holder
     EXPECT_FALSE(SingleProgram(dir.path()).runsElsewhere());
+}
+
+// A first program whose close has come: a later start waits for its lock, however long its window has
+// been gone, and takes it over once the first has ended; one that does not end in time refuses the start.
+TEST(SingleProgram, ALaterStartWaitsForAFirstThatIsEndingAndTakesItsPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto first = std::make_unique<SingleProgram>(dir.path());
+    QWidget window;
+    first->serve(&window);
+    SingleProgram later(dir.path());
+    ASSERT_TRUE(later.runsElsewhere());
+
+    // Heard while the first still runs, answered once its close has come.
+    std::future<StartTurn> heard =
+        std::async(std::launch::async, [&later] { return later.awaitTurn(100ms, kEarlierEndWait); });
+    ASSERT_TRUE(test::waitUntil([&] { return first->findChild<QLocalSocket *>() != nullptr; }, 5000));
+    first->announceEnding();
+    ASSERT_FALSE(test::waitUntil([&] { return answered(heard); }, 300)) << "it did not wait for the end";
+    first.reset(); // the first has ended
+    ASSERT_TRUE(test::waitUntil([&] { return answered(heard); }, 5000));
+    EXPECT_EQ(heard.get(), StartTurn::EarlierEnded);
+    EXPECT_FALSE(later.runsElsewhere());
+    EXPECT_TRUE(SingleProgram(dir.path()).runsElsewhere()) << "the later start does not hold the lock";
+}
+
+TEST(SingleProgram, ALaterStartGivesUpOnAFirstThatDoesNotEndInTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SingleProgram first(dir.path());
+    QWidget window;
+    first.serve(&window);
+    first.announceEnding();
+    SingleProgram later(dir.path());
+    EXPECT_EQ(later.awaitTurn(50ms, 200ms), StartTurn::StillEnding);
+    EXPECT_TRUE(later.runsElsewhere());
 }
 
 } // namespace

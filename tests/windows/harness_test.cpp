@@ -130,6 +130,59 @@ TEST(HarnessTest, StaysHiddenUntilAFrameAndEndsWithZeroAfterClose)
     }
 }
 
+// An environment variable of the harness while it lives.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const wchar_t *name, const wchar_t *value) : _name(name) { SetEnvironmentVariableW(name, value); }
+    ~ScopedVariable() { SetEnvironmentVariableW(_name, nullptr); }
+
+private:
+    const wchar_t *_name;
+};
+
+// The shutdown's lines without their times ("engine: ended in 3 ms" becomes "engine: ended").
+std::vector<std::string> shutdownLines(const HarnessRun &run)
+{
+    std::vector<std::string> lines;
+    for (std::string line : run.starting("[shutdown] ")) {
+        line = line.substr(std::string("[shutdown] ").size());
+        if (const auto in = line.rfind(" in "); in != std::string::npos && line.ends_with(" ms"))
+            line.erase(in);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A closed till logs each step of its end and ends itself, its file writes stopped first; one whose engine
+// never ends its shutdown still ends within its limit, with code 0, naming the step it hung in.
+TEST(HarnessTest, AClosedTillLogsEachStepOfItsEndAndEndsWithinItsLimit)
+{
+    const HarnessRun closed = runHarness("close\n");
+    EXPECT_EQ(closed.exitCode, 0u);
+    EXPECT_EQ(
+        shutdownLines(closed),
+        (std::vector<std::string>{"the close reached the window", "main window: begins", "main window: ended",
+                                  "engine: begins", "engine: ended", "message loop: begins", "message loop: ended",
+                                  "COM: begins", "COM: ended", "engine host: begins", "engine host: ended", "ended"}));
+    // The process ends itself once its shutdown is done, its file writes stopped first.
+    ASSERT_FALSE(closed.lines.empty());
+    EXPECT_EQ(closed.lines.back(), "file writes stopped");
+
+    const ScopedVariable hangs(L"TAMRIK_HARNESS_SHUTDOWN", L"hangs");
+    const ScopedVariable limit(L"TAMRIK_HARNESS_EXIT_LIMIT_MS", L"4000");
+    const ULONGLONG started = GetTickCount64();
+    const HarnessRun hung = runHarness("close\n");
+    EXPECT_LT(GetTickCount64() - started, 30000u);
+    EXPECT_EQ(hung.exitCode, 0u);
+    EXPECT_EQ(shutdownLines(hung),
+              (std::vector<std::string>{"the close reached the window", "main window: begins", "main window: ended",
+                                        "engine: begins",
+                                        "the exit has not ended within 4000 ms, in engine: ending the process"}));
+    ASSERT_FALSE(hung.lines.empty());
+    EXPECT_EQ(hung.lines.back(), "file writes stopped");
+}
+
 TEST(HarnessTest, EndsWithOneWhenTheViewCannotBeMade)
 {
     const HarnessRun run = runHarness("window\nclose\n", L"no-view");

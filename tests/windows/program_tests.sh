@@ -146,9 +146,8 @@ if [ "$SCOPE" = all ]; then
 fi
 
 # --- closed: exit code 0 ---
-close_window "$window"
-wait_exit "$PROGRAM" 60
-expect exit-zero-after-close "exit code $EXIT_CODE" test "$EXIT_CODE" = 0
+close_program "$window"
+expect_exit_zero exit-zero-after-close
 
 # --- started again: still signed in, the token sealed ---
 if [ "$SCOPE" = all ]; then
@@ -169,8 +168,9 @@ if [ "$SCOPE" = all ]; then
     else
       fail customer-display-after-restart "no window titled $DISPLAY_TITLE after the restart"
     fi
-    close_window "$window"
-    wait_exit "$PROGRAM" 60
+    # The display is open: its window ends with the program.
+    close_program "$window"
+    expect_exit_zero exit-zero-with-display-open
   else
     fail still-signed-in "no window on the second start"
   fi
@@ -191,8 +191,7 @@ if [ "$SCOPE" = all ] || [ "$SCOPE" = faults ]; then
     if window=$(wait_window "$TITLE" 120); then
       check_dpi_change "$window"
       check_failed_sales "$window" "$WORK/refusing" backoffice-refusing
-      close_window "$window"
-      wait_exit "$PROGRAM" 60
+      close_program "$window"
     else
       fail refusing-window "no window titled $TITLE"
     fi

@@ -141,7 +141,7 @@ TEST(SingleProgramTest, ASecondStartBringsTheFirstWindowToTheFrontAndEnds)
     const std::wstring secondOutput = beside(L"single_program_second.txt");
     EXPECT_EQ(endOf(startHarness(secondOutput), 60000), 0u);
     const std::string said = contentOf(secondOutput);
-    EXPECT_NE(said.find(secondStartLine(true)), std::string::npos) << said;
+    EXPECT_NE(said.find(turnLine(StartTurn::BroughtToFront)), std::string::npos) << said;
     EXPECT_EQ(said.find("arguments"), std::string::npos) << "the second start ran the engine: " << said;
     EXPECT_EQ(topWindowAt(middle), window) << "the till stayed under the other window";
     EXPECT_EQ(GetForegroundWindow(), window);
@@ -149,6 +149,60 @@ TEST(SingleProgramTest, ASecondStartBringsTheFirstWindowToTheFrontAndEnds)
     DestroyWindow(cover);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(endOf(first, 60000), 0u);
+}
+
+// Bounded: a line that never comes fails the test instead of holding it.
+bool waitForText(const std::wstring &path, const std::string &text, DWORD waitMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    while (contentOf(path).find(text) == std::string::npos) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+HWND waitForShownWindow()
+{
+    HWND window = nullptr;
+    for (int i = 0; i < 600 && !(window && IsWindowVisible(window)); ++i, Sleep(50))
+        window = FindWindowW(Win32Window::windowClassName(), nullptr);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+// A till whose engine hangs as it ends holds the mutex until its exit's limit: a start made meanwhile waits
+// for that end instead of being refused, and then runs.
+TEST(SingleProgramTest, AStartWhileTheFirstIsEndingWaitsForItsEndAndRuns)
+{
+    const std::wstring script = beside(L"single_program_script.txt");
+    std::ofstream(script.c_str(), std::ios::trunc).close();
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SCRIPT", script.c_str());
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_VIEW", L"normal");
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SHUTDOWN", L"hangs");
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_EXIT_LIMIT_MS", L"4000");
+    const std::wstring firstOutput = beside(L"single_program_ending_first.txt");
+    const PROCESS_INFORMATION first = startHarness(firstOutput);
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SHUTDOWN", nullptr);
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_EXIT_LIMIT_MS", nullptr);
+    const HWND firstWindow = waitForShownWindow();
+    ASSERT_NE(firstWindow, nullptr);
+    PostMessageW(firstWindow, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitForText(firstOutput, "[shutdown] engine: begins", 30000)) << contentOf(firstOutput);
+
+    const std::wstring secondOutput = beside(L"single_program_ending_second.txt");
+    const PROCESS_INFORMATION second = startHarness(secondOutput);
+    EXPECT_TRUE(waitForText(secondOutput, "arguments", 30000))
+        << "the second start did not run: " << contentOf(secondOutput);
+    EXPECT_EQ(endOf(first, 0), 0u) << "the second ran beside the first";
+    const std::string said = contentOf(secondOutput);
+    EXPECT_NE(said.find(turnLine(StartTurn::EarlierEnded)), std::string::npos) << said;
+    EXPECT_EQ(said.find("already running"), std::string::npos) << said;
+
+    const HWND secondWindow = waitForShownWindow();
+    ASSERT_NE(secondWindow, nullptr);
+    PostMessageW(secondWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(endOf(second, 60000), 0u);
 }
 
 } // namespace

@@ -58,8 +58,7 @@ for run in $(seq 1 "$RUNS"); do
   elapsed=$((($(date +%s%N) - started) / 1000000))
   times+=("$elapsed")
   echo "run $run: selling screen after $elapsed ms${stalled:+ (a reply stalled, seen at $stalled ms)}"
-  close_window "$window"
-  wait_exit "$PROGRAM" 30
+  close_program "$window" 30
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : "none"}')
 echo "${#times[@]} sign-ins, median $median ms to the selling screen, $(stall_count) stalled replies:"

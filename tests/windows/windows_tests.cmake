@@ -12,7 +12,8 @@ add_executable(runner_common_tests
   ${TAMRIK_ROOT}/tests/runner/common/window_placement_test.cpp
   ${TAMRIK_ROOT}/tests/runner/common/print_outcome_test.cpp
   ${TAMRIK_ROOT}/tests/runner/common/print_raw_request_test.cpp
-  ${TAMRIK_ROOT}/tests/runner/common/spooler_test.cpp)
+  ${TAMRIK_ROOT}/tests/runner/common/spooler_test.cpp
+  ${TAMRIK_ROOT}/tests/runner/common/shutdown_watch_test.cpp)
 target_link_libraries(runner_common_tests PRIVATE runner_common GTest::gtest_main)
 tamrik_windows_target(runner_common_tests)
 add_test(NAME runner_common_tests COMMAND runner_common_tests)

@@ -2,6 +2,9 @@
 
 #include "engine/app_loader.h"
 #include "engine/engine.h"
+#include "engine/file_writes.h"
+#include "message_loop.h"
+#include "runner/common/shutdown_watch.h"
 #include "runner/host/first_frame.h"
 #include "runner/host/messenger_bridge.h"
 #include "runner/host/platform_plugins.h"
@@ -166,7 +169,7 @@ void QtEngineHost::startApp()
 {
     if (const int code = _loader->entry()(_engine.get()); code != 0) {
         reportFailure(QStringLiteral("the application did not start (code %1)").arg(code));
-        PostQuitMessage(1);
+        endMessageLoop(1);
     }
 }
 
@@ -270,21 +273,27 @@ void QtEngineHost::setMessageHandler(std::string_view channel, MessageHandler ha
 void QtEngineHost::shutDown()
 {
     _nextFrame = {};
-    // The app's root goes with the view, and the windows the plugins opened before the engine.
-    _view.reset();
+    // The app's root goes with the view (the application library's objects, its store among them), and the
+    // windows the plugins opened before the engine.
+    endStep("app view", _view);
     if (_viewWindow) {
         SetWindowLongPtrW(_viewWindow, GWLP_USERDATA, 0);
         DestroyWindow(_viewWindow);
         _viewWindow = nullptr;
     }
-    _plugins.reset();
-    _engine.reset();
-    _loader.reset();
+    endStep("plugins", _plugins);
+    endStep("main engine", _engine);
+    endStep("app library", _loader);
 }
 
 std::unique_ptr<EngineHost> makeEngineHost()
 {
     return std::make_unique<QtEngineHost>();
+}
+
+bool stopEngineFileWrites(std::chrono::milliseconds limit)
+{
+    return stopFileWrites(limit);
 }
 
 } // namespace tamrik

@@ -37,6 +37,7 @@ StubEngineHost::StubEngineHost()
             : mode == "draws-early" ? Mode::DrawsEarly
             : mode == "no-view"     ? Mode::NoView
                                     : Mode::Normal;
+    _shutdownHangs = environment("TAMRIK_HARNESS_SHUTDOWN") == "hangs";
     std::ifstream script(environment("TAMRIK_HARNESS_SCRIPT"));
     for (std::string line; std::getline(script, line);) {
         if (!line.empty() && line.back() == '\r')
@@ -112,6 +113,8 @@ void StubEngineHost::setMessageHandler(std::string_view channel, MessageHandler 
 void StubEngineHost::shutDown()
 {
     logLine("shutdown");
+    if (_shutdownHangs && _view)
+        Sleep(INFINITE);
     _handlers.clear();
     _nextFrame = nullptr;
     _script.clear();
@@ -199,9 +202,21 @@ LRESULT CALLBACK StubEngineHost::viewProc(HWND window, UINT message, WPARAM wpar
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
+std::chrono::milliseconds StubEngineHost::exitLimit() const
+{
+    const std::string limit = environment("TAMRIK_HARNESS_EXIT_LIMIT_MS");
+    return limit.empty() ? EngineHost::exitLimit() : std::chrono::milliseconds(std::stoll(limit));
+}
+
 std::unique_ptr<EngineHost> makeEngineHost()
 {
     return std::make_unique<StubEngineHost>();
+}
+
+bool stopEngineFileWrites(std::chrono::milliseconds)
+{
+    logLine("file writes stopped");
+    return true;
 }
 
 } // namespace tamrik

@@ -3,6 +3,8 @@
 // message, a log of what the runner asks of the engine on standard output, and a script of channel calls
 // to replay. Harness-only variables:
 //   TAMRIK_HARNESS_VIEW   normal | never-draws | draws-early (only before the frame callback is set) | no-view
+//   TAMRIK_HARNESS_SHUTDOWN          hangs: the engine's shutdown never returns, as a hung teardown would not
+//   TAMRIK_HARNESS_EXIT_LIMIT_MS     the program's exit limit, shorter than the shipped one
 //   TAMRIK_HARNESS_SCRIPT a file of commands, one a line, run one per turn of the message loop:
 //     call <hex>            the bytes as a message on "tamrik/printer"
 //     print <count> [name]  a "printRaw" call of count bytes (i % 251), with "printer" when a name is given
@@ -10,7 +12,8 @@
 //     window                logs "window <x> <y> <width> <height> visible=<0|1>"
 //     fontchange            sends WM_FONTCHANGE to the main window
 //     close                 posts WM_CLOSE; close-now sends it, so the window is gone before the next turn
-// Log lines: "arguments <a>|<b>|...", "plugin <name>", "frame", "reply <hex>", "fonts reloaded", "shutdown".
+// Log lines: "arguments <a>|<b>|...", "plugin <name>", "frame", "reply <hex>", "fonts reloaded", "shutdown",
+// "file writes stopped".
 #include "engine_host.h"
 
 #include <deque>
@@ -34,6 +37,7 @@ public:
     void registerPlugin(std::string_view name) override;
     void setMessageHandler(std::string_view channel, MessageHandler handler) override;
     void shutDown() override;
+    std::chrono::milliseconds exitLimit() const override;
 
 private:
     enum class Mode { Normal, NeverDraws, DrawsEarly, NoView };
@@ -43,6 +47,7 @@ private:
     void send(const wire::Bytes &message);
 
     Mode _mode = Mode::Normal;
+    bool _shutdownHangs = false;
     HWND _view = nullptr;
     std::function<void()> _nextFrame;
     std::map<std::string, MessageHandler, std::less<>> _handlers;

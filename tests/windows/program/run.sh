@@ -25,19 +25,49 @@ WINE_VIEW_Y=23
 trap 'cleanup; "$WINESERVER" -k 2>/dev/null' EXIT
 
 # run_wine NAME [FOLDER]: starts the program in the background, with a stall watch on its replies;
-# PROGRAM is its wine process, the program the waits on DISPLAY wait on.
+# PROGRAM is its wine process, the program the waits on DISPLAY wait on, PROGRAM_LOG its log.
 run_wine() {
-  TAMRIK_API_BASE_URL=$WINE_URL "$WINE_LOADER" "${2:-$FOLDER}/tamrik_pos.exe" >"$WORK/$1.out" 2>&1 </dev/null &
+  PROGRAM_LOG=$WORK/$1.out
+  TAMRIK_API_BASE_URL=$WINE_URL "$WINE_LOADER" "${2:-$FOLDER}/tamrik_pos.exe" >"$PROGRAM_LOG" 2>&1 </dev/null &
   PROGRAM=$!
   X_PROGRAM[$DISPLAY]="$PROGRAM $WORK/$1.out"
   watch_stalls "$PROGRAM" "$WINE_URL" "$1" &
   HELPERS+=($!)
 }
 
-# close_window ID: Alt+F4 on the focused window, as a cashier closes it.
+# close_window ID: Alt+F4 on the window, as a cashier closes it: a click on its title bar first makes it the
+# active window, which X focus alone does not under wine (the customer display, shown after it, would take
+# the keys).
 close_window() {
+  click "$1" 300 10
   xdotool windowfocus --sync "$1" 2>/dev/null
   key alt+F4
+}
+
+# close_program WINDOW [SECONDS]: closes the program's window and waits up to SECONDS (60 unless given) for
+# its end (wait_exit).
+close_program() {
+  close_window "$1"
+  wait_exit "$PROGRAM" "${2:-60}"
+}
+
+# exit_report [LOG]: how the program's exit went, from its log (PROGRAM_LOG unless given): whether the close
+# reached its window, where its shutdown was, and, when it did not end, the log's last lines.
+exit_report() {
+  local log=${1:-$PROGRAM_LOG}
+  if grep -q '^\[shutdown\] the close reached the window' "$log"; then
+    echo -n "the close reached the window"
+  else
+    echo -n "the close never reached the window"
+  fi
+  echo -n ", its last shutdown line: $(grep '^\[shutdown\]' "$log" | tail -1)"
+  ((EXIT_CODE == 124)) && echo -n "; it did not end, its log ending: $(tail -n 12 "$log" | tr '\n' '|')"
+  echo
+}
+
+# expect_exit_zero NAME: the program ended with code 0 after close_program.
+expect_exit_zero() {
+  expect "$1" "exit code $EXIT_CODE after $EXIT_MS ms: $(exit_report)" test "$EXIT_CODE" = 0
 }
 
 # prepare_prefix: a new wine prefix for the program: no window manager, crashes logged to CRASHES.

@@ -76,7 +76,6 @@ check_scaled() {
   open_shift "$WORK/$name"
   sell_first_card "$WORK/$name"
   expect "$name-sale-printed" "no receipt reached the printer (see $WORK/$name-*.png)" wait_file "$PRINTER_FILE" 30
-  close_window "$window"
-  wait_exit "$PROGRAM" 60
+  close_program "$window"
   "$WINE" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
 }

@@ -173,11 +173,13 @@ at_most_one_stall() {
     test "$(stall_count)" -le 1
 }
 
-# wait_exit PID SECONDS: sets EXIT_CODE, 124 when it did not end in time. Not in a subshell: only this
-# shell can wait for its own child.
+# wait_exit PID SECONDS: sets EXIT_CODE, 124 when it did not end in time, and EXIT_MS, how long it took. Not
+# in a subshell: only this shell can wait for its own child.
 wait_exit() {
-  local deadline=$((SECONDS + $2))
+  local deadline=$((SECONDS + $2)) started
+  started=$(date +%s%N)
   while kill -0 "$1" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+  EXIT_MS=$((($(date +%s%N) - started) / 1000000))
   if kill -0 "$1" 2>/dev/null; then
     kill "$1"
     EXIT_CODE=124

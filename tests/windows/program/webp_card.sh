@@ -35,6 +35,5 @@ check_webp_card() {
   expect webp-card "the first card's picture holds $(coloured_pixels "$picture" "$region" "$WEBP_PURPLE") of \
 $((WEBP_CARD_PICTURE[0] * WEBP_CARD_PICTURE[1])) pixels of the WebP's purple (see $picture, the back office's log $WORK/backoffice-webp.log)" \
     webp_on_card "$picture" "$region"
-  close_window "$W"
-  wait_exit "$PROGRAM" 60
+  close_program "$W"
 }

@@ -1,5 +1,6 @@
 #include "dpapi_secure_storage.h"
 
+#include "engine/file_writes.h"
 #include "engine/log.h"
 #include "platform_secure_storage.h"
 
@@ -37,6 +38,10 @@ QCoro::Task<bool> DpapiSecureStorage::write(QString key, QString value)
 {
     const std::string utf8Key = key.toStdString();
     const std::string utf8Value = value.toStdString();
+    // The store's file is replaced through a temporary one: the program's hard end waits for it.
+    const FileWrite fileWrite;
+    if (!fileWrite.allowed())
+        co_return false;
     if (_store.write(utf8Key, utf8Value))
         co_return true;
     // Only a sign-in writes while the store cannot be opened: its entries are lost already, and the new
@@ -49,6 +54,9 @@ QCoro::Task<bool> DpapiSecureStorage::write(QString key, QString value)
 
 QCoro::Task<bool> DpapiSecureStorage::remove(QString key)
 {
+    const FileWrite fileWrite;
+    if (!fileWrite.allowed())
+        co_return false;
     co_return _store.remove(key.toStdString());
 }
 
