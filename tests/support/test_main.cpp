@@ -1,6 +1,7 @@
 // gtest main for every test program: app-data and secrets go to a fresh temp HOME before Qt starts,
 // a QApplication on the offscreen platform runs the event loop that async code needs, and each case leaves
 // the process as it found it.
+#include "support/leak_suppressions.h"
 #include "support/process_state_guard.h"
 
 #include <QApplication>
@@ -8,15 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Leaks inside system libraries that we cannot fix: font configuration caches, the session bus, and the
-// PDF engine's document loader. Read by the leak checker of sanitized builds; unused otherwise.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n"
-           "leak:libdbus\n"
-           "leak:libQt6Pdf\n";
-}
 
 int main(int argc, char **argv)
 {
