@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 #include <array>
-#include <utility>
+#include <tuple>
 
 #include <benchmark/benchmark.h>
 
@@ -61,11 +61,13 @@ static void BM_GetAllFromASerialOffice(benchmark::State &state)
 {
     const QString order = QString::fromLatin1(std::array{"oldest", "random", "newest"}.at(state.range(0)));
     const QString pace = QString::number(state.range(1));
-    state.SetLabel(order.toStdString());
+    const QString seed = QString::number(state.range(2));
+    state.SetLabel((order + QStringLiteral(" seed ") + seed).toStdString());
     constexpr int kProducts = 2000 - 11; // twenty pages with the demo's eleven
-    bench::TillApart &shop = bench::keptForRun<bench::TillApart>(std::pair(order, pace), [&] {
-        return std::make_unique<bench::TillApart>(
-            kProducts, QStringList{QStringLiteral("--serial-pace"), pace, QStringLiteral("--serial-order"), order});
+    bench::TillApart &shop = bench::keptForRun<bench::TillApart>(std::tuple(order, pace, seed), [&] {
+        return std::make_unique<bench::TillApart>(kProducts, QStringList{QStringLiteral("--serial-pace"), pace,
+                                                                         QStringLiteral("--serial-order"), order,
+                                                                         QStringLiteral("--serial-seed"), seed});
     });
     if (!shop.signedIn) {
         state.SkipWithError("the till could not sign in to the back office apart");
@@ -79,8 +81,10 @@ static void BM_GetAllFromASerialOffice(benchmark::State &state)
     }
     state.counters["whole"] = double(whole) / double(rounds);
 }
+// Order (oldest, random, newest), pace in ms, seed of the random picks.
 BENCHMARK(BM_GetAllFromASerialOffice)
-    ->ArgsProduct({{0, 1, 2}, {2000, 3500, 8000}})
+    ->ArgsProduct({{0, 2}, {2000, 3500, 8000}, {1}})
+    ->ArgsProduct({{1}, {2000, 3500, 8000}, {1, 2, 3}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
