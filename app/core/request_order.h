@@ -5,10 +5,10 @@
 // starts a request's time-outs at its turn, so a wait in Qt's queue never counts against them, while Qt
 // still holds the next requests ready for each connection that comes free.
 //
-// The requests of one read (the pages of a list, or the requests a caller reads together) are served by
-// an office that works one at a time in any order it likes: whatever comes for one of them tells the
-// others of the read that the office is working through them, so their wait for an answer starts again.
-// Nothing heard for another read, nor for a request of its own, ever stretches a request's wait.
+// An office that serves one request at a time may take the waiting ones in any order. Whatever comes for one
+// request of a read (the pages of a list, or the requests a caller reads together) tells the others of that
+// read that the office is working through them, so their wait for an answer starts again. Nothing heard for
+// another read ever stretches a request's wait, nor anything for a request that is a read of its own.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -35,7 +35,8 @@ public:
     RequestOrder(const RequestOrder &) = delete;
     RequestOrder &operator=(const RequestOrder &) = delete;
 
-    // While held, the requests taken without a read of their own are one read.
+    // While held, the requests taken without a read of their own are one read. Let go before the caller waits:
+    // what other code sends meanwhile is not of it.
     class Together
     {
     public:
