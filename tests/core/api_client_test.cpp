@@ -1207,20 +1207,33 @@ TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
         const char *name;
         std::chrono::milliseconds pace;
         Picking picking;
+        bool dropped = false; // the failed page's connection closes without an answer, its second try's too
     };
+    const std::chrono::milliseconds serial(20);
     for (const Case &c : {Case{"an office that serves many at once", std::chrono::milliseconds(0), Picking::oldest},
-                          Case{"a serial office", std::chrono::milliseconds(20), Picking::oldest},
-                          Case{"a serial office at random", std::chrono::milliseconds(20), Picking::atRandom}}) {
+                          Case{"a serial office", serial, Picking::oldest},
+                          Case{"a serial office at random", serial, Picking::atRandom},
+                          Case{"a serial office that drops it", serial, Picking::oldest, true},
+                          Case{"a serial office at random that drops it", serial, Picking::atRandom, true}}) {
         SCOPED_TRACE(c.name);
         // Served one at a time, the pages after the failed one would take their turns before the list ended.
         office.setSerial(c.pace, TestBackOffice::Connections::keptAlive, {c.picking});
+        office.clearFaults();
+        if (c.dropped)
+            office.setFault("GET", QStringLiteral("/t/paged"),
+                            BackOfficeFault::dropped().forQuery(QStringLiteral("page"), QStringLiteral("4")));
         office.clearRequests();
         int pagesRead = 0;
         ApiClient::PageReader onPage = [&pagesRead](const QJsonArray &) { ++pagesRead; };
-        EXPECT_EQ(apiError(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)).message(), QStringLiteral("boom"));
+        if (c.dropped)
+            EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), NetworkException);
+        else
+            EXPECT_EQ(apiError(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)).message(),
+                      QStringLiteral("boom"));
         EXPECT_EQ(pagesRead, 3) << "nothing after the failed page is handed over";
-        // Taken at random, all of them may have gone out before the pages before the failed one were answered.
-        if (c.pace.count() > 0 && c.picking == Picking::oldest) {
+        // Taken at random, or with the dropped page's second try behind them, all of them may have gone out
+        // before the failure was known.
+        if (c.pace.count() > 0 && c.picking == Picking::oldest && !c.dropped) {
             EXPECT_LT(office.requestCount("GET", QStringLiteral("/t/paged")), 1 + kPagesInFlight)
                 << "the pages asked ahead are not waited for";
         }
