@@ -153,14 +153,21 @@ struct ExchangeRules {
     QPointer<RequestStop> stop = {};
 };
 
-// One try of an exchange, until deadline (set at the first try's turn when none). Its time-outs start at
-// its place's turn in the client's order, or at once without a place. Completes with any answer that has a status, or
-// with none when mayResend is set and the answer fell silent after it began; throws TransportError when no answer came
-// (refused, dropped, cut short, too large, timed out, a redirect that was refused, stopped).
+// When an exchange ends at the latest, shared by its tries. Set at the first try's turn; while no answer has
+// begun, each sign that the office is working through the request's read sets it again, so a request that
+// waits its turn at a busy office is not timed out there. From the first answer on it stands.
+struct ExchangeDeadline {
+    std::optional<QDeadlineTimer> at;
+    bool answerBegun = false;
+};
+
+// One try of an exchange, until its deadline. Its time-outs start at its place's turn in the client's order, or at
+// once without a place. Completes with any answer that has a status, or with none when mayResend is set and the
+// answer fell silent after it began; throws TransportError when no answer came (refused, dropped, cut short, too
+// large, timed out, a redirect that was refused, stopped).
 QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method,
-                                              QByteArray body, ExchangeRules rules,
-                                              std::optional<QDeadlineTimer> &deadline, RequestOrder::Place *place,
-                                              bool mayResend)
+                                              QByteArray body, ExchangeRules rules, ExchangeDeadline &deadline,
+                                              RequestOrder::Place *place, bool mayResend)
 {
     const ApiTimeouts &timeouts = rules.timeouts;
     const Redirects redirects = rules.redirects;
@@ -213,9 +220,9 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     const auto start = [&] {
         if (std::exchange(started, true))
             return;
-        if (!deadline)
-            deadline = QDeadlineTimer(timeouts.total);
-        overall.start(std::chrono::ceil<std::chrono::milliseconds>(deadline->remainingTimeAsDuration()));
+        if (!deadline.at)
+            deadline.at = QDeadlineTimer(timeouts.total);
+        overall.start(std::chrono::ceil<std::chrono::milliseconds>(deadline.at->remainingTimeAsDuration()));
         // Without a body Qt signals nothing between connecting and the answer: on a kept-alive connection the
         // request is on the wire at once; a new connection gets the shorter time-out for both waits.
         arm(upload->size() > 0 ? timeouts.connect : timeouts.receive);
@@ -241,10 +248,15 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         start();
         arm(timeouts.receive);
     });
-    // An earlier request answered: the server is getting to this one, whose wait starts again.
-    const auto earlierHeard = [&] {
-        if (started && !answering && timer.isActive())
-            timer.start(armed);
+    // Another request of the read is being answered: the office is getting to this one, whose wait starts again.
+    const auto readHeard = [&] {
+        if (!started || answering || !timer.isActive())
+            return;
+        timer.start(armed);
+        if (!deadline.answerBegun) {
+            deadline.at = QDeadlineTimer(timeouts.total);
+            overall.start(timeouts.total);
+        }
     };
     const auto heard = [place] {
         if (place)
@@ -259,6 +271,7 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
         start();
         heard();
         answering = true;
+        deadline.answerBegun = true;
         armSilence();
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid())
@@ -306,11 +319,11 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
     const auto dropTurn = qScopeGuard([place] {
         if (place) {
             place->onTurn({});
-            place->onEarlierHeard({});
+            place->onReadHeard({});
         }
     });
     if (place) {
-        place->onEarlierHeard(earlierHeard);
+        place->onReadHeard(readHeard);
         place->onTurn(start);
     } else {
         start();
@@ -348,16 +361,16 @@ QCoro::Task<std::optional<ApiAnswer>> attempt(QNetworkAccessManager &nam, QNetwo
 
 // One exchange over nam under rules. A GET whose answer stalls goes once more, on a new connection of a
 // client of its own (the stalled one may not be the only bad connection nam holds); both tries share
-// the one deadline.
+// the one deadline and the request's place among its read.
 QCoro::Task<ApiAnswer> perform(QNetworkAccessManager &nam, QNetworkRequest request, QByteArray method, QByteArray body,
                                ExchangeRules rules, RequestOrder::Place *place = nullptr)
 {
-    std::optional<QDeadlineTimer> deadline;
+    ExchangeDeadline deadline;
     std::optional<ApiAnswer> answer =
         co_await attempt(nam, request, method, body, rules, deadline, place, method == "GET");
     if (!answer) {
         QNetworkAccessManager fresh;
-        answer = co_await attempt(fresh, request, method, body, rules, deadline, nullptr, false);
+        answer = co_await attempt(fresh, request, method, body, rules, deadline, place, false);
     }
     co_return std::move(*answer);
 }
@@ -435,7 +448,9 @@ QCoro::Task<ApiAnswer> ApiClient::_send(ApiRequest request)
                               request.maxAnswerBytes.value_or(_limits.json), request.stop};
     ApiAnswer answer;
     {
-        RequestOrder::Place place = _order.take();
+        if (!request.read)
+            request.read = _order.heldRead(); // a renewal's second send stays in it
+        RequestOrder::Place place = _order.take(*request.read);
         answer = co_await perform(_http, http, request.method, body, rules, &place);
     }
     answer.body = decodeBody(answer.bytes, &answer.notJson);
@@ -549,6 +564,7 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
     // in order: each round trip of a long list no longer waits for the one before it.
     std::deque<QCoro::Task<ApiAnswer>> inFlight;
     RequestStop unwanted; // outlives every page asked for: they are all awaited below
+    const RequestOrder::Read listRead = _order.listRead();
     int asked = 0;
     const auto askUpTo = [&](int lastPage) {
         while (asked < lastPage && inFlight.size() < std::size_t(kPagesInFlight)) {
@@ -558,6 +574,7 @@ QCoro::Task<void> ApiClient::forEachPage(QString path, ApiQuery query, PageReade
             r.query.insert(QStringLiteral("page"), QString::number(++asked));
             r.query.insert(QStringLiteral("limit"), QString::number(kPageLimit));
             r.stop = &unwanted;
+            r.read = listRead;
             inFlight.push_back(_run(std::move(r)));
         }
     };

@@ -74,6 +74,8 @@ struct ApiRequest {
     bool followRedirects = true;
     std::optional<qint64> maxAnswerBytes; // the client's JSON limit when none
     QPointer<RequestStop> stop;           // when set, its stop ends the request
+    // The read it belongs to (a list's pages share one); when none, the one readTogether holds, if any.
+    std::optional<RequestOrder::Read> read;
 };
 
 struct ApiAnswer {
@@ -114,12 +116,18 @@ public:
     QCoro::Task<QJsonArray> getAll(QString path, ApiQuery query = {});
     // The same pages, each handed to onPage in order as it arrives, so a long list is never held whole as
     // JSON. Once an answer tells how many pages there are, the next ones are asked for ahead, at most
-    // kPagesInFlight at once. An exception of onPage ends the reading and reaches the caller. onProgress,
-    // when set, hears after each page how many items were read and, when the answers tell, of how many.
+    // kPagesInFlight at once; they are one read (the one readTogether holds, if any), so an office that serves
+    // them one at a time in any order keeps every one of them waiting for its answer. An exception of onPage ends the
+    // reading and reaches the caller. onProgress, when set, hears after each page how many items were read and, when
+    // the answers tell, of how many.
     using PageReader = std::function<void(const QJsonArray &items)>;
     QCoro::Task<void> forEachPage(QString path, ApiQuery query, PageReader onPage, PageProgress onProgress = {});
     // Raw bytes, redirects checked here; failures of the transport come as TransportError.
     QCoro::Task<QByteArray> getBytes(QString path, ApiQuery query = {});
+
+    // While the result is held, the requests made (the lists' later pages too) are one read: an office that
+    // serves one at a time, in any order, is seen working through all of them by the answer to any.
+    [[nodiscard]] RequestOrder::Together readTogether() { return RequestOrder::Together(_order); }
 
     // The HTTP client with both hooks but without the status check (sign-out). TransportError when no
     // answer came.

@@ -5,9 +5,10 @@
 
 namespace tamrik {
 
-RequestOrder::Place RequestOrder::take()
+RequestOrder::Place RequestOrder::take(Read read)
 {
     auto entry = std::make_shared<Entry>();
+    entry->read = read;
     if (int(_out.size()) < _connections && _waiting.empty()) {
         entry->turn = true;
         _out.push_back(entry);
@@ -35,15 +36,14 @@ void RequestOrder::Place::heard()
 
 void RequestOrder::heard(const std::shared_ptr<Entry> &entry)
 {
-    const auto at = std::find(_out.begin(), _out.end(), entry);
-    if (at == _out.end())
+    if (entry->read == 0 || !entry->turn)
         return;
     // Copied first: a callback may end its request, which changes _out.
-    std::vector<std::function<void()>> later;
-    for (auto it = std::next(at); it != _out.end(); ++it)
-        if ((*it)->onEarlierHeard)
-            later.push_back((*it)->onEarlierHeard);
-    for (const std::function<void()> &callback : later)
+    std::vector<std::function<void()>> kin;
+    for (const std::shared_ptr<Entry> &other : _out)
+        if (other != entry && other->read == entry->read && other->onReadHeard)
+            kin.push_back(other->onReadHeard);
+    for (const std::function<void()> &callback : kin)
         callback();
 }
 

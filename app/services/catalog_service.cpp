@@ -11,6 +11,11 @@ QString segment(const QString &id)
 }
 } // namespace
 
+RequestOrder::Together CatalogService::readTogether()
+{
+    return _api.readTogether();
+}
+
 QCoro::Task<QList<Product>> CatalogService::products(PageProgress onProgress)
 {
     // Read page by page: the JSON of a whole shop's catalog is several times the size of its products.

@@ -3,6 +3,7 @@
 // modules, dashboard figures, product details and images, kitchen orders. Stateless; called by
 // PosController.
 #include "core/page_progress.h"
+#include "core/request_order.h"
 #include "models/category.h"
 #include "models/company.h"
 #include "models/customer.h"
@@ -25,6 +26,9 @@ class CatalogService
 {
 public:
     explicit CatalogService(ApiClient &api) : _api(api) {}
+
+    // While held, the requests made are one read (ApiClient::readTogether): the catalog read at a refresh.
+    [[nodiscard]] RequestOrder::Together readTogether();
 
     // Active products only, all pages; onProgress hears how many products were read of how many.
     QCoro::Task<QList<Product>> products(PageProgress onProgress = {});

@@ -325,13 +325,21 @@ QCoro::Task<void> PosController::refresh()
 
     std::exception_ptr failure;
     try {
-        // The four catalog requests run together; each task starts eagerly.
+        // The four catalog requests run together, as one read; each task starts eagerly, so all four have
+        // their places before the read is let go.
         _catalogProgress.set(0, std::nullopt);
-        auto productsTask = _catalog->products(
-            [this](qsizetype read, std::optional<qsizetype> total) { _catalogProgress.set(read, total); });
-        auto categoriesTask = _catalog->categories();
-        auto warehousesTask = _catalog->warehouses();
-        auto companyTask = _catalog->company();
+        QCoro::Task<QList<Product>> productsTask;
+        QCoro::Task<QList<Category>> categoriesTask;
+        QCoro::Task<QList<Warehouse>> warehousesTask;
+        QCoro::Task<std::optional<Company>> companyTask;
+        {
+            const RequestOrder::Together together = _catalog->readTogether();
+            productsTask = _catalog->products(
+                [this](qsizetype read, std::optional<qsizetype> total) { _catalogProgress.set(read, total); });
+            categoriesTask = _catalog->categories();
+            warehousesTask = _catalog->warehouses();
+            companyTask = _catalog->company();
+        }
         std::exception_ptr first;
         QList<Product> products;
         QList<Category> categories;

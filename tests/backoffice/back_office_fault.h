@@ -29,6 +29,8 @@ struct BackOfficeFault {
     QString queryValue;
     // The answer (the route's or the status's) breaks off this way, and the connection closes.
     AnswerCut cut = AnswerCut::none;
+    // The answer stops half-way through its body and the connection stays open (a server that hangs).
+    bool stalls = false;
 
     static BackOfficeFault withStatus(int status, QByteArray body = {})
     {
@@ -66,6 +68,12 @@ struct BackOfficeFault {
     {
         BackOfficeFault f;
         f.cut = how;
+        return f;
+    }
+    static BackOfficeFault stalled()
+    {
+        BackOfficeFault f;
+        f.stalls = true;
         return f;
     }
     // The status only for /sales/sync batches of more than one sale.

@@ -143,26 +143,47 @@ TEST(BackOfficeProgram, TheLookupDelayHoldsBackTheLookupOnly)
     reply->deleteLater();
 }
 
-// A small shop's server: one request at a time, each the pace long, and a new connection for each.
+// A small shop's server: one request at a time, each the pace long, and a new connection for each; the
+// waiting ones taken oldest first, or newest first as told. The order of the answers is told by arrival (0 the
+// first to arrive, as the program prints it).
 TEST(BackOfficeProgram, TheSerialPaceServesOneRequestAtATime)
 {
-    Program p;
-    const QString baseUrl = p.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--serial-pace"),
-                                     QStringLiteral("300"), QStringLiteral("--close-after-each-answer")});
-    ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
-    QNetworkAccessManager nam;
-    QElapsedTimer clock;
-    clock.start();
-    QList<QNetworkReply *> replies;
-    for (int i = 0; i < 3; ++i)
-        replies.append(nam.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/products")))));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }); },
-        10000));
-    EXPECT_GE(clock.elapsed(), 3 * 300) << "the three are served one after another";
-    for (QNetworkReply *reply : replies) {
-        EXPECT_EQ(reply->rawHeader("Connection"), QByteArray("close"));
-        reply->deleteLater();
+    const std::pair<const char *, QList<qsizetype>> cases[] = {{"oldest", {0, 1, 2}}, {"newest", {0, 2, 1}}};
+    for (const auto &[order, answerOrder] : cases) {
+        SCOPED_TRACE(order);
+        Program p;
+        const QString baseUrl =
+            p.start({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--serial-pace"),
+                     QStringLiteral("300"), QStringLiteral("--close-after-each-answer"),
+                     QStringLiteral("--serial-order"), QLatin1String(order), QStringLiteral("--verbose")});
+        ASSERT_TRUE(baseUrl.endsWith(QStringLiteral("/api/v1"))) << baseUrl.toStdString();
+        QNetworkAccessManager nam;
+        QElapsedTimer clock;
+        clock.start();
+        QList<QNetworkReply *> replies;
+        QByteArrayList answered;
+        for (const QByteArray path : {"/products", "/categories", "/warehouses"}) {
+            replies.append(nam.get(QNetworkRequest(QUrl(baseUrl + QString::fromLatin1(path)))));
+            QObject::connect(replies.last(), &QNetworkReply::finished, [&answered, path] { answered.append(path); });
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); });
+            },
+            10000));
+        EXPECT_GE(clock.elapsed(), 3 * 300) << "the three are served one after another";
+        for (QNetworkReply *reply : replies) {
+            EXPECT_EQ(reply->rawHeader("Connection"), QByteArray("close"));
+            reply->deleteLater();
+        }
+        QByteArrayList arrived; // "[backoffice] GET /api/v1/products"
+        for (const QByteArray &line : p.process.readAllStandardError().split('\n'))
+            if (line.startsWith("[backoffice] GET /api/v1"))
+                arrived.append(line.mid(int(qstrlen("[backoffice] GET /api/v1"))));
+        QList<qsizetype> byArrival;
+        for (const QByteArray &path : answered)
+            byArrival.append(arrived.indexOf(path));
+        EXPECT_EQ(byArrival, answerOrder);
     }
 }
 
@@ -207,6 +228,8 @@ TEST(BackOfficeProgram, BusyPortOrBadOptionEndsWithAMessage)
         {{QStringLiteral("--port"), QStringLiteral("http")}, 2},
         {{QStringLiteral("--lookup-delay"), QStringLiteral("soon")}, 2},
         {{QStringLiteral("--serial-pace"), QStringLiteral("slow")}, 2},
+        {{QStringLiteral("--serial-order"), QStringLiteral("sideways")}, 2},
+        {{QStringLiteral("--serial-seed"), QStringLiteral("-1")}, 2},
     };
     for (const auto &[args, code] : cases) {
         Program p;

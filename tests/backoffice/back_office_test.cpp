@@ -286,6 +286,39 @@ TEST_F(BackOfficeTest, DelayDoesNotHoldOtherRequestsAndSurvivesAGoneClient)
     EXPECT_EQ(call("GET", QStringLiteral("/modules")).status, 200);
 }
 
+TEST_F(BackOfficeTest, ASerialOfficeTakesTheWaitingRequestsInTheOrderItIsSetTo)
+{
+    // Five requests at once: the first to arrive is served while the other four wait. The order of the answers
+    // is told by arrival, 0 the first to arrive.
+    using Picking = TestBackOffice::Picking;
+    const auto answerOrder = [this](TestBackOffice::SerialOrder order) {
+        office.setSerial(std::chrono::milliseconds(150), TestBackOffice::Connections::keptAlive, order);
+        QStringList arrived;
+        QList<qsizetype> answered;
+        QObject scope;
+        QObject::connect(&office, &TestBackOffice::requestReceived, &scope, [&arrived](const LoggedRequest &r) {
+            arrived.append(r.queryValue(QStringLiteral("n")).value_or(QString()));
+        });
+        QList<QNetworkReply *> replies;
+        for (int n = 0; n < 5; ++n) {
+            QNetworkReply *reply = send("GET", QStringLiteral("/modules?n=%1").arg(n));
+            QObject::connect(reply, &QNetworkReply::finished, &scope,
+                             [&arrived, &answered, n] { answered.append(arrived.indexOf(QString::number(n))); });
+            replies.append(reply);
+        }
+        for (QNetworkReply *reply : replies)
+            EXPECT_EQ(finish(reply).status, 200);
+        return answered;
+    };
+    EXPECT_EQ(answerOrder({Picking::oldest}), (QList<qsizetype>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(answerOrder({Picking::newest}), (QList<qsizetype>{0, 4, 3, 2, 1}));
+    const QList<qsizetype> atRandom = answerOrder({Picking::atRandom, 3});
+    EXPECT_EQ(answerOrder({Picking::atRandom, 3}), atRandom) << "the same seed picks the same way";
+    const bool othersPickAlike =
+        answerOrder({Picking::atRandom, 4}) == atRandom && answerOrder({Picking::atRandom, 5}) == atRandom;
+    EXPECT_FALSE(othersPickAlike) << "other seeds pick otherwise";
+}
+
 TEST_F(BackOfficeTest, ASlowRouteReadsTheBearerOnlyWhenItsDelayEnds)
 {
     // Delayed: the route ran at arrival, while the token was good. Slow: it runs after the revocation.

@@ -58,6 +58,21 @@ std::optional<int> wholeNumber(const QCommandLineParser &parser, const QCommandL
                  qPrintable(option.names().constFirst()));
     return std::nullopt;
 }
+
+std::optional<tamrik::TestBackOffice::Picking> serialPicking(const QCommandLineParser &parser,
+                                                             const QCommandLineOption &option)
+{
+    using Picking = tamrik::TestBackOffice::Picking;
+    const std::pair<QLatin1StringView, Picking> names[] = {{QLatin1StringView("oldest"), Picking::oldest},
+                                                           {QLatin1StringView("random"), Picking::atRandom},
+                                                           {QLatin1StringView("newest"), Picking::newest}};
+    for (const auto &[name, picking] : names)
+        if (parser.value(option) == name)
+            return picking;
+    std::fprintf(stderr, "tamrik_backoffice: --%s needs oldest, random or newest\n",
+                 qPrintable(option.names().constFirst()));
+    return std::nullopt;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,8 +114,17 @@ int main(int argc, char **argv)
         QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption closeOption(QStringLiteral("close-after-each-answer"),
                                          QStringLiteral("With --serial-pace: close the connection after each answer."));
+    const QCommandLineOption serialOrderOption(
+        QStringLiteral("serial-order"),
+        QStringLiteral("With --serial-pace: which waiting request is served next: oldest (as a queue), random (as "
+                       "threads waiting for one lock) or newest."),
+        QStringLiteral("ORDER"), QStringLiteral("oldest"));
+    const QCommandLineOption serialSeedOption(QStringLiteral("serial-seed"),
+                                              QStringLiteral("With --serial-order random: the seed of the picks."),
+                                              QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({portOption, emptyOption, verboseOption, productsOption, refuseSalesOption, takeSyncsOption,
-                       lookupDelayOption, webpOption, unpagedLeadsOption, serialOption, closeOption});
+                       lookupDelayOption, webpOption, unpagedLeadsOption, serialOption, closeOption, serialOrderOption,
+                       serialSeedOption});
     parser.process(app);
 
     bool ok = false;
@@ -114,7 +138,9 @@ int main(int argc, char **argv)
     const std::optional<int> lookupDelay = wholeNumber(parser, lookupDelayOption);
     const std::optional<int> unpagedLeadCount = wholeNumber(parser, unpagedLeadsOption);
     const std::optional<int> serialPace = wholeNumber(parser, serialOption);
-    if (!extraProducts || !lookupDelay || !unpagedLeadCount || !serialPace)
+    const std::optional<int> serialSeed = wholeNumber(parser, serialSeedOption);
+    const std::optional<tamrik::TestBackOffice::Picking> picking = serialPicking(parser, serialOrderOption);
+    if (!extraProducts || !lookupDelay || !unpagedLeadCount || !serialPace || !serialSeed || !picking)
         return 2;
 
     tamrik::TestBackOffice office(parser.isSet(emptyOption) ? tamrik::TestBackOffice::Seed::Empty
@@ -135,7 +161,8 @@ int main(int argc, char **argv)
         office.setFault("GET", QStringLiteral("/products/lookup"), tamrik::BackOfficeFault::delayed(*lookupDelay));
     office.setSerial(std::chrono::milliseconds(*serialPace),
                      parser.isSet(closeOption) ? tamrik::TestBackOffice::Connections::closedAfterEachAnswer
-                                               : tamrik::TestBackOffice::Connections::keptAlive);
+                                               : tamrik::TestBackOffice::Connections::keptAlive,
+                     {*picking, quint32(*serialSeed)});
     if (parser.isSet(webpOption)) {
         const QByteArray webp = solidWebp();
         if (webp.isEmpty()) {

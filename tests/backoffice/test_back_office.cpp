@@ -105,7 +105,8 @@ QByteArray reasonPhrase(int status)
 }
 
 // closes: the answer says so and the connection ends once it is written (as does every cut answer).
-void writeReply(QTcpSocket *socket, const BackOfficeReply &reply, bool closes, AnswerCut cut)
+// stalls: the answer stops half-way through its body, and the connection stays open.
+void writeReply(QTcpSocket *socket, const BackOfficeReply &reply, bool closes, AnswerCut cut, bool stalls)
 {
     const QByteArray statusLine =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -123,6 +124,10 @@ void writeReply(QTcpSocket *socket, const BackOfficeReply &reply, bool closes, A
             out += h.first + ": " + h.second + "\r\n";
         out += "\r\n";
         out += reply.body;
+        if (stalls) {
+            out.chop(reply.body.size() - reply.body.size() / 2);
+            closes = false;
+        }
     }
     // Without it, small answers can wait for the peer's delayed ACK (tens of ms per request).
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -214,7 +219,7 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
     QPointer<QTcpSocket> guarded(socket);
     const bool closes = _serialPaces.size() > 0 && _connections == Connections::closedAfterEachAnswer;
     auto deliver = [this, guarded, reply, drop = fault && fault->drop, cut = fault ? fault->cut : AnswerCut::none,
-                    closes, routeLate, entry, underBase]() mutable {
+                    stalls = fault && fault->stalls, closes, routeLate, entry, underBase]() mutable {
         if (!guarded)
             return;
         if (routeLate)
@@ -223,27 +228,54 @@ void TestBackOffice::handle(const QHttpServerRequest &request, QTcpSocket *socke
             guarded->abort();
             return;
         }
-        writeReply(guarded, *reply, closes, cut);
+        writeReply(guarded, *reply, closes, cut, stalls);
     };
-    // Even an immediate drop waits for the loop: the server still holds the socket in this call.
-    QTimer::singleShot((fault ? fault->delayMs : 0) + serialWaitMs(), socket, deliver);
+    answerAfter(fault ? fault->delayMs : 0, socket, std::move(deliver));
 }
 
-void TestBackOffice::setSerial(QList<std::chrono::milliseconds> paces, Connections connections)
+void TestBackOffice::answerAfter(int delayMs, QTcpSocket *socket, std::function<void()> deliver)
+{
+    if (_serialPaces.isEmpty()) {
+        // Even an immediate drop waits for the loop: the server still holds the socket in this call.
+        QTimer::singleShot(delayMs, socket, std::move(deliver));
+        return;
+    }
+    _waitingAnswers.append({socket, delayMs, std::move(deliver)});
+    serveNextWaiting();
+}
+
+void TestBackOffice::serveNextWaiting()
+{
+    // A request whose client has gone is not served.
+    _waitingAnswers.removeIf([](const WaitingAnswer &waiting) { return !waiting.socket; });
+    if (_serving || _waitingAnswers.isEmpty())
+        return;
+    qsizetype next = 0;
+    if (_picking == Picking::newest)
+        next = _waitingAnswers.size() - 1;
+    else if (_picking == Picking::atRandom)
+        next = std::uniform_int_distribution<qsizetype>(0, _waitingAnswers.size() - 1)(_picks);
+    const WaitingAnswer served = _waitingAnswers.takeAt(next);
+    // Turned off meanwhile: those still waiting go out one after another at once.
+    const std::chrono::milliseconds pace =
+        _serialPaces.isEmpty() ? std::chrono::milliseconds(0) : _serialPaces[_serialServed++ % _serialPaces.size()];
+    _serving = true;
+    QTimer::singleShot(pace, this, [this, served] {
+        _serving = false;
+        if (served.socket)
+            QTimer::singleShot(served.delayMs, served.socket, served.deliver);
+        serveNextWaiting();
+    });
+}
+
+void TestBackOffice::setSerial(QList<std::chrono::milliseconds> paces, Connections connections, SerialOrder order)
 {
     paces.removeIf([](std::chrono::milliseconds pace) { return pace.count() <= 0; });
     _serialPaces = std::move(paces);
     _serialServed = 0;
     _connections = connections;
-}
-
-int TestBackOffice::serialWaitMs()
-{
-    if (_serialPaces.isEmpty())
-        return 0;
-    const auto now = std::chrono::steady_clock::now();
-    _serialFreeAt = std::max(now, _serialFreeAt) + _serialPaces[_serialServed++ % _serialPaces.size()];
-    return int(std::chrono::ceil<std::chrono::milliseconds>(_serialFreeAt - now).count());
+    _picking = order.picking;
+    _picks.seed(order.seed);
 }
 
 void TestBackOffice::takeSyncedSalesUnkept()

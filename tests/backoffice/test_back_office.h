@@ -14,19 +14,29 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
+#include <QTcpSocket>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <utility>
 
 class QAbstractHttpServer;
 class QHttpServerRequest;
-class QTcpSocket;
 
 namespace tamrik {
+
+// Which waiting request a serial office takes next: as a queue does, as threads that wait for one lock do (at
+// random, from seed), or the one that came last.
+enum class SerialPicking { oldest, atRandom, newest };
+struct SerialOrder {
+    SerialPicking picking = SerialPicking::oldest;
+    quint32 seed = 1;
+};
 
 class TestBackOffice : public QObject
 {
@@ -170,15 +180,20 @@ public:
 
     // --- pace --------------------------------------------------------------------------------------
     enum class Connections { keptAlive, closedAfterEachAnswer };
-    // On (above zero): a back office that serves one request at a time, each taking perRequest; an answer
-    // goes out perRequest after the one before it, or after its own request when none was waiting.
-    // closedAfterEachAnswer: every answer says "Connection: close" and the connection closes after it.
-    void setSerial(std::chrono::milliseconds perRequest, Connections connections = Connections::keptAlive)
+    using Picking = SerialPicking;
+    using SerialOrder = tamrik::SerialOrder;
+    // On (above zero): a back office that serves one request at a time, each taking perRequest: when it is
+    // free it takes one of the requests waiting (one that came while it was free at once), and its answer goes
+    // out perRequest later. closedAfterEachAnswer: every answer says "Connection: close" and the connection
+    // closes after it.
+    void setSerial(std::chrono::milliseconds perRequest, Connections connections = Connections::keptAlive,
+                   SerialOrder order = {})
     {
-        setSerial(QList<std::chrono::milliseconds>{perRequest}, connections);
+        setSerial(QList<std::chrono::milliseconds>{perRequest}, connections, order);
     }
     // The same, the n-th request served taking paces[n % size] (a pace that varies from request to request).
-    void setSerial(QList<std::chrono::milliseconds> paces, Connections connections = Connections::keptAlive);
+    void setSerial(QList<std::chrono::milliseconds> paces, Connections connections = Connections::keptAlive,
+                   SerialOrder order = {});
     // Every sale of a sync batch taken as it comes, with nothing kept of it (long syncs measured alone).
     void takeSyncedSalesUnkept();
 
@@ -197,7 +212,9 @@ private:
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
     BackOfficeReply route(const LoggedRequest &entry, bool underBase);
     std::optional<BackOfficeFault> takeFault(const LoggedRequest &entry, bool underBase);
-    int serialWaitMs();
+    // Queues the answer of a serial office, or sends it after delayMs.
+    void answerAfter(int delayMs, QTcpSocket *socket, std::function<void()> deliver);
+    void serveNextWaiting();
 
     struct FaultEntry {
         QByteArray method;
@@ -227,10 +244,18 @@ private:
     int _idCounter = 0;
     int _tokenCounter = 0;
     std::function<QDateTime()> _clock;
+    struct WaitingAnswer {
+        QPointer<QTcpSocket> socket;
+        int delayMs; // after its turn
+        std::function<void()> deliver;
+    };
     QList<std::chrono::milliseconds> _serialPaces;
     qsizetype _serialServed = 0;
     Connections _connections = Connections::keptAlive;
-    std::chrono::steady_clock::time_point _serialFreeAt;
+    Picking _picking = Picking::oldest;
+    std::mt19937 _picks;
+    QList<WaitingAnswer> _waitingAnswers;
+    bool _serving = false;
 };
 
 } // namespace tamrik

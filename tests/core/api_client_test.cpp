@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "support/async.h"
 #include "support/fake_secure_storage.h"
+#include "support/scaled_limits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,8 @@
 namespace tamrik {
 namespace {
 using test::await;
+using test::scaledLimits;
+using test::scaledTime;
 using Access = BackOfficeRouter::Access;
 
 // Long enough for loopback, short enough that a test never waits seconds.
@@ -185,7 +188,15 @@ protected:
             path, [status, body](BackOfficeRequest &) { return BackOfficeReply::raw(status, body); }, access);
     }
 
-    static ApiException apiError(QCoro::Task<QJsonValue> &&task)
+    // GET /t/paged serves items a page at a time, as the office's lists do.
+    void servePaged(const QJsonArray &items)
+    {
+        office.router().get(
+            QStringLiteral("/t/paged"), [items](BackOfficeRequest &r) { return r.office.paged(r, items); },
+            Access::Public);
+    }
+
+    template <typename T> static ApiException apiError(QCoro::Task<T> &&task)
     {
         try {
             await(std::move(task));
@@ -911,8 +922,7 @@ TEST_F(ApiClientTest, GetAllFollowsTotalPagesOrFullPages)
         office.clearRequests();
         office.setPagingMeta(c.meta);
         const QJsonArray all = numbers(0, c.items);
-        office.router().get(
-            QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+        servePaged(all);
         EXPECT_EQ(await(api->getAll(QStringLiteral("/t/paged"))), all) << c.name;
         EXPECT_EQ(office.requestCount("GET", QStringLiteral("/t/paged")), c.expectedRequests) << c.name;
     }
@@ -964,8 +974,7 @@ TEST_F(ApiClientTest, GetAllStopsOnBadItemsAndAfter200Pages)
 TEST_F(ApiClientTest, PagesAfterTheFirstAreAskedForAheadAFewAtATimeAndReadInOrder)
 {
     const QJsonArray all = numbers(0, 1950);
-    office.router().get(
-        QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+    servePaged(all);
     // The first two answers are held back: what the client asks for meanwhile shows how far it reads ahead.
     constexpr int kHeldMs = 500;
     office.setFault(QStringLiteral("/t/paged"), BackOfficeFault::delayed(kHeldMs).only(2));
@@ -1016,26 +1025,20 @@ TEST_F(ApiClientTest, ASerialBackOfficeGivesEveryPageOfTwoListsReadAtOnce)
     EXPECT_EQ(await(std::move(customersRead)), customers);
 }
 
-// The program's own limits with a second of them made this long, so a serial office's pace can be told in
-// the program's seconds without waiting them.
-ApiTimeouts scaledLimits(std::chrono::milliseconds second)
-{
-    const auto scaled = [second](std::chrono::milliseconds limit) { return second * limit.count() / 1000; };
-    return {scaled(kApiTimeouts.connect), scaled(kApiTimeouts.send), scaled(kApiTimeouts.receive),
-            scaled(kApiTimeouts.total), scaled(kApiTimeouts.getStall)};
-}
-
 TEST_F(ApiClientTest, ASerialBackOfficeSlowerThanASixthOfTheSilenceGivesTheWholeListInOrder)
 {
-    // Six pages go out at once and the office serves them one after another: the sixth is answered six
-    // paces after it went out. Each answer shows the office is getting to the pages behind it.
+    // Six pages go out at once and the office serves them one at a time: in the order they came, the sixth
+    // is answered six paces after it went out; taken at random or newest first, a page may wait many more.
+    // Each answer shows the office is getting to the other pages of the list.
     using namespace std::chrono_literals;
     constexpr auto kSecond = 20ms;
     using Connections = TestBackOffice::Connections;
+    using Picking = TestBackOffice::Picking;
     struct Case {
         const char *name;
         QList<std::chrono::milliseconds> paces; // in the program's seconds, each page the next
         Connections connections;
+        Picking picking = Picking::oldest;
     };
     const std::vector<Case> cases{
         {"3.5 s a page, closed after each answer", {3500ms}, Connections::closedAfterEachAnswer},
@@ -1043,16 +1046,30 @@ TEST_F(ApiClientTest, ASerialBackOfficeSlowerThanASixthOfTheSilenceGivesTheWhole
         {"8 s a page, closed after each answer", {8000ms}, Connections::closedAfterEachAnswer},
         {"8 s a page, kept alive", {8000ms}, Connections::keptAlive},
         {"1 s, 6 s, 1 s, ...", {1000ms, 6000ms, 1000ms}, Connections::closedAfterEachAnswer},
+        {"at random, 2 s a page, kept alive", {2000ms}, Connections::keptAlive, Picking::atRandom},
+        {"at random, 3.5 s a page, closed after each answer",
+         {3500ms},
+         Connections::closedAfterEachAnswer,
+         Picking::atRandom},
+        {"at random, 8 s a page, kept alive", {8000ms}, Connections::keptAlive, Picking::atRandom},
+        {"newest first, 2 s a page, closed after each answer",
+         {2000ms},
+         Connections::closedAfterEachAnswer,
+         Picking::newest},
+        {"newest first, 3.5 s a page, kept alive", {3500ms}, Connections::keptAlive, Picking::newest},
+        {"newest first, 8 s a page, closed after each answer",
+         {8000ms},
+         Connections::closedAfterEachAnswer,
+         Picking::newest},
     };
-    const QJsonArray all = numbers(0, 1200);
-    office.router().get(
-        QStringLiteral("/t/paged"), [all](BackOfficeRequest &r) { return r.office.paged(r, all); }, Access::Public);
+    const QJsonArray all = numbers(0, 2000);
+    servePaged(all);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QList<std::chrono::milliseconds> paces;
         for (const std::chrono::milliseconds pace : c.paces)
-            paces.append(kSecond * pace.count() / 1000);
-        office.setSerial(paces, c.connections);
+            paces.append(scaledTime(kSecond, pace));
+        office.setSerial(paces, c.connections, {c.picking});
         ApiClient serial(store, office.baseUrl(), scaledLimits(kSecond));
         try {
             EXPECT_EQ(await(serial.getAll(QStringLiteral("/t/paged"))), all);
@@ -1084,6 +1101,96 @@ TEST_F(ApiClientTest, AListWhosePagesAskedAheadNeverAnswerFailsWithinOneSilence)
     EXPECT_LT(raw.requests, 1 + kPagesInFlight) << "pages that had not gone out are not sent after the failure";
 }
 
+// How long after the clock's start the request failed; -1 when it was answered.
+QCoro::Task<qint64> failedAt(QCoro::Task<QJsonValue> request, const QElapsedTimer &clock)
+{
+    try {
+        co_await std::move(request);
+    } catch (const NetworkException &) {
+        co_return clock.elapsed();
+    }
+    co_return -1;
+}
+
+TEST_F(ApiClientTest, ARequestNeverAnsweredWaitsOnlyItsOwnSilenceWhileAListComesIn)
+{
+    // A sale sent while the pages of a list keep coming from an office that serves one at a time: no answer to
+    // another request tells anything of the sale's, so it is given up one silence after it went out.
+    using namespace std::chrono_literals;
+    constexpr auto kSecond = 30ms;
+    const ApiTimeouts limits = scaledLimits(kSecond);
+    const QJsonArray all = numbers(0, 2000);
+    servePaged(all);
+    office.setFault("POST", QStringLiteral("/t/sales"), BackOfficeFault::delayed(int(limits.total.count()) * 2));
+    office.setSerial(scaledTime(kSecond, 8000ms));
+    ApiClient serial(store, office.baseUrl(), limits);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 saleReceived = -1;
+    QObject scope;
+    QObject::connect(&office, &TestBackOffice::requestReceived, &scope, [&](const LoggedRequest &r) {
+        if (r.method == "POST")
+            saleReceived = clock.elapsed();
+    });
+    std::optional<QCoro::Task<qint64>> sale;
+    int pagesRead = 0;
+    // After the second page: the pages asked ahead are made before the sale, and answered while it waits.
+    ApiClient::PageReader onPage = [&](const QJsonArray &) {
+        if (++pagesRead == 2)
+            sale.emplace(failedAt(serial.postData(QStringLiteral("/t/sales"), QJsonObject{}), clock));
+    };
+    await(serial.forEachPage(QStringLiteral("/t/paged"), {}, onPage));
+    ASSERT_TRUE(sale);
+    const qint64 failed = await(std::move(*sale));
+    ASSERT_GE(failed, 0) << "the sale was answered";
+    ASSERT_GE(saleReceived, 0);
+    EXPECT_LT(failed - saleReceived, (limits.receive * 3 / 2).count())
+        << "given up within its own silence, not kept waiting by the pages' answers";
+}
+
+TEST_F(ApiClientTest, AStalledPagesSecondTryWaitsAmongTheListsPages)
+{
+    // The third page's answer stops half-way and the page is asked again; the office, serving one at a time
+    // in the order they came, has the pages sent meanwhile before the second try, which hears it at work on
+    // them.
+    using namespace std::chrono_literals;
+    constexpr auto kSecond = 20ms;
+    const QJsonArray all = numbers(0, 2000);
+    servePaged(all);
+    office.setFault("GET", QStringLiteral("/t/paged"),
+                    BackOfficeFault::stalled().forQuery(QStringLiteral("page"), QStringLiteral("3")).only(1));
+    office.setSerial(scaledTime(kSecond, 8000ms));
+    ApiClient serial(store, office.baseUrl(), scaledLimits(kSecond));
+    try {
+        EXPECT_EQ(await(serial.getAll(QStringLiteral("/t/paged"))), all);
+    } catch (const NetworkException &) {
+        ADD_FAILURE() << "the list failed";
+    }
+    int thirdAsked = 0;
+    for (const LoggedRequest &r : office.requests("GET", QStringLiteral("/t/paged")))
+        thirdAsked += r.queryValue(QStringLiteral("page")) == QStringLiteral("3");
+    EXPECT_EQ(thirdAsked, 2) << "the stalled page went once more";
+}
+
+TEST_F(ApiClientTest, AnOfficeServingAtRandomThatStopsAnsweringFailsTheListSoonAfterItsLastAnswer)
+{
+    // Five answers, then the office hangs on the next request it takes for longer than the test: the pages
+    // still out wait one silence after the last answer (a second try would add one more), not their deadline.
+    using namespace std::chrono_literals;
+    constexpr auto kSecond = 20ms;
+    const ApiTimeouts limits = scaledLimits(kSecond);
+    const std::chrono::milliseconds pace = scaledTime(kSecond, 3500ms);
+    const QJsonArray all = numbers(0, 2000);
+    servePaged(all);
+    office.setSerial({pace, pace, pace, pace, pace, 10 * limits.total}, TestBackOffice::Connections::keptAlive,
+                     {TestBackOffice::Picking::atRandom});
+    ApiClient serial(store, office.baseUrl(), limits);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(await(serial.getAll(QStringLiteral("/t/paged"))), NetworkException);
+    EXPECT_LT(clock.elapsed(), (5 * pace + 2 * limits.receive).count());
+}
+
 TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
 {
     const QJsonArray all = numbers(0, 2000);
@@ -1095,16 +1202,38 @@ TEST_F(ApiClientTest, AFailedPageAmongThoseAskedAheadFailsTheWholeList)
             return r.office.paged(r, all);
         },
         Access::Public);
-    for (const bool serial : {false, true}) {
-        SCOPED_TRACE(serial ? "a serial office" : "an office that serves many at once");
+    using Picking = TestBackOffice::Picking;
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds pace;
+        Picking picking;
+        bool dropped = false; // the failed page's connection closes without an answer, its second try's too
+    };
+    const std::chrono::milliseconds serial(20);
+    for (const Case &c : {Case{"an office that serves many at once", std::chrono::milliseconds(0), Picking::oldest},
+                          Case{"a serial office", serial, Picking::oldest},
+                          Case{"a serial office at random", serial, Picking::atRandom},
+                          Case{"a serial office that drops it", serial, Picking::oldest, true},
+                          Case{"a serial office at random that drops it", serial, Picking::atRandom, true}}) {
+        SCOPED_TRACE(c.name);
         // Served one at a time, the pages after the failed one would take their turns before the list ended.
-        office.setSerial(std::chrono::milliseconds(serial ? 20 : 0));
+        office.setSerial(c.pace, TestBackOffice::Connections::keptAlive, {c.picking});
+        office.clearFaults();
+        if (c.dropped)
+            office.setFault("GET", QStringLiteral("/t/paged"),
+                            BackOfficeFault::dropped().forQuery(QStringLiteral("page"), QStringLiteral("4")));
         office.clearRequests();
         int pagesRead = 0;
         ApiClient::PageReader onPage = [&pagesRead](const QJsonArray &) { ++pagesRead; };
-        EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), ApiException);
+        if (c.dropped)
+            EXPECT_THROW(await(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)), NetworkException);
+        else
+            EXPECT_EQ(apiError(api->forEachPage(QStringLiteral("/t/paged"), {}, onPage)).message(),
+                      QStringLiteral("boom"));
         EXPECT_EQ(pagesRead, 3) << "nothing after the failed page is handed over";
-        if (serial) {
+        // Taken at random, or with the dropped page's second try behind them, all of them may have gone out
+        // before the failure was known.
+        if (c.pace.count() > 0 && c.picking == Picking::oldest && !c.dropped) {
             EXPECT_LT(office.requestCount("GET", QStringLiteral("/t/paged")), 1 + kPagesInFlight)
                 << "the pages asked ahead are not waited for";
         }

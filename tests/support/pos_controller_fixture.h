@@ -150,6 +150,7 @@ protected:
     Preferences prefs{prefsDir.filePath(QStringLiteral("preferences.json"))};
     FakeSecureStorage secure;
     TokenStore tokens{secure, prefs};
+    ApiTimeouts apiTimeouts = kFastTimeouts; // a fixture's constructor may give the client others
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<CatalogService> catalog;
     std::unique_ptr<SalesService> sales;
@@ -167,7 +168,7 @@ protected:
     {
         ASSERT_TRUE(office.start());
         office.setAuthRequired(false);
-        api = std::make_unique<ApiClient>(tokens, office.baseUrl(), kFastTimeouts);
+        api = std::make_unique<ApiClient>(tokens, office.baseUrl(), apiTimeouts);
         catalog = std::make_unique<CatalogService>(*api);
         sales = std::make_unique<SalesService>(*api);
         shifts = std::make_unique<ShiftService>(*api);

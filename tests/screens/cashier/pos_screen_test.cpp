@@ -11,6 +11,7 @@
 #include "support/accessibility.h"
 #include "support/contrast.h"
 #include "support/review_shot.h"
+#include "support/scaled_limits.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -257,6 +258,61 @@ TEST_F(PosScreenLayout, BesideTheSpinnerHowManyProductsWereReadOfHowManyAsPagesA
         for (const QString &count : c.counts)
             expected.append(c.title + QLatin1Char('\n') + count);
         EXPECT_EQ(shownTexts.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        EXPECT_TRUE(shown(QStringLiteral("productGrid")));
+    }
+}
+
+namespace {
+
+// A shop's server that serves one request at a time, taking the waiting ones in no order, as threads that
+// wait for one lock do; the program's own limits, a second of them this long.
+constexpr std::chrono::milliseconds kSerialSecond(20);
+
+class PosScreenAtASerialOffice : public PosScreenTest
+{
+protected:
+    PosScreenAtASerialOffice() { apiTimeouts = scaledLimits(kSerialSecond); }
+};
+
+} // namespace
+
+TEST_F(PosScreenAtASerialOffice, TheFirstSignInCountsThePagesAsTheyComeAndEndsWithTheWholeCatalog)
+{
+    using namespace std::chrono_literals;
+    office.addBulkProducts(1950); // 1961 with the demo's own, in twenty pages
+    const QJsonArray all = office.collection(TestBackOffice::kProducts);
+    const qsizetype products = all.size();
+    const auto active = std::count_if(all.begin(), all.end(), [](const QJsonValue &p) {
+        return p.toObject().value(QStringLiteral("isActive")).toBool();
+    });
+    for (const quint32 seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        if (window) { // a first sign-in again: nothing held, nothing cached
+            window.reset();
+            for (const QString &name : {QStringLiteral("catalog.json"), QStringLiteral("catalog.json.bak")})
+                QFile::remove(filePath(name));
+            makeController();
+        }
+        office.setSerial(scaledTime(kSerialSecond, 3500ms), TestBackOffice::Connections::keptAlive,
+                         {TestBackOffice::Picking::atRandom, seed});
+        open({1280, 720}, QStringLiteral("en"), false);
+        auto *label = find<QLabel>(QStringLiteral("loadingProgress"));
+        ASSERT_TRUE(label);
+        QStringList shownTexts;
+        QObject::connect(&pos->catalogProgress(), &ChangeNotifier::changed, window.get(), [&] {
+            if (label->isVisible())
+                shownTexts.append(label->text());
+        });
+        await(pos->init());
+        settle();
+        const QLocale english(QLocale::English);
+        QStringList expected;
+        for (qsizetype read = 100; read < products + 100; read += 100)
+            expected.append(QStringLiteral("Loading products\n%1 of %2")
+                                .arg(english.toString(std::min(read, products)), english.toString(products)));
+        EXPECT_EQ(shownTexts.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+        EXPECT_FALSE(pos->loadError());
+        EXPECT_EQ(pos->products().size(), active) << "every active product";
         EXPECT_TRUE(shown(QStringLiteral("productGrid")));
     }
 }
