@@ -152,6 +152,8 @@ KdsScreen::KdsScreen(PosScope scope, std::chrono::milliseconds interval, const C
     _grid->setStyleSheet(stepButtonSheet());
     _gridLayout = new TileGridLayout(kTileWidth, kTileHeight, kTileGap, _grid);
     _gridLayout->setContentsMargins(kTileGap, kTileGap, kTileGap, kTileGap);
+    // The tickets' bands follow their widths once the grid has placed them all.
+    connect(_gridLayout, &TileGridLayout::arranged, _grid, [this] { KdsTicket::shareBands(_grid); });
     scroll->setWidget(_grid);
     _body->insertWidget(GridPage, scroll);
 
@@ -321,6 +323,7 @@ void KdsScreen::rebuild()
     for (KdsTicket *ticket : std::as_const(_tickets))
         previous.insert(ticket->view().id, ticket);
     _tickets.clear();
+    QList<KdsTicket *> fresh;
     const bool multiBranch = _multiBranch();
     for (const QJsonObject &order : std::as_const(_orders)) {
         const KdsTicketView view = _ticketView(order, multiBranch);
@@ -330,16 +333,23 @@ void KdsScreen::rebuild()
             ticket->setView(view, std::move(onStep));
         } else {
             ticket = new KdsTicket(view, std::move(onStep), _grid);
-            _gridLayout->addWidget(ticket);
+            fresh.append(ticket);
         }
-        _gridLayout->moveWidget(ticket, int(_tickets.size()));
         _tickets.append(ticket);
     }
+    // Qt lays out the whole grid each time a tile is shown under a shown grid: with its layout off the new
+    // tickets are shown one by one, and the grid is laid out once, on the next turn of the event loop.
+    _gridLayout->setEnabled(false);
+    _gridLayout->setWidgets(QList<QWidget *>(_tickets.cbegin(), _tickets.cend()));
+    for (KdsTicket *ticket : std::as_const(fresh)) {
+        if (ticket->isHidden()) // under a hidden grid they show with it
+            ticket->show();
+    }
     for (KdsTicket *gone : std::as_const(previous)) {
-        _gridLayout->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
     }
+    _gridLayout->setEnabled(true);
     KdsTicket::shareBands(_grid);
     if (_tickets.isEmpty()) {
         _emptyText->setText(t(u"No kitchen orders right now", u"لا توجد طلبات في المطبخ حالياً"));
