@@ -149,7 +149,7 @@ KdsScreen::KdsScreen(PosScope scope, std::chrono::milliseconds interval, const C
     scroll->setWidgetResizable(true);
     _grid = new QWidget;
     _grid->setObjectName(QStringLiteral("kdsGrid"));
-    _grid->setStyleSheet(stepButtonSheet());
+    _grid->setStyleSheet(stepButtonSheet() + KdsTicket::styleSheet());
     _gridLayout = new TileGridLayout(kTileWidth, kTileHeight, kTileGap, _grid);
     _gridLayout->setContentsMargins(kTileGap, kTileGap, kTileGap, kTileGap);
     // The tickets' bands follow their widths once the grid has placed them all.

@@ -43,18 +43,6 @@ QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
     return font;
 }
 
-// A slim bar without arrows: a faint track and a grey handle.
-QString itemsBarSheet()
-{
-    return QStringLiteral(
-               "QScrollBar:vertical { background: %1; width: %3px; border: none; border-radius: %4px; margin: 0; }"
-               "QScrollBar::handle:vertical { background: %2; border-radius: %4px; min-height: 24px; }"
-               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(cssColor(kSecondaryGrey, 0.10), cssColor(kSecondaryGrey, 0.55), QString::number(kItemsBarWidth),
-             QString::number(kItemsBarWidth / 2));
-}
-
 } // namespace
 
 // The items drawn in one widget: a ticket grid of a hundred orders would otherwise need thousands of labels.
@@ -220,7 +208,6 @@ private:
             if (!_bar) {
                 _bar = new QScrollBar(Qt::Vertical, this);
                 _bar->setObjectName(QStringLiteral("kdsItemsBar"));
-                _bar->setStyleSheet(itemsBarSheet());
                 connect(_bar, &QScrollBar::valueChanged, this, [this](int value) {
                     if (value != _offset)
                         scrollTo(value);
@@ -282,6 +269,21 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     body->addWidget(_button);
 
     setView(view, std::move(onStep));
+}
+
+QString KdsTicket::styleSheet()
+{
+    // The items' bar: slim, without arrows, a faint track and a grey handle.
+    return QStringLiteral("QScrollBar#kdsItemsBar:vertical { background: %1; width: %3px; border: none; "
+                          "border-radius: %4px; margin: 0; }"
+                          "QScrollBar#kdsItemsBar::handle:vertical { background: %2; border-radius: %4px; "
+                          "min-height: 24px; margin: 0; }"
+                          "QScrollBar#kdsItemsBar::add-line:vertical, QScrollBar#kdsItemsBar::sub-line:vertical "
+                          "{ height: 0; border: none; }"
+                          "QScrollBar#kdsItemsBar::add-page:vertical, QScrollBar#kdsItemsBar::sub-page:vertical "
+                          "{ background: none; }")
+        .arg(cssColor(kSecondaryGrey, 0.10), cssColor(kSecondaryGrey, 0.55), QString::number(kItemsBarWidth),
+             QString::number(kItemsBarWidth / 2));
 }
 
 void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)

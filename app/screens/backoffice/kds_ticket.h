@@ -59,6 +59,9 @@ public:
     // the one shown that needs the most lines at its width. A ticket with a parent leaves its band to this;
     // whoever places the tickets calls it once they have all moved, came or went, or changed.
     static void shareBands(QWidget *parent);
+    // The looks of a ticket's parts that a style sheet gives, set once on the widget that holds the tickets:
+    // a sheet of its own on a part of each of thousands of tickets is parsed and matched for each.
+    static QString styleSheet();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
