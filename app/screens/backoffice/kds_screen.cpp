@@ -239,9 +239,13 @@ int KdsScreen::_waitMinutes(const QJsonObject &order) const
 
 QColor KdsScreen::_accent(const QJsonObject &order) const
 {
+    return accentAfter(order, _waitMinutes(order));
+}
+
+QColor KdsScreen::accentAfter(const QJsonObject &order, int wait)
+{
     if (order.value(QStringLiteral("kitchenStatus")) == QLatin1String("ready"))
         return QColor(kReadyOrange);
-    const int wait = _waitMinutes(order);
     if (wait >= kLateMinutes)
         return QColor(kLateRed);
     if (wait >= kSlowMinutes)
@@ -272,7 +276,12 @@ QString KdsScreen::_orderTypeAr(const QString &orderType)
     return globalText(QStringLiteral("Dine-in"), QStringLiteral("محلي"));
 }
 
-KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch) const
+KdsScreen::TicketTexts KdsScreen::ticketTexts() const
+{
+    return {uiIsEnglish(this), t(u" · Table ", u" · طاولة "), t(u"%1m", u"%1د"), t(u"Item", u"صنف")};
+}
+
+KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch, const TicketTexts &texts) const
 {
     KdsTicketView view;
     view.id = jsonTextForm(order.value(QStringLiteral("id")));
@@ -287,10 +296,11 @@ KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch)
     view.typeText = _orderTypeAr(order.value(QStringLiteral("orderType")).toString());
     const QString table = jsonTextForm(order.value(QStringLiteral("tableNumber")));
     if (!table.isEmpty())
-        view.typeText += t(u" · Table ", u" · طاولة ") + table;
-    view.waitText = t(u"%1m", u"%1د").arg(_waitMinutes(order));
-    view.accent = _accent(order);
-    const QString fallbackName = t(u"Item", u"صنف");
+        view.typeText += texts.table + table;
+    const int wait = _waitMinutes(order);
+    view.waitText = texts.minutes.arg(wait);
+    view.accent = accentAfter(order, wait);
+    const QString &fallbackName = texts.item;
     for (const QJsonValue &value : order.value(QStringLiteral("items")).toArray()) {
         const QJsonObject item = value.toObject();
         QJsonValue name = item.value(QStringLiteral("product")).toObject().value(QStringLiteral("name"));
@@ -301,7 +311,7 @@ KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch)
                            jsonTextForm(item.value(QStringLiteral("notes")))});
     }
     const Step step = _step(order);
-    view.buttonLabel = uiText(this, step.english, step.arabic);
+    view.buttonLabel = texts.english ? step.english : step.arabic;
     return view;
 }
 
@@ -325,8 +335,9 @@ void KdsScreen::rebuild()
     _tickets.clear();
     QList<KdsTicket *> fresh;
     const bool multiBranch = _multiBranch();
+    const TicketTexts texts = ticketTexts();
     for (const QJsonObject &order : std::as_const(_orders)) {
-        const KdsTicketView view = _ticketView(order, multiBranch);
+        const KdsTicketView view = _ticketView(order, multiBranch, texts);
         auto onStep = [this, order] { _advance(order); };
         KdsTicket *ticket = previous.take(view.id);
         if (ticket) {
