@@ -2,6 +2,7 @@
 // 150 ms; inventory, 20,000 rows: their cells and the apply within 300 ms; customers, 10,000 for a manager
 // (edit and suspend on every row): an apply within 300 ms; the kitchen grid of 100 orders of 10 items
 // rebuilt (on every poll) within 50 ms.
+#include "kitchen_orders.h"
 #include "qt_benchmark_main.h"
 
 #include "components/records_model.h"
@@ -20,7 +21,6 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -163,36 +163,6 @@ void BM_CustomersApply10kManager(benchmark::State &state)
 }
 BENCHMARK(BM_CustomersApply10kManager)->Unit(benchmark::kMillisecond);
 
-// Two answers of one poll apart: the same orders a minute older, the pending ones now being prepared. With
-// freshIds every order is a new one.
-QList<QJsonObject> kitchenOrders(int count, int items, int answer = 0, bool freshIds = false)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(answer % 2 ? 60 : 0);
-    QList<QJsonObject> orders;
-    for (int i = 0; i < count; ++i) {
-        QJsonArray lines;
-        for (int j = 0; j < items; ++j)
-            lines.append(QJsonObject{{QStringLiteral("quantity"), 1 + j % 3},
-                                     {QStringLiteral("product"),
-                                      QJsonObject{{QStringLiteral("name"), QStringLiteral("شاورما دجاج %1").arg(j)}}},
-                                     {QStringLiteral("notes"), j % 4 == 0 ? QStringLiteral("بدون بصل") : QString()}});
-        orders.append(QJsonObject{{QStringLiteral("id"), freshIds ? QStringLiteral("kds-%1-%2").arg(answer).arg(i)
-                                                                  : QStringLiteral("kds-%1").arg(i)},
-                                  {QStringLiteral("invoiceNumber"), QStringLiteral("INV-%1").arg(1000 + i)},
-                                  {QStringLiteral("kitchenStatus"), i % 3 == 0   ? QStringLiteral("ready")
-                                                                    : answer % 2 ? QStringLiteral("preparing")
-                                                                                 : QStringLiteral("pending")},
-                                  {QStringLiteral("orderType"), QStringLiteral("dine_in")},
-                                  {QStringLiteral("tableNumber"), QString::number(i % 20)},
-                                  {QStringLiteral("createdAt"), now.addSecs(-60 * (i % 20)).toString(Qt::ISODate)},
-                                  {QStringLiteral("warehouse"),
-                                   QJsonObject{{QStringLiteral("id"), QStringLiteral("wh-%1").arg(i % 2)},
-                                               {QStringLiteral("name"), QStringLiteral("Branch %1").arg(i % 2)}}},
-                                  {QStringLiteral("items"), lines}});
-    }
-    return orders;
-}
-
 // What the event loop does after a poll's answer: old tickets deleted, new ones shown, all laid out and drawn.
 // Delivering only some kinds of posted events would leave the rest queued for good, and every later rebuild
 // would scan them.
@@ -218,7 +188,9 @@ void BM_KdsGrid100x10(benchmark::State &state)
     KdsScreen screen(PosScope{});
     screen.resize(1600, 1000);
     screen.show();
-    QList<QJsonObject> answers[2] = {kitchenOrders(100, 10, 0, freshIds), kitchenOrders(100, 10, 1, freshIds)};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<QJsonObject> answers[2] = {bench::kitchenOrders(100, 10, now, 0, freshIds),
+                                     bench::kitchenOrders(100, 10, now, 1, freshIds)};
     int answer = 0;
     for (int i = 0; i < state.range(0); ++i) {
         screen.applyOrders(answers[++answer % 2]);

@@ -1,5 +1,6 @@
 #include "components/tile_grid_layout.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <cmath>
@@ -32,6 +33,41 @@ void TileGridLayout::moveWidget(QWidget *widget, int index)
             return;
         }
     }
+}
+
+void TileGridLayout::setWidgets(const QList<QWidget *> &widgets)
+{
+    // Each widget's item, or none once it has its place in the new list.
+    QHash<QWidget *, QLayoutItem *> held;
+    held.reserve(_items.size());
+    QList<QLayoutItem *> dropped;
+    for (QLayoutItem *item : std::as_const(_items)) {
+        if (item->widget())
+            held.insert(item->widget(), item);
+        else
+            dropped.append(item);
+    }
+    QList<QLayoutItem *> items;
+    items.reserve(widgets.size());
+    for (QWidget *widget : widgets) {
+        const auto found = held.constFind(widget);
+        if (found != held.cend() && !found.value())
+            continue; // named twice: one widget, one item
+        QLayoutItem *item = found != held.cend() ? found.value() : nullptr;
+        if (!item) {
+            // While the old list is still the layout's: a widget laid out before is looked for there.
+            addChildWidget(widget);
+            item = new QWidgetItemV2(widget);
+        }
+        held.insert(widget, nullptr);
+        items.append(item);
+    }
+    const bool changed = items != _items;
+    _items = std::move(items);
+    qDeleteAll(held);
+    qDeleteAll(dropped);
+    if (changed)
+        invalidate();
 }
 
 QLayoutItem *TileGridLayout::takeAt(int index)
@@ -93,6 +129,7 @@ void TileGridLayout::setGeometry(const QRect &rect)
     QLayout::setGeometry(rect);
     // Inside the margins: tiles keep their distance from the page's edges.
     arrange(contentsRect(), true);
+    emit arranged();
 }
 
 } // namespace tamrik

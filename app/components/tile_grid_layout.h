@@ -16,6 +16,11 @@ public:
     void addItem(QLayoutItem *item) override;
     // Moves widget (already in this layout) to position index among the items.
     void moveWidget(QWidget *widget, int index);
+    // Holds exactly these widgets, each once, in this order, in one pass: those it held keep their items, new
+    // ones are added as addWidget adds them, and the items of the others are dropped, their widgets left as
+    // removeWidget leaves them. Lays out again only when that changed anything. For a grid of thousands of
+    // tiles: moving them one at a time searches the list for each.
+    void setWidgets(const QList<QWidget *> &widgets);
     int count() const override { return int(_items.size()); }
     QLayoutItem *itemAt(int index) const override { return _items.value(index); }
     QLayoutItem *takeAt(int index) override;
@@ -27,6 +32,11 @@ public:
     void setGeometry(const QRect &rect) override;
 
     int columnsFor(int width) const;
+
+signals:
+    // After every pass that placed the tiles: tiles whose looks depend on each other's size follow then,
+    // all at once.
+    void arranged();
 
 private:
     int arrange(const QRect &rect, bool apply) const;

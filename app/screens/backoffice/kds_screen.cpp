@@ -149,9 +149,11 @@ KdsScreen::KdsScreen(PosScope scope, std::chrono::milliseconds interval, const C
     scroll->setWidgetResizable(true);
     _grid = new QWidget;
     _grid->setObjectName(QStringLiteral("kdsGrid"));
-    _grid->setStyleSheet(stepButtonSheet());
+    _grid->setStyleSheet(stepButtonSheet() + KdsTicket::styleSheet());
     _gridLayout = new TileGridLayout(kTileWidth, kTileHeight, kTileGap, _grid);
     _gridLayout->setContentsMargins(kTileGap, kTileGap, kTileGap, kTileGap);
+    // The tickets' bands follow their widths once the grid has placed them all.
+    connect(_gridLayout, &TileGridLayout::arranged, _grid, [this] { KdsTicket::shareBands(_grid); });
     scroll->setWidget(_grid);
     _body->insertWidget(GridPage, scroll);
 
@@ -237,9 +239,13 @@ int KdsScreen::_waitMinutes(const QJsonObject &order) const
 
 QColor KdsScreen::_accent(const QJsonObject &order) const
 {
+    return accentAfter(order, _waitMinutes(order));
+}
+
+QColor KdsScreen::accentAfter(const QJsonObject &order, int wait)
+{
     if (order.value(QStringLiteral("kitchenStatus")) == QLatin1String("ready"))
         return QColor(kReadyOrange);
-    const int wait = _waitMinutes(order);
     if (wait >= kLateMinutes)
         return QColor(kLateRed);
     if (wait >= kSlowMinutes)
@@ -270,7 +276,12 @@ QString KdsScreen::_orderTypeAr(const QString &orderType)
     return globalText(QStringLiteral("Dine-in"), QStringLiteral("محلي"));
 }
 
-KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch) const
+KdsScreen::TicketTexts KdsScreen::ticketTexts() const
+{
+    return {uiIsEnglish(this), t(u" · Table ", u" · طاولة "), t(u"%1m", u"%1د"), t(u"Item", u"صنف")};
+}
+
+KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch, const TicketTexts &texts) const
 {
     KdsTicketView view;
     view.id = jsonTextForm(order.value(QStringLiteral("id")));
@@ -285,10 +296,11 @@ KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch)
     view.typeText = _orderTypeAr(order.value(QStringLiteral("orderType")).toString());
     const QString table = jsonTextForm(order.value(QStringLiteral("tableNumber")));
     if (!table.isEmpty())
-        view.typeText += t(u" · Table ", u" · طاولة ") + table;
-    view.waitText = t(u"%1m", u"%1د").arg(_waitMinutes(order));
-    view.accent = _accent(order);
-    const QString fallbackName = t(u"Item", u"صنف");
+        view.typeText += texts.table + table;
+    const int wait = _waitMinutes(order);
+    view.waitText = texts.minutes.arg(wait);
+    view.accent = accentAfter(order, wait);
+    const QString &fallbackName = texts.item;
     for (const QJsonValue &value : order.value(QStringLiteral("items")).toArray()) {
         const QJsonObject item = value.toObject();
         QJsonValue name = item.value(QStringLiteral("product")).toObject().value(QStringLiteral("name"));
@@ -299,7 +311,7 @@ KdsTicketView KdsScreen::_ticketView(const QJsonObject &order, bool multiBranch)
                            jsonTextForm(item.value(QStringLiteral("notes")))});
     }
     const Step step = _step(order);
-    view.buttonLabel = uiText(this, step.english, step.arabic);
+    view.buttonLabel = texts.english ? step.english : step.arabic;
     return view;
 }
 
@@ -321,25 +333,34 @@ void KdsScreen::rebuild()
     for (KdsTicket *ticket : std::as_const(_tickets))
         previous.insert(ticket->view().id, ticket);
     _tickets.clear();
+    QList<KdsTicket *> fresh;
     const bool multiBranch = _multiBranch();
+    const TicketTexts texts = ticketTexts();
     for (const QJsonObject &order : std::as_const(_orders)) {
-        const KdsTicketView view = _ticketView(order, multiBranch);
+        const KdsTicketView view = _ticketView(order, multiBranch, texts);
         auto onStep = [this, order] { _advance(order); };
         KdsTicket *ticket = previous.take(view.id);
         if (ticket) {
             ticket->setView(view, std::move(onStep));
         } else {
             ticket = new KdsTicket(view, std::move(onStep), _grid);
-            _gridLayout->addWidget(ticket);
+            fresh.append(ticket);
         }
-        _gridLayout->moveWidget(ticket, int(_tickets.size()));
         _tickets.append(ticket);
     }
+    // Qt lays out the whole grid each time a tile is shown under a shown grid: with its layout off the new
+    // tickets are shown one by one, and the grid is laid out once, on the next turn of the event loop.
+    _gridLayout->setEnabled(false);
+    _gridLayout->setWidgets(QList<QWidget *>(_tickets.cbegin(), _tickets.cend()));
+    for (KdsTicket *ticket : std::as_const(fresh)) {
+        if (ticket->isHidden()) // under a hidden grid they show with it
+            ticket->show();
+    }
     for (KdsTicket *gone : std::as_const(previous)) {
-        _gridLayout->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
     }
+    _gridLayout->setEnabled(true);
     KdsTicket::shareBands(_grid);
     if (_tickets.isEmpty()) {
         _emptyText->setText(t(u"No kitchen orders right now", u"لا توجد طلبات في المطبخ حالياً"));

@@ -73,7 +73,17 @@ private:
     QString t(const char16_t *english, const char16_t *arabic) const;
     std::shared_ptr<PosController> controller() const;
     void rebuild();
-    KdsTicketView _ticketView(const QJsonObject &order, bool multiBranch) const;
+    // The texts every ticket shows, in the window's language, looked up once for all the tickets.
+    struct TicketTexts {
+        bool english = false;
+        QString table;   // " · Table "
+        QString minutes; // "%1m"
+        QString item;    // an item without a name
+    };
+    TicketTexts ticketTexts() const;
+    // _accent for an order that has waited that many minutes.
+    static QColor accentAfter(const QJsonObject &order, int wait);
+    KdsTicketView _ticketView(const QJsonObject &order, bool multiBranch, const TicketTexts &texts) const;
     void showBusy();
 
     PosScope _scope;

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace tamrik {
 
 namespace {
@@ -41,18 +43,6 @@ QFont pixelFont(const QFont &base, int px, int weight, bool italic = false)
     return font;
 }
 
-// A slim bar without arrows: a faint track and a grey handle.
-QString itemsBarSheet()
-{
-    return QStringLiteral(
-               "QScrollBar:vertical { background: %1; width: %3px; border: none; border-radius: %4px; margin: 0; }"
-               "QScrollBar::handle:vertical { background: %2; border-radius: %4px; min-height: 24px; }"
-               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-        .arg(cssColor(kSecondaryGrey, 0.10), cssColor(kSecondaryGrey, 0.55), QString::number(kItemsBarWidth),
-             QString::number(kItemsBarWidth / 2));
-}
-
 } // namespace
 
 // The items drawn in one widget: a ticket grid of a hundred orders would otherwise need thousands of labels.
@@ -63,7 +53,8 @@ class KdsItemList : public QWidget
 public:
     explicit KdsItemList(QWidget *parent)
         : QWidget(parent), _badgeFont(pixelFont(font(), 13, 800)), _nameFont(pixelFont(font(), 14, 600)),
-          _notesFont(pixelFont(font(), 12, 400, true))
+          _notesFont(pixelFont(font(), 12, 400, true)),
+          _lineHeight(qMax(QFontMetrics(_badgeFont).height(), QFontMetrics(_nameFont).height()) + 2)
     {
         setObjectName(QStringLiteral("kdsItems"));
     }
@@ -74,12 +65,22 @@ public:
             return;
         _items = items;
         _accent = accent;
-        measure();
+        _metrics = QList<ItemMetrics>(items.size());
+        // A ticket not shown yet has no size worth wrapping the notes at: it is measured as it shows.
+        if (isVisible())
+            measure();
+        else
+            _stale = true;
         update();
     }
 
 protected:
     void resizeEvent(QResizeEvent *) override { measure(); }
+    void showEvent(QShowEvent *) override
+    {
+        if (_stale)
+            measure();
+    }
 
     void wheelEvent(QWheelEvent *event) override
     {
@@ -104,7 +105,8 @@ protected:
         QColor fill = _accent;
         fill.setAlphaF(0.15);
         int y = 0;
-        for (const KdsTicketItem &item : _items) {
+        for (qsizetype i = 0; i < _items.size(); ++i) {
+            const KdsTicketItem &item = _items[i];
             const QString badge = badgeText(item);
             const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + kBadgePadding;
             const int badgeHeight = lineHeight();
@@ -118,7 +120,7 @@ protected:
             p.setFont(_badgeFont);
             p.drawText(badgeRect, Qt::AlignCenter, badge);
 
-            const int start = textStart(item);
+            const int start = textStart(i);
             const int textWidth = qMax(0, area.width() - start);
             QRect nameRect(rtl ? area.left() : area.left() + start, y, textWidth, badgeHeight);
             p.setPen(QColor(kDarkText));
@@ -130,12 +132,12 @@ protected:
             y += badgeHeight;
             if (!item.notes.isEmpty()) {
                 // Notes are never cut: the kitchen reads every word ("no sugar" is often the last one).
-                const int notesHeight = notesRect(item, area.width()).height();
+                const int height = notesHeight(i, area.width());
                 p.setPen(QColor(kWarningAmber));
                 p.setFont(_notesFont);
-                p.drawText(QRect(nameRect.left(), y, textWidth, notesHeight), side | Qt::AlignTop | Qt::TextWordWrap,
+                p.drawText(QRect(nameRect.left(), y, textWidth, height), side | Qt::AlignTop | Qt::TextWordWrap,
                            screenText(item.notes));
-                y += notesHeight;
+                y += height;
             }
             y += kItemGap;
         }
@@ -143,23 +145,38 @@ protected:
 
 private:
     QString badgeText(const KdsTicketItem &item) const { return item.quantity + QChar(0x00D7); }
-    int textStart(const KdsTicketItem &item) const
+    int textStart(qsizetype index) const
     {
-        return QFontMetrics(_badgeFont).horizontalAdvance(badgeText(item)) + kBadgePadding + 8;
+        ItemMetrics &kept = _metrics[index];
+        if (kept.textStart < 0)
+            kept.textStart =
+                QFontMetrics(_badgeFont).horizontalAdvance(badgeText(_items.at(index))) + kBadgePadding + 8;
+        return kept.textStart;
     }
-    int lineHeight() const { return qMax(QFontMetrics(_badgeFont).height(), QFontMetrics(_nameFont).height()) + 2; }
-    // The notes wrapped to the room beside the badge, in an item area areaWidth wide.
-    QRect notesRect(const KdsTicketItem &item, int areaWidth) const
+    int lineHeight() const { return _lineHeight; }
+    // The height of the notes of item index wrapped to the room beside the badge, in an item area areaWidth
+    // wide.
+    int notesHeight(qsizetype index, int areaWidth) const
     {
-        const int textWidth = qMax(1, areaWidth - textStart(item));
-        return QFontMetrics(_notesFont)
-            .boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, screenText(item.notes));
+        ItemMetrics &kept = _metrics[index];
+        const int textWidth = qMax(1, areaWidth - textStart(index));
+        const QFontMetrics metrics(_notesFont);
+        const QString notes = screenText(_items.at(index).notes);
+        if (!kept.notes.isValid())
+            kept.notes = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, notes).size();
+        // Notes that fit keep their own lines at any width at least that wide.
+        if (kept.notes.width() <= textWidth)
+            return kept.notes.height();
+        if (kept.wrapped.first != textWidth)
+            kept.wrapped = {textWidth,
+                            metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, notes).height()};
+        return kept.wrapped.second;
     }
     int contentHeight(int areaWidth) const
     {
         int height = 0;
-        for (const KdsTicketItem &item : _items)
-            height += lineHeight() + (item.notes.isEmpty() ? 0 : notesRect(item, areaWidth).height()) + kItemGap;
+        for (qsizetype i = 0; i < _items.size(); ++i)
+            height += lineHeight() + (_items[i].notes.isEmpty() ? 0 : notesHeight(i, areaWidth)) + kItemGap;
         return qMax(0, height - kItemGap);
     }
     bool scrolls() const { return _bar && !_bar->isHidden(); }
@@ -181,6 +198,7 @@ private:
     }
     void measure()
     {
+        _stale = false;
         // Beside a bar the notes wrap in less room and the items grow: measured at the width they get.
         _contentHeight = contentHeight(width());
         const bool overflows =
@@ -190,7 +208,6 @@ private:
             if (!_bar) {
                 _bar = new QScrollBar(Qt::Vertical, this);
                 _bar->setObjectName(QStringLiteral("kdsItemsBar"));
-                _bar->setStyleSheet(itemsBarSheet());
                 connect(_bar, &QScrollBar::valueChanged, this, [this](int value) {
                     if (value != _offset)
                         scrollTo(value);
@@ -210,26 +227,35 @@ private:
             _bar->setValue(_offset);
     }
 
+    // What one item's layout asks for again at every width, kept: shaping a text is most of the cost of a
+    // list, and a grid of thousands of tickets measures each at two or three widths as it settles.
+    struct ItemMetrics {
+        int textStart = -1;                 // the badge and the gap before the name and the notes
+        QSize notes;                        // the notes on the lines of their own breaks
+        std::pair<int, int> wrapped{-1, 0}; // the last width they were wrapped at, and their height there
+    };
+
     QList<KdsTicketItem> _items;
+    mutable QList<ItemMetrics> _metrics; // one per item
+    bool _stale = false;                 // items changed while hidden
     QColor _accent;
     int _contentHeight = 0;
     int _offset = 0;
     QFont _badgeFont;
     QFont _nameFont;
     QFont _notesFont;
+    int _lineHeight;
     QScrollBar *_bar = nullptr; // made the first time the items do not fit
 };
 
 KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QWidget *parent)
     : QFrame(parent), _titleFont(pixelFont(font(), 16, 800)), _chipFont(pixelFont(font(), 11, 800)),
-      _bandFont(pixelFont(font(), 12, 700)), _items(new KdsItemList(this)), _button(new QPushButton(this)),
-      _spinner(new Spinner(Qt::white, kSpinnerSize, _button))
+      _bandFont(pixelFont(font(), 12, 700)), _items(new KdsItemList(this)), _button(new QPushButton(this))
 {
     setObjectName(QStringLiteral("kdsTicket"));
     _button->setObjectName(QStringLiteral("kdsStep"));
     AppTheme::markFilled(_button);
     _button->setFixedHeight(kButtonHeight);
-    _spinner->hide();
     connect(_button, &QPushButton::clicked, this, [this] {
         if (_onStep)
             _onStep();
@@ -243,6 +269,21 @@ KdsTicket::KdsTicket(const KdsTicketView &view, std::function<void()> onStep, QW
     body->addWidget(_button);
 
     setView(view, std::move(onStep));
+}
+
+QString KdsTicket::styleSheet()
+{
+    // The items' bar: slim, without arrows, a faint track and a grey handle.
+    return QStringLiteral("QScrollBar#kdsItemsBar:vertical { background: %1; width: %3px; border: none; "
+                          "border-radius: %4px; margin: 0; }"
+                          "QScrollBar#kdsItemsBar::handle:vertical { background: %2; border-radius: %4px; "
+                          "min-height: 24px; margin: 0; }"
+                          "QScrollBar#kdsItemsBar::add-line:vertical, QScrollBar#kdsItemsBar::sub-line:vertical "
+                          "{ height: 0; border: none; }"
+                          "QScrollBar#kdsItemsBar::add-page:vertical, QScrollBar#kdsItemsBar::sub-page:vertical "
+                          "{ background: none; }")
+        .arg(cssColor(kSecondaryGrey, 0.10), cssColor(kSecondaryGrey, 0.55), QString::number(kItemsBarWidth),
+             QString::number(kItemsBarWidth / 2));
 }
 
 void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
@@ -264,6 +305,7 @@ void KdsTicket::setView(const KdsTicketView &view, std::function<void()> onStep)
     }
     _view = view;
     if (bandChanged) {
+        _measuredWidth = -1;
         followBand();
         setAccessibleName(QStringList{view.title, view.chip.value_or(QString()), view.typeText, view.waitText}
                               .filter(QRegularExpression(QStringLiteral("\\S")))
@@ -279,6 +321,11 @@ void KdsTicket::setBusy(bool busy)
     _busy = busy;
     _button->setEnabled(!busy && _view.canStep);
     _button->setText(busy ? QString() : _view.buttonLabel);
+    // Made the first time the ticket is busy: a grid of thousands of tickets rarely has more than a few.
+    if (busy && !_spinner)
+        _spinner = new Spinner(Qt::white, kSpinnerSize, _button);
+    if (!_spinner)
+        return;
     _spinner->setVisible(busy);
     if (busy)
         _spinner->move((_button->width() - kSpinnerSize) / 2, (_button->height() - kSpinnerSize) / 2);
@@ -340,6 +387,17 @@ KdsTicket::BandLayout KdsTicket::bandLayout() const
     return out;
 }
 
+int KdsTicket::ownBandLines() const
+{
+    if (!testAttribute(Qt::WA_Resized))
+        return 0;
+    if (_measuredWidth != width()) {
+        _ownLines = bandLayout().lines;
+        _measuredWidth = width();
+    }
+    return _ownLines;
+}
+
 int KdsTicket::bandHeight() const
 {
     return _bandLines == 1 ? kBandHeight : kBorder + 2 * kBandLineHeight + kBandGap;
@@ -363,17 +421,17 @@ void KdsTicket::shareBands(QWidget *parent)
     int lines = 1;
     for (const KdsTicket *ticket : tickets)
         if (!ticket->isHidden())
-            lines = qMax(lines, ticket->bandLayout().lines);
+            lines = qMax(lines, ticket->ownBandLines());
     for (KdsTicket *ticket : tickets)
         ticket->fitBand(lines);
 }
 
 void KdsTicket::followBand()
 {
-    if (parentWidget())
-        shareBands(parentWidget());
-    else
-        fitBand(bandLayout().lines);
+    // Each ticket of a grid measuring all its neighbours as the grid resizes them one after the other
+    // would cost the square of the tickets.
+    if (!parentWidget())
+        fitBand(qMax(1, ownBandLines()));
 }
 
 void KdsTicket::resizeEvent(QResizeEvent *event)

@@ -50,11 +50,18 @@ public:
     // While busy the button is disabled and shows a spinner instead of its label.
     void setBusy(bool busy);
     QPushButton *button() const { return _button; }
+    // The grid gives a ticket its cell: a hint from its layout would measure the button's label for every
+    // ticket on every pass of the grid.
+    QSize sizeHint() const override { return {}; }
+    QSize minimumSizeHint() const override { return {}; }
 
     // Tickets side by side start their items on one line: every ticket that parent holds takes the band of
-    // the one that needs the most lines at its width. Each ticket calls it as its width changes, the screen
-    // after tickets came or went.
+    // the one shown that needs the most lines at its width. A ticket with a parent leaves its band to this;
+    // whoever places the tickets calls it once they have all moved, came or went, or changed.
     static void shareBands(QWidget *parent);
+    // The looks of a ticket's parts that a style sheet gives, set once on the widget that holds the tickets:
+    // a sheet of its own on a part of each of thousands of tickets is parsed and matched for each.
+    static QString styleSheet();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,10 +79,12 @@ private:
         int typeLine = 0;
     };
     BandLayout bandLayout() const;
+    // The lines its own band needs at its width; 0 before it was given a size, which no grid gives it.
+    int ownBandLines() const;
     int bandHeight() const;
     // Moves the items below a band that changed its number of lines.
     void fitBand(int lines);
-    // Its own band changed: its neighbours' bands follow, or its own alone.
+    // Its own band changed: alone it fits it; beside others it waits for shareBands.
     void followBand();
     void paintBand(QPainter &p) const;
 
@@ -83,13 +92,17 @@ private:
     std::function<void()> _onStep;
     bool _busy = false;
     int _bandLines = 1; // at least the band's own, as shareBands gave
+    // ownBandLines at the width it was measured at: a grid shares its bands after every pass, and most
+    // passes change no ticket's width.
+    mutable int _ownLines = 0;
+    mutable int _measuredWidth = -1;
     QFont _titleFont;
     QFont _chipFont;
     QFont _bandFont;
     QPixmap _clock;
     KdsItemList *_items;
     QPushButton *_button;
-    Spinner *_spinner;
+    Spinner *_spinner = nullptr;
 };
 
 } // namespace tamrik

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <set>
+#include <utility>
+
 namespace tamrik {
 namespace {
 
@@ -388,6 +391,73 @@ TEST_F(KdsScreenTest, AnAnswerUpdatesKeptTicketsInPlaceAndDropsTheGoneOnes)
     }
     EXPECT_EQ(QApplication::allWidgets().size(), widgets);
     EXPECT_EQ(ticket(1), two.data());
+}
+
+// Between two polls the kitchen bumps half its orders and the tills send as many new ones, across several
+// rows of the grid: the orders still open keep their tickets, and the one being stepped stays busy; the
+// bumped ones go; the grid holds each order once, in the order of the answer.
+TEST_F(KdsScreenTest, OrdersThatComeAndGoBetweenTwoPollsKeepTheirTicketsOnce)
+{
+    constexpr int kOrders = 24;
+    QJsonArray first;
+    for (int i = 0; i < kOrders; ++i)
+        first.append(order(QString::number(i), QStringLiteral("pending"), {{QStringLiteral("createdAt"), at(-60)}}));
+    serve(first);
+    open();
+    ASSERT_TRUE(loaded(kOrders));
+    QHash<QString, QPointer<KdsTicket>> before;
+    for (KdsTicket *t : screen->tickets())
+        before.insert(t->view().id, t);
+
+    // The odd orders stay, newest first; the even ones are bumped; new ones stand between the kept ones.
+    office.setFault("PATCH", QStringLiteral("/kds/orders/:id/status"), BackOfficeFault::delayed(400));
+    const QString stepped = QStringLiteral("1"); // in the first row, it moves to the end
+    press(1);
+    ASSERT_TRUE(screen->isBusy(stepped));
+    QJsonArray second;
+    QStringList ids;
+    for (int i = kOrders - 1; i > 0; i -= 2) {
+        second.append(order(QString::number(i), QStringLiteral("pending"), {{QStringLiteral("createdAt"), at(-60)}}));
+        second.append(order(QStringLiteral("n%1").arg(i), QStringLiteral("pending")));
+        ids << QString::number(i) << QStringLiteral("n%1").arg(i);
+    }
+    serve(second);
+    screen->_load(true);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return screen->tickets().size() == ids.size() && ticket(1)->view().id == ids[1]; },
+                        test::kSlowMachineMs));
+
+    QLayout *grid = named<QWidget>(QStringLiteral("kdsGrid"))->layout();
+    ASSERT_EQ(grid->count(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ticket(i)->view().id, ids[i]) << i;
+        EXPECT_EQ(grid->itemAt(i)->widget(), ticket(i)) << i;
+        if (before.contains(ids[i]))
+            EXPECT_EQ(ticket(i), before.value(ids[i]).data())
+                << ids[i].toStdString() << ": a kept order got a new ticket";
+    }
+    KdsTicket *busy = ticket(int(ids.indexOf(stepped)));
+    EXPECT_EQ(busy, before.value(stepped).data());
+    ASSERT_TRUE(busy->button()->findChild<Spinner *>());
+    EXPECT_TRUE(busy->button()->findChild<Spinner *>()->isVisible());
+    EXPECT_FALSE(busy->button()->isEnabled());
+    for (int i = 0; i < kOrders; i += 2)
+        ASSERT_TRUE(test::waitUntil([&] { return before.value(QString::number(i)).isNull(); })) << i;
+    // Laid out and drawn: every order once, each in a cell of its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(test::waitUntil([&] { return ticket(int(ids.size()) - 1)->isVisible(); }));
+    const QList<KdsTicket *> onGrid =
+        named<QWidget>(QStringLiteral("kdsGrid"))->findChildren<KdsTicket *>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(onGrid.size(), ids.size());
+    std::set<std::pair<int, int>> cells;
+    for (KdsTicket *t : onGrid) {
+        EXPECT_TRUE(t->isVisible()) << t->view().id.toStdString();
+        cells.emplace(t->x(), t->y());
+    }
+    EXPECT_EQ(cells.size(), ids.size());
+    EXPECT_EQ(named<QLabel>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Kitchen display · 24 orders"));
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(stepped); }, test::kSlowMachineMs));
+    EXPECT_TRUE(busy->button()->isEnabled());
 }
 
 TEST_F(KdsScreenTest, BranchChipsOnlyWhenTheOrdersSpanSeveralBranches)

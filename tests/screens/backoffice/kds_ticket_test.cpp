@@ -59,6 +59,7 @@ protected:
             view.items.append({QStringLiteral("1"), QStringLiteral("لاتيه مثلج"), QString()});
         view.buttonLabel = QStringLiteral("بدء التحضير");
         auto out = std::make_unique<KdsTicket>(view, [] {});
+        out->setStyleSheet(KdsTicket::styleSheet()); // as the screen's grid holds it
         out->setLayoutDirection(language.direction);
         out->resize(width, 300);
         out->show();
