@@ -1028,9 +1028,11 @@ ApiTimeouts scaledLimits(std::chrono::milliseconds second)
 TEST_F(ApiClientTest, ASerialBackOfficeSlowerThanASixthOfTheSilenceGivesTheWholeListInOrder)
 {
     // Six pages go out at once and the office serves them one after another: the sixth is answered six
-    // paces after it went out. Each answer shows the office is getting to the pages behind it.
+    // paces after it went out. Each answer shows the office is getting to the pages behind it. The 8 s
+    // pace leaves 2 of the program's seconds before the silence: 40 ms at 20 ms a second, which a sanitized
+    // answer on two busy cores overran, 100 ms at this scale.
     using namespace std::chrono_literals;
-    constexpr auto kSecond = 20ms;
+    constexpr auto kSecond = 50ms;
     using Connections = TestBackOffice::Connections;
     struct Case {
         const char *name;
