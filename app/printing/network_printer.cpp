@@ -5,7 +5,6 @@
 #include "printing/delivery_watch.h"
 #include "printing/receipt_raster.h"
 
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -47,8 +46,11 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> NetworkPrinter::_connectWithRetry()
         QDeadlineTimer deadline(_timeout);
         while (socket->state() != QAbstractSocket::ConnectedState &&
                socket->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-            co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left);
+            // Not QCoro's signal wait: it is woken through queued calls, and a change queued before the first
+            // was taken reached that wait after it had gone (under wine, writing into freed memory).
+            SignalWait change(std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+            change.on(socket.get(), &QAbstractSocket::stateChanged);
+            co_await change;
         }
         if (socket->state() == QAbstractSocket::ConnectedState)
             co_return socket;

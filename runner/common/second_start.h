@@ -11,8 +11,17 @@ namespace tamrik {
 
 // The first program may still be starting, its window not shown yet.
 inline constexpr std::chrono::milliseconds kFirstWindowWait{5000};
-// An ending program ends within its exit limit; a little more covers its process's own end.
-inline constexpr std::chrono::milliseconds kEarlierEndWait = kExitLimit + std::chrono::milliseconds(2000);
+// Once its shutdown is done, an ending program's process still has to go: under wine on two busy cores that
+// took up to 3.8 s.
+inline constexpr std::chrono::milliseconds kProcessEndRoom{5000};
+// An ending program ends within its exit limit, then the hard end's wait for a file write, then its
+// process's own end.
+constexpr std::chrono::milliseconds earlierEndWait(std::chrono::milliseconds exitLimit,
+                                                   std::chrono::milliseconds fileWriteLimit)
+{
+    return exitLimit + fileWriteLimit + kProcessEndRoom;
+}
+inline constexpr std::chrono::milliseconds kEarlierEndWait = earlierEndWait(kExitLimit, kFileWriteFinishLimit);
 
 // What a later start found of the first one.
 enum class StartTurn {

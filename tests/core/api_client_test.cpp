@@ -1029,9 +1029,11 @@ TEST_F(ApiClientTest, ASerialBackOfficeSlowerThanASixthOfTheSilenceGivesTheWhole
 {
     // Six pages go out at once and the office serves them one at a time: in the order they came, the sixth
     // is answered six paces after it went out; taken at random or newest first, a page may wait many more.
-    // Each answer shows the office is getting to the other pages of the list.
+    // Each answer shows the office is getting to the other pages of the list. The 8 s pace leaves 2 of the
+    // program's seconds before the silence: 40 ms at 20 ms a second, which a sanitized answer on two busy
+    // cores overran, 100 ms at this scale.
     using namespace std::chrono_literals;
-    constexpr auto kSecond = 20ms;
+    constexpr auto kSecond = 50ms;
     using Connections = TestBackOffice::Connections;
     using Picking = TestBackOffice::Picking;
     struct Case {

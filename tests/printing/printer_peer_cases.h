@@ -2,6 +2,7 @@
 // The printers that do not take a whole job, and the one that takes it slowly: what each does with the
 // first connection, whether the job counts as printed, and what the failure's log line says; and one run
 // of a case, shared by the Linux tests and the Windows build's test under wine.
+#include "printing/network_printer.h"
 #include "scripted_printer.h"
 #include "support/log_capture.h"
 
@@ -71,7 +72,9 @@ inline PeerOutcome runPeerCase(const PrinterPeerCase &c, qint64 jobSize,
     outcome.woke = printer.wake();
     outcome.first = printer.received.empty() ? QByteArray() : printer.received[0];
     if (!outcome.printed) {
-        outcome.nextPrinted = print(printer.port(), c.timeout);
+        // The woken printer is a healthy one: the next job gets the time-out a real printer gets, since
+        // the case's short one is about the first job's peer, not about how fast a busy machine sends.
+        outcome.nextPrinted = print(printer.port(), NetworkPrinter::kTimeout);
         if (printer.waitEnded(2) && printer.received.size() == 2)
             outcome.next = printer.received[1];
     }

@@ -44,6 +44,15 @@ public:
                 take(peer);
         });
     }
+    // A peer still connected ends with the server, and its handlers would write into this printer's
+    // members, gone by then: under wine a reset the printer never saw leaves one connected.
+    ~ScriptedPrinter()
+    {
+        for (QTcpSocket *peer : server.findChildren<QTcpSocket *>())
+            peer->disconnect();
+    }
+    ScriptedPrinter(const ScriptedPrinter &) = delete;
+    ScriptedPrinter &operator=(const ScriptedPrinter &) = delete;
     int port() const { return server.serverPort(); }
 
     // The first connection's reader wakes up and reads all that still comes, until the connection ends.

@@ -5,6 +5,8 @@
 
 #include "support/wait.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -67,12 +69,23 @@ TEST(SingleProgram, ALaterStartWaitsForAFirstThatIsEndingAndTakesItsPlace)
     SingleProgram later(dir.path());
     ASSERT_TRUE(later.runsElsewhere());
 
-    // Heard while the first still runs, answered once its close has come.
+    // Heard while the first still runs, answered once its close has come: the close comes as the later
+    // start is heard, so well within its window wait however busy the machine is.
+    constexpr auto windowWait = 1000ms;
+    QElapsedTimer clock;
+    qint64 heardAtMs = -1;
+    QObject::connect(first->findChild<QLocalServer *>(), &QLocalServer::newConnection, first.get(), [&] {
+        heardAtMs = clock.elapsed();
+        first->announceEnding();
+    });
+    clock.start();
     std::future<StartTurn> heard =
-        std::async(std::launch::async, [&later] { return later.awaitTurn(100ms, kEarlierEndWait); });
-    ASSERT_TRUE(test::waitUntil([&] { return first->findChild<QLocalSocket *>() != nullptr; }, 5000));
-    first->announceEnding();
-    ASSERT_FALSE(test::waitUntil([&] { return answered(heard); }, 300)) << "it did not wait for the end";
+        std::async(std::launch::async, [&later] { return later.awaitTurn(windowWait, kEarlierEndWait); });
+    ASSERT_TRUE(test::waitUntil([&] { return heardAtMs >= 0; }, 5000));
+    // Its window wait began before it was heard, so it has run out by then: the later start waits on for
+    // the end.
+    const int windowOver = int(heardAtMs + windowWait.count() - clock.elapsed()) + 50;
+    ASSERT_FALSE(test::waitUntil([&] { return answered(heard); }, windowOver)) << "it did not wait for the end";
     first.reset(); // the first has ended
     ASSERT_TRUE(test::waitUntil([&] { return answered(heard); }, 5000));
     EXPECT_EQ(heard.get(), StartTurn::EarlierEnded);

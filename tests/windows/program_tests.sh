@@ -31,6 +31,7 @@ SCOPE=${5:-all}
 . "$HERE/program/dpi_change.sh"
 . "$HERE/program/failed_sales.sh"
 . "$HERE/program/pdf_handlers.sh"
+. "$HERE/program/printer_failures.sh"
 . "$HERE/program/webp_pictures.sh"
 . "$HERE/program/webp_card.sh"
 time_limit "${TAMRIK_WINE_TESTS_SECONDS:-2700}"
@@ -225,6 +226,7 @@ for test in qt_message_loop_test qt_dpapi_secure_storage_test qt_network_printer
     fail "$test" "not built"
   fi
 done
+check_printer_failures "$WORK/qt-tests"
 check_pdf_handlers "$WORK/qt-tests"
 check_webp_pictures "$WORK/qt-tests"
 check_webp_card "$FOLDER"

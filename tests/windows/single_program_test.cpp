@@ -205,5 +205,42 @@ TEST(SingleProgramTest, AStartWhileTheFirstIsEndingWaitsForItsEndAndRuns)
     EXPECT_EQ(endOf(second, 60000), 0u);
 }
 
+// A till whose end takes its whole watch (the exit's limit, then the hard end's wait for a file write,
+// both shortened) and a start waiting as its close comes: the start outwaits that end and the process's own
+// end after it, and runs. The till's window never shows, so the start is still looking for it then.
+TEST(SingleProgramTest, AStartMadeAsTheFirstEndsOutwaitsItsWholeEnd)
+{
+    constexpr auto exitLimit = 1500ms;
+    constexpr auto fileWrite = 500ms;
+    const std::wstring script = beside(L"single_program_script.txt");
+    std::ofstream(script.c_str(), std::ios::trunc).close();
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SCRIPT", script.c_str());
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_VIEW", L"never-draws");
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_SHUTDOWN", L"hangs");
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_EXIT_LIMIT_MS", std::to_wstring(exitLimit.count()).c_str());
+    SetEnvironmentVariableW(L"TAMRIK_HARNESS_FILE_WRITE_MS", std::to_wstring(fileWrite.count()).c_str());
+    const std::wstring firstOutput = beside(L"single_program_whole_end_first.txt");
+    const PROCESS_INFORMATION first = startHarness(firstOutput);
+    for (const wchar_t *name : {L"TAMRIK_HARNESS_VIEW", L"TAMRIK_HARNESS_SHUTDOWN", L"TAMRIK_HARNESS_EXIT_LIMIT_MS",
+                                L"TAMRIK_HARNESS_FILE_WRITE_MS"})
+        SetEnvironmentVariableW(name, nullptr);
+    ASSERT_TRUE(waitForText(firstOutput, "arguments", 30000)) << contentOf(firstOutput);
+    const HWND window = FindWindowW(Win32Window::windowClassName(), nullptr);
+    ASSERT_NE(window, nullptr);
+
+    SingleProgram later;
+    ASSERT_TRUE(later.runsElsewhere());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(later.awaitTurn(Win32Window::windowClassName(), kFirstWindowWait, earlierEndWait(exitLimit, fileWrite)),
+              StartTurn::EarlierEnded)
+        << contentOf(firstOutput);
+    EXPECT_EQ(endOf(first, 10000), 0u);
+    const std::string said = contentOf(firstOutput);
+    EXPECT_NE(said.find("the exit has not ended within " + std::to_string(exitLimit.count()) + " ms"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("file writes stopped"), std::string::npos) << said;
+}
+
 } // namespace
 } // namespace tamrik

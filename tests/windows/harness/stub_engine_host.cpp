@@ -5,6 +5,7 @@
 
 #include <shellscalingapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -213,10 +214,13 @@ std::unique_ptr<EngineHost> makeEngineHost()
     return std::make_unique<StubEngineHost>();
 }
 
-bool stopEngineFileWrites(std::chrono::milliseconds)
+bool stopEngineFileWrites(std::chrono::milliseconds limit)
 {
-    logLine("file writes stopped");
-    return true;
+    const std::string write = environment("TAMRIK_HARNESS_FILE_WRITE_MS");
+    const std::chrono::milliseconds takes(write.empty() ? 0 : std::stoll(write));
+    Sleep(DWORD(std::min(takes, limit).count()));
+    logLine(takes <= limit ? "file writes stopped" : "a file write is still running");
+    return takes <= limit;
 }
 
 } // namespace tamrik

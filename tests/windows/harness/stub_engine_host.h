@@ -5,6 +5,7 @@
 //   TAMRIK_HARNESS_VIEW   normal | never-draws | draws-early (only before the frame callback is set) | no-view
 //   TAMRIK_HARNESS_SHUTDOWN          hangs: the engine's shutdown never returns, as a hung teardown would not
 //   TAMRIK_HARNESS_EXIT_LIMIT_MS     the program's exit limit, shorter than the shipped one
+//   TAMRIK_HARNESS_FILE_WRITE_MS     a file write in progress ends this long after the writes are stopped
 //   TAMRIK_HARNESS_SCRIPT a file of commands, one a line, run one per turn of the message loop:
 //     call <hex>            the bytes as a message on "tamrik/printer"
 //     print <count> [name]  a "printRaw" call of count bytes (i % 251), with "printer" when a name is given
@@ -13,7 +14,7 @@
 //     fontchange            sends WM_FONTCHANGE to the main window
 //     close                 posts WM_CLOSE; close-now sends it, so the window is gone before the next turn
 // Log lines: "arguments <a>|<b>|...", "plugin <name>", "frame", "reply <hex>", "fonts reloaded", "shutdown",
-// "file writes stopped".
+// "file writes stopped" (or "a file write is still running" when it outlasts the stop's limit).
 #include "engine_host.h"
 
 #include <deque>

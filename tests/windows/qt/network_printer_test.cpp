@@ -1,6 +1,7 @@
 // The network printer's Windows branch under wine, against the loopback printers of the Linux tests: one
 // that never reads, reads half, resets or closes partway, reads slowly or reads all and closes. Says first
 // whether the system counts the bytes the printer acknowledged or the small send buffer stands in.
+//   qt_network_printer_test [CASE...]   only the cases named (NeverReads, ReadsHalfThenStops, ...)
 #include "checks.h"
 #include "printer_peer_cases.h"
 #include "printing/delivery_watch.h"
@@ -45,7 +46,12 @@ int main(int argc, char **argv)
     test::Checks checks;
     reportCounting();
     const QByteArray job(kJobSize, '\x55');
+    const QStringList only = app.arguments().mid(1);
+    qsizetype ran = 0;
     for (const test::PrinterPeerCase &c : test::printerPeerCases()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(c.name)))
+            continue;
+        ++ran;
         const test::PeerOutcome outcome =
             test::runPeerCase(c, job.size(), [&](int port, std::chrono::milliseconds timeout) {
                 NetworkPrinter backend(QStringLiteral("127.0.0.1"), port, PaperWidth::mm80, timeout);
@@ -63,5 +69,7 @@ int main(int argc, char **argv)
         checks.expect((name + ": the rest never reaches the printer").c_str(), outcome.first.size() < job.size());
         checks.expect((name + ": the next job goes out whole").c_str(), outcome.nextPrinted && outcome.next == job);
     }
+    if (!only.isEmpty())
+        checks.expect("every case named is known", ran == only.size());
     return checks.exitCode();
 }
