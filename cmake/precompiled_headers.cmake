@@ -2,7 +2,7 @@
 # tree rather than once a file. The program's targets share one; the tests' programs share test_support's,
 # which adds GoogleTest and Qt Test. A precompiled header is seen by every file, so a file that lacks an
 # include it needs compiles beside it: a tree configured with TAMRIK_PCH=OFF compiles every file on its own
-# includes, and CI builds one such (.ci/run).
+# includes, as CI's Debug tree does (.ci/run).
 option(TAMRIK_PCH "Precompile the common standard library and Qt headers" ON)
 
 set(TAMRIK_PCH_PROGRAM_HEADERS
