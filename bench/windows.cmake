@@ -6,8 +6,7 @@ if(NOT benchmark_FOUND)
   message(FATAL_ERROR "Google Benchmark is not in the Windows SDK ${TAMRIK_WINDOWS_SDK}: build the SDK again "
     "with scripts/setup-windows")
 endif()
-add_executable(sync_queue_bench ${CMAKE_SOURCE_DIR}/bench/sync_queue_bench.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/async.cpp)
-target_include_directories(sync_queue_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(sync_queue_bench PRIVATE app benchmark::benchmark)
+add_executable(sync_queue_bench ${CMAKE_SOURCE_DIR}/bench/sync_queue_bench.cpp)
+target_link_libraries(sync_queue_bench PRIVATE app qt_test_async benchmark::benchmark)
 target_compile_definitions(sync_queue_bench PRIVATE TAMRIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+tamrik_pch(sync_queue_bench)
